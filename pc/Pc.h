@@ -1,0 +1,65 @@
+#pragma once
+// The PC the viewer runs on: firmware video and keyboard services, screen memory,
+// the CRT status port, DOS files and the heap. Everything above this interface is
+// the same on every PC; MemoryPc (tests) and TerminalPc (the lv program) provide it.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace lv {
+
+// In-memory path buffers are sized for POSIX paths, not for DOS's 80 bytes.
+constexpr std::size_t kPathMax = 4096;
+
+constexpr std::uint16_t kColourSegment = 0xB800;
+constexpr std::uint16_t kMonoSegment = 0xB000;
+constexpr std::size_t kSegmentBytes = 0x8000;  // 8 pages of 4096 bytes
+constexpr std::uint16_t kCrtStatusPort = 0x3DA;
+
+enum class OpenMode : std::uint8_t { readOnly, readWrite, create };
+enum class SeekOrigin : std::uint8_t { start, current, end };
+
+class Pc {
+public:
+    virtual ~Pc() = default;
+
+    // INT 10h: 0Fh mode and displayed page, 03h/02h cursor of a page, 0Eh teletype.
+    virtual std::uint8_t videoMode() = 0;
+    virtual std::uint8_t videoPage() = 0;
+    virtual void getCursor(std::uint8_t page, std::uint8_t& col, std::uint8_t& row) = 0;
+    virtual void setCursor(std::uint8_t page, std::uint8_t col, std::uint8_t row) = 0;
+    virtual void teletype(std::uint8_t ch) = 0;
+
+    // Screen memory: kSegmentBytes bytes at kColourSegment or kMonoSegment.
+    virtual std::uint8_t* segment(std::uint16_t seg) = 0;
+
+    // CRT status port (bit 0: retrace under way) and the maskable interrupt flag.
+    virtual std::uint8_t inPort(std::uint16_t port) = 0;
+    virtual void disableInterrupts() = 0;
+    virtual void enableInterrupts() = 0;
+
+    // INT 16h: 01h tells whether a keystroke waits (and its code, left in the
+    // buffer); 00h removes and returns it. Codes are scan * 256 + character.
+    virtual bool keyWaiting(std::uint16_t& code) = 0;
+    virtual std::uint16_t readKey() = 0;
+
+    // DOS files, binary. Handles are >= 0; failures give -1 (or false).
+    virtual int fileOpen(const char* name, OpenMode mode) = 0;
+    virtual bool fileClose(int handle) = 0;
+    virtual std::int32_t fileRead(int handle, void* buf, std::uint16_t count) = 0;
+    virtual std::int32_t fileWrite(int handle, const void* buf, std::uint16_t count) = 0;
+    virtual std::int32_t fileSeek(int handle, std::int32_t offset, SeekOrigin origin) = 0;
+    // Canonical absolute path of a name, whether or not the file exists.
+    // False when the name cannot be completed or the result does not fit.
+    virtual bool fullPath(const char* name, char* out, std::size_t outSize) = 0;
+
+    // Heap: null when exhausted.
+    virtual void* heapAlloc(std::size_t bytes) = 0;
+    virtual void heapFree(void* block) = 0;
+};
+
+// The PC that the viewer talks to; one is installed before the viewer runs.
+Pc& pc();
+void installPc(Pc& machine);
+
+}  // namespace lv
