@@ -1,0 +1,75 @@
+#pragma once
+// The configuration block: every setting of the viewer, kept in the program's own
+// initialised data behind a signature so that `lvtool config` can find it in the
+// program file and rewrite it. The viewer reads it in place and keeps its current
+// settings there while it runs; nothing is ever written back to the file.
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#include "shell/StartRequest.h"
+
+namespace lv {
+
+static_assert(std::endian::native == std::endian::little,
+              "the configuration block is laid out little-endian in the program file");
+
+constexpr std::size_t kConfigSignatureSize = 7;  // "%(@#@)" and a zero byte
+constexpr std::size_t kConfigProductSize = 12;   // "Lanternview" and a zero byte
+constexpr std::size_t kColourSetSize = 7;
+
+#pragma pack(push, 1)
+struct ConfigBlock {
+    char signature[kConfigSignatureSize];
+    char product[kConfigProductSize];
+    std::uint8_t colours[kColourSetSize];  // card window on a colour display
+    std::uint16_t winFlags;                // bits 0-3 frame style, bit 8 save-under
+    std::uint8_t monoColours[kColourSetSize];
+    std::uint16_t monoWinFlags;
+    std::int16_t displaySelect;  // 2 monochrome, 3 colour, else by video mode
+    std::uint16_t reserved39;
+    std::uint16_t snow;  // low byte non-zero: synchronise with the retrace
+    std::uint16_t reserved43;
+    std::uint16_t reserved45;
+    std::uint16_t reserved47;
+    std::int16_t historySize;
+    StoredStartRequest start;
+    std::uint8_t reserved215[2];
+};
+#pragma pack(pop)
+
+static_assert(sizeof(ConfigBlock) == 217);
+static_assert(offsetof(ConfigBlock, signature) == 0);
+static_assert(offsetof(ConfigBlock, product) == 7);
+static_assert(offsetof(ConfigBlock, colours) == 19);
+static_assert(offsetof(ConfigBlock, winFlags) == 26);
+static_assert(offsetof(ConfigBlock, monoColours) == 28);
+static_assert(offsetof(ConfigBlock, monoWinFlags) == 35);
+static_assert(offsetof(ConfigBlock, displaySelect) == 37);
+static_assert(offsetof(ConfigBlock, reserved39) == 39);
+static_assert(offsetof(ConfigBlock, snow) == 41);
+static_assert(offsetof(ConfigBlock, reserved43) == 43);
+static_assert(offsetof(ConfigBlock, reserved45) == 45);
+static_assert(offsetof(ConfigBlock, reserved47) == 47);
+static_assert(offsetof(ConfigBlock, historySize) == 49);
+static_assert(offsetof(ConfigBlock, start) == 51);
+static_assert(offsetof(ConfigBlock, start.file) == 55);
+static_assert(offsetof(ConfigBlock, start.keyword) == 135);
+static_assert(offsetof(ConfigBlock, reserved215) == 215);
+
+// The one block, exactly as it lies in the program file.
+extern ConfigBlock config;
+
+// Tests: put back the values the program file holds.
+void configReset();
+
+// Takes the card file name from the command line into `config.start.file`.
+// argv[0] is the program's name. Does not return (throws ProgramExit) when it shows
+// the usage text or refuses a name that does not fit the field.
+void readArguments(int argc, const char* const argv[]);
+
+// Writes the usage text through the teletype and ends the program with status 1.
+[[noreturn]] void printUsage();
+
+}  // namespace lv
