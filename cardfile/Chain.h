@@ -1,0 +1,41 @@
+#pragma once
+// Chained records: a record stored as linked blocks of at most 256 bytes, each with
+// a length byte and the sync byte, named by the file offset of its first block.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "cardfile/Format.h"
+#include "cardfile/RecFile.h"
+#include "cardfile/Vstr.h"
+
+namespace lv {
+
+// The most blocks a reader follows: more than the longest record needs. A Chain
+// that goes on beyond it links back on itself and is refused (errDataMismatch).
+constexpr int kChainMaxBlocks = 1 + (format::kRecordMax - format::kFirstBlockData +
+                                     format::kLaterBlockData - 1) / format::kLaterBlockData + 1;
+
+// Reads the block at offset into block and stores its next offset. The bytes after
+// the 6-byte head (L - 5), or an error: errSync, errReadWrite (the block runs past
+// the end of the file), errDataMismatch (L too small for the head), errSeek
+// (negative offset), and those of recTransfer.
+Status chainReadBlock(RecFile& f, std::int32_t offset, std::int32_t& next,
+                      std::uint8_t (&block)[format::kBlockMax]);
+
+// The record length (0 to 65535) of the Chain at offset, or an error.
+std::int32_t chainMeasure(RecFile& f, std::int32_t offset);
+
+// Reads the record of the Chain at offset into dest, which holds destSize bytes;
+// length is its length. Offset 0 reads nothing (length 0). 0, or an error with
+// length the bytes stored: errDataMismatch when the record is longer than destSize
+// (nothing is stored) or the Chain ends before the record is complete.
+Status chainRead(RecFile& f, std::int32_t offset, std::uint8_t* dest, std::size_t destSize,
+                 std::uint16_t& length);
+
+// Reads the record into the array (growing one that may grow). 0, or an error:
+// errDataMismatch when the length is not whole elements, errNoMemory when a fixed
+// array is too small; on an error count is unchanged.
+Status chainReadVstr(RecFile& f, std::int32_t offset, Vstr& v);
+
+}  // namespace lv

@@ -1,0 +1,16 @@
+#pragma once
+// The keyword index: a search tree of keywords stored as Chains, each naming a card.
+// Keywords compare byte by byte with a-z taken as A-Z.
+
+#include <cstdint>
+
+namespace lv {
+
+struct Viewer;
+
+// The 0-based card of keyword in the open card file of the Viewer (its nodes are read
+// into kwBuf), errNotFound, or an error of reading a node (errDataMismatch for a node
+// that is damaged or breaks the order of the tree).
+std::int32_t keywordLookup(Viewer& v, const char* keyword);
+
+}  // namespace lv
