@@ -4,6 +4,7 @@
 // program file and rewrite it. The viewer reads it in place and keeps its current
 // settings there while it runs; nothing is ever written back to the file.
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -18,14 +19,18 @@ static_assert(std::endian::native == std::endian::little,
 constexpr std::size_t kConfigSignatureSize = 7;  // "%(@#@)" and a zero byte
 constexpr std::size_t kConfigProductSize = 12;   // "Lanternview" and a zero byte
 constexpr std::size_t kColourSetSize = 7;
+// The same type as the window system's ColourSet, so the sets are passed as they lie.
+using ConfigColours = std::array<std::uint8_t, kColourSetSize>;
+static_assert(sizeof(ConfigColours) == kColourSetSize && alignof(ConfigColours) == 1);
 
+// Packed: read the integer fields by value, never through a reference or pointer.
 #pragma pack(push, 1)
 struct ConfigBlock {
     char signature[kConfigSignatureSize];
     char product[kConfigProductSize];
-    std::uint8_t colours[kColourSetSize];  // card window on a colour display
-    std::uint16_t winFlags;                // bits 0-3 frame style, bit 8 save-under
-    std::uint8_t monoColours[kColourSetSize];
+    ConfigColours colours;   // card window on a colour display
+    std::uint16_t winFlags;  // bits 0-3 frame style, bit 8 save-under
+    ConfigColours monoColours;
     std::uint16_t monoWinFlags;
     std::int16_t displaySelect;  // 2 monochrome, 3 colour, else by video mode
     std::uint16_t reserved39;
