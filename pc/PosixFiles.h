@@ -1,0 +1,45 @@
+#pragma once
+// DOS-style binary file services over POSIX, shared by every PC. Handles are
+// the descriptors this object opened; any other handle is refused.
+
+#include <cstddef>
+#include <cstdint>
+#include <set>
+
+#include "pc/Pc.h"
+
+namespace lv {
+
+class PosixFiles {
+public:
+    PosixFiles() = default;
+    PosixFiles(const PosixFiles&) = delete;
+    PosixFiles& operator=(const PosixFiles&) = delete;
+    ~PosixFiles();   // closes whatever is still open
+
+    // readOnly / readWrite open an existing file, create truncates or makes it (0644).
+    // Directories are refused. -1 on failure.
+    int open(const char* name, OpenMode mode);
+    bool close(int handle);
+    // Reads until count bytes or the end of the file; -1 on failure.
+    std::int32_t read(int handle, void* buf, std::uint16_t count);
+    std::int32_t write(int handle, const void* buf, std::uint16_t count);
+    // The new position; -1 on failure or when it does not fit 31 bits.
+    std::int32_t seek(int handle, std::int32_t offset, SeekOrigin origin);
+
+    std::size_t openCount() const { return handles_.size(); }
+
+    // Absolute, normalised path of name against the current directory.
+    static bool fullPath(const char* name, char* out, std::size_t outSize);
+
+private:
+    std::set<int> handles_;
+};
+
+// Lexical normalisation: a relative name is taken from dir (absolute); "." and
+// ".." are resolved ("/.." stays "/"), repeated and trailing "/" collapse, case
+// is kept and no link is followed. False for an empty name, a relative name
+// without an absolute dir, or a result that does not fit outSize with its zero.
+bool normalisePath(const char* dir, const char* name, char* out, std::size_t outSize);
+
+}  // namespace lv

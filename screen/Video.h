@@ -1,0 +1,56 @@
+#pragma once
+// Screen cells of the displayed page, the text cursor and the teletype output.
+// Every cell primitive either moves memory directly or, with snowCheck set,
+// waits for a display retrace before touching each cell so a colour adapter
+// shows no snow.
+
+#include <cstdint>
+
+namespace lv {
+
+constexpr int kScreenCols = 80;
+constexpr int kScreenRows = 25;
+constexpr int kCellBytes = 2;   // character, then attribute
+constexpr int kRowBytes = kScreenCols * kCellBytes;
+constexpr int kPageBytes = 4096;
+
+// First cell of the displayed page (B000h in mode 7, else B800h, + page * 4096).
+extern std::uint8_t* screenBase;
+// The displayed page; every cursor read and set names it.
+extern std::uint8_t videoPage;
+// Nonzero: every screen access waits for a retrace with interrupts masked.
+extern std::uint8_t snowCheck;
+
+// The cell at column x, row y of the displayed page.
+inline std::uint8_t* vidCell(int x, int y) {
+    return screenBase + y * kRowBytes + x * kCellBytes;
+}
+
+// Asks the firmware for mode and page, sets videoPage and screenBase; returns the mode.
+std::uint8_t vidInit();
+// Absolute cursor position on videoPage.
+void vidGetCursor(std::uint16_t& col, std::uint16_t& row);
+// Places the cursor on videoPage (low bytes of the arguments, no clamping).
+void vidSetCursor(std::uint16_t col, std::uint16_t row);
+
+// Cell areas are a first cell plus a count of cells, in screen memory or in a
+// buffer of the same two-byte form. A count of 0 touches nothing.
+void vidSwap(std::uint8_t* a, std::uint8_t* b, std::uint16_t count);
+// Overlap-safe when both areas lie in screen memory.
+void vidCopy(std::uint8_t* dst, const std::uint8_t* src, std::uint16_t count);
+// Exactly count characters of text (zero bytes included) with attr.
+void vidPutText(std::uint8_t* dst, const char* text, std::uint8_t attr, std::uint16_t count);
+// Exactly count characters of text; attribute bytes stay.
+void vidPutChars(std::uint8_t* dst, const char* text, std::uint16_t count);
+void vidFill(std::uint8_t* dst, std::uint8_t ch, std::uint8_t attr, std::uint16_t count);
+// selector nonzero: the attribute byte of each cell, else the character byte.
+void vidFillByte(std::uint8_t* dst, std::uint8_t value, std::uint8_t selector, std::uint16_t count);
+// count cells down a column, kRowBytes apart.
+void vidFillColumn(std::uint8_t* dst, std::uint8_t ch, std::uint8_t attr, std::uint16_t count);
+// Each byte up to the terminating zero through the firmware teletype.
+void vidTeletype(const char* text);
+
+// Tests: videoPage 0, snowCheck 0, screenBase at B800h:0000h of the installed PC.
+void vidReset();
+
+}  // namespace lv

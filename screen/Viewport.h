@@ -1,0 +1,47 @@
+#pragma once
+// The viewport (interior of the current window), the cursor relative to it,
+// rectangle fills, frames and the one text output operation.
+
+#include <array>
+#include <cstdint>
+
+#include "screen/Rect.h"
+
+namespace lv {
+
+// Positions relative to the viewport: kCentre centres, kAtCursor takes the cursor's.
+constexpr std::int16_t kAtCursor = -2;
+constexpr std::int16_t kCentre = -3;
+
+// Initially the whole screen: 0, 0, 79, 24, 80, 25.
+extern Rect viewport;
+
+// Styles 1 to 4: top-left, horizontal, top-right, vertical, bottom-left, bottom-right.
+using FrameChars = std::array<std::uint8_t, 6>;
+extern const std::array<FrameChars, 4> frameChars;
+
+void vpSet(const Rect& rect);
+// Cursor relative to the viewport; an axis outside it gives 0.
+void vpGetCursor(std::int16_t& col, std::int16_t& row);
+// Places the cursor relative to the viewport, clamped into it.
+void vpSetCursor(std::int16_t col, std::int16_t row);
+void fillRect(const Rect& rect, std::uint8_t ch, std::uint8_t attr);
+// Fills the viewport; the cursor goes to its top left cell.
+void vpClear(std::uint8_t ch, std::uint8_t attr);
+// Text output at (col, row) of the viewport, cut at its right edge:
+//  empty text: paints the attribute of |n| cells (characters stay);
+//  one character with n < 0: repeats it |n| times (attr 0: characters only);
+//  otherwise: the first min(|n|, length) characters (attr 0: characters only).
+// move: the cursor then stands right after what was written (absolute, unclamped).
+// A row outside the viewport, or a column left of it, writes nothing.
+void vpWrite(std::int16_t col, std::int16_t row, const char* text, std::uint8_t attr,
+             std::int16_t n, bool move);
+// Style 0 or less draws nothing, above 4 draws as 1. Rectangles smaller than
+// 2 x 2 or not wholly on the screen draw nothing.
+void drawFrame(std::int16_t left, std::int16_t top, std::int16_t width, std::int16_t height,
+               std::int16_t style, std::uint8_t attr);
+
+// Tests: the viewport back to the whole screen.
+void vpReset();
+
+}  // namespace lv
