@@ -1,0 +1,48 @@
+#pragma once
+// Showing the loaded card in the card window: frame, card number, button bar with
+// its separator, and the text centred or clipped and scrolled; scrolling by one
+// column or line moves screen cells and draws only what comes into view.
+
+#include <cstdint>
+
+#include "shell/ErrorCodes.h"
+
+namespace lv {
+
+struct Viewer;
+
+// Opens the card window (openNew) or reuses it, and draws the whole card.
+// 0, or errNoMemory when the window cannot be opened.
+Status cardShow(Viewer& v, std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h,
+                bool openNew);
+
+struct TextSkip {
+    std::int16_t x;
+    std::int16_t y;
+};
+// Placement of the card in the text area: sets offX, offY, skipX, skipY and corrects
+// scrollX, scrollY. Returns skipX and skipY.
+TextSkip placeText(Viewer& v);
+
+// The text area: the header's text size, cut to the card window's interior below
+// the button bar when the window is smaller (never negative).
+std::int16_t textAreaWidth(const Viewer& v);
+std::int16_t textAreaHeight(const Viewer& v);
+
+void drawText(Viewer& v);
+// Row k of the text area.
+void drawRow(Viewer& v, std::int16_t k);
+// Column k of the interior, for every text line in view.
+void drawColumn(Viewer& v, std::int16_t k);
+// Draws the line at the Decoder's position from absolute cell (x, y), skipping the
+// first `skip` visible characters; only >= 0 writes just the cell at that absolute
+// column. Returns 10 at the end of the line, -1 at the end of the text.
+std::int16_t drawLine(Viewer& v, std::int16_t x, std::int16_t y, std::int16_t skip,
+                      std::int16_t only);
+
+void scrollRight(Viewer& v);
+void scrollLeft(Viewer& v);
+void scrollDown(Viewer& v);
+void scrollUp(Viewer& v);
+
+}  // namespace lv

@@ -1,0 +1,33 @@
+#pragma once
+// The hidden text of a link, split into card file name and card number or keyword;
+// the word under a screen position.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace lv {
+
+struct Viewer;
+
+// Size of the buffers of this file: 79 characters and a zero.
+constexpr std::size_t kLinkTextSize = 80;
+
+// The hidden text of the link whose start comes at visible column startCol of card
+// line `line` (or of the button-bar text when bar is set), cut to 79 characters.
+// out holds kLinkTextSize bytes. Returns out.
+char* linkText(Viewer& v, char* out, std::int16_t startCol, std::int16_t line, bool bar);
+
+// "name", "name,N=number", "name,K=keyword" or "name,keyword". name and keyword hold
+// kLinkTextSize bytes each; number is 1 unless "N=" gives one. Returns 4 (file and
+// card number) or 5 (file and keyword).
+std::int16_t parseLinkText(char* name, char* keyword, std::int16_t& number, const char* text);
+
+// The word at or just before absolute screen cell (x, y), read from screen memory;
+// empty when there is none or the position lies off the screen. At most 79
+// characters. out holds kLinkTextSize bytes. Returns out.
+char* screenWord(std::int16_t x, std::int16_t y, char* out);
+
+// 1 for A-Z, a-z, 0-9 and "_", else 0.
+int isWordChar(int ch);
+
+}  // namespace lv

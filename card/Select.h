@@ -1,0 +1,29 @@
+#pragma once
+// Choosing a link with the keyboard while a card is shown: highlight, cyclic and
+// directional moves, scrolling, paging, hot keys of the button bar.
+
+#include <cstdint>
+
+namespace lv {
+
+struct Viewer;
+
+// Set when PgUp at the top of a card asks for the previous card, which is then
+// shown from its last page; the navigation loop clears it.
+extern std::int16_t pgUpAtTop;
+
+// Tests: pgUpAtTop back to 0.
+void selectReset();
+
+// Runs until a link or a command is chosen: a link index (0 or more), or a command
+// code (-2 first card, -3 back, -4 forward, -6 quit, -7 previous card, -8 next
+// card, -11 unsupported).
+std::int16_t selectLink(Viewer& v, std::int16_t start);
+
+// 1 when link i is in the table and some part of it is in view, else 0.
+int linkVisible(const Viewer& v, std::int16_t i);
+
+// Gives the visible cells of link i the attribute; characters stay.
+void linkPaint(Viewer& v, std::int16_t i, std::uint8_t attr);
+
+}  // namespace lv
