@@ -8,12 +8,10 @@
 #include <string_view>
 #include <vector>
 
-namespace lv {
+#include "card/Encoder.h"
+#include "cardfile/Writer.h"
 
-// Decoded text as the viewer reads it: visible characters, and the markup
-// symbols link start (1, target low, target high, hidden text, one symbol >= 128),
-// link end (3) and line end (10).
-using Symbols = std::vector<std::uint8_t>;
+namespace lv {
 
 struct CardSpec {
     std::string title;             // stored in the card record, never shown
@@ -50,7 +48,24 @@ private:
     Symbols out_;
 };
 
-// The complete card file, header length field included.
+// The complete card file, header length field included. Only what the file
+// format cannot hold is refused (std::invalid_argument, std::length_error):
+// more than 4096 cards, a record above 65535 bytes, a title or keyword too long.
+// The viewer's own limits (card record of 4096 bytes, 256 lines, 128 links, bar
+// record of 160 bytes) are the source compiler's to check, so that tests can
+// build files beyond them.
 std::vector<std::uint8_t> compileCardFile(const CardFileSpec& spec);
+
+// The same, with where everything went: chain offsets and what the viewer
+// will compute for each text (line and link tables, width, line count).
+struct CompiledCardFile {
+    CardFileLayout layout;                   // the file image and its chain offsets
+    PrefixCode code;
+    std::vector<EncodedText> cards;
+    EncodedText bar;                         // empty without a button bar
+    std::int16_t textWidth = 0;              // as written, defaults applied
+    std::int16_t textHeight = 0;
+};
+CompiledCardFile compileCardFileDetail(const CardFileSpec& spec);
 
 }  // namespace lv

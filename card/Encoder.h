@@ -1,0 +1,70 @@
+#pragma once
+// The encoder of card text, the counterpart of the decoder: a prefix code built
+// from the symbol frequencies of all texts of a card file, its decoding tree in
+// the stored form, and each text encoded with the line and link tables the
+// viewer will build from it.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+
+namespace lv {
+
+// Decoded text as the viewer reads it: visible characters, and the markup
+// symbols link start (1, target low, target high, hidden text, one symbol >= 128),
+// link end (3) and line end (10).
+using Symbols = std::vector<std::uint8_t>;
+
+using SymbolCounts = std::array<std::uint64_t, 256>;
+
+// Adds the symbols of one text to the counts.
+void symbolsCount(SymbolCounts& counts, const Symbols& text);
+
+struct PrefixCode {
+    // Code of each symbol, one 0/1 entry a bit, first bit first; empty when the
+    // symbol has no code.
+    std::array<std::vector<std::uint8_t>, 256> codes;
+    // The decoding tree as stored in the card file: 4 bytes a node, node 0 the
+    // root, at most 255 nodes.
+    std::vector<std::uint8_t> tree;
+    // A code of maximal length; the filler after a text is a proper prefix of it.
+    std::uint8_t longest = 0;
+};
+
+// Optimal prefix code (minimal total of count x code length) over the symbols
+// whose count is not 0. Fewer than two such symbols still give a tree of two
+// leaves. With deepPath set, a code that would have no code of 8 bits or more
+// gets one: a path of spare symbols (values no text uses) under the leaf of the
+// rarest symbol, costing that symbol one more bit, so that any filler of up to
+// 7 bits can be a proper prefix of a code.
+PrefixCode codeBuild(const SymbolCounts& counts, bool deepPath = false);
+
+// Placement of a link as the viewer records it.
+struct TextLink {
+    std::int16_t startCol = 0;
+    std::int16_t line = 0;
+    std::int16_t endCol = 0;
+    std::int16_t target = 0;
+    bool operator==(const TextLink&) const = default;
+};
+
+struct EncodedText {
+    std::vector<std::uint8_t> bytes;
+    // Byte offset at which each line begins, first entry 0, one more per line end.
+    std::vector<std::uint16_t> lines;
+    std::vector<TextLink> links;
+    std::int16_t width = 0;      // columns of the widest line
+    std::int16_t lineCount = 0;  // lines shown: a final line end opens no further line
+    // The filler bits after the last symbol cannot decode as a symbol (they are
+    // a proper prefix of the longest code, or there are none).
+    bool fillerSafe = true;
+};
+
+// Encodes a text symbol by symbol, reading its markup as the viewer does: after
+// every line end the next line starts on a byte boundary; a line end inside a
+// link's target or hidden text is no line end. Throws std::invalid_argument for
+// a symbol without a code and std::length_error for more than 65535 bytes.
+EncodedText encodeText(const PrefixCode& code, const Symbols& text);
+
+}  // namespace lv

@@ -1,0 +1,65 @@
+#pragma once
+// The card file writer: lays out a complete card file image from its records.
+// Every record is written as a chain of blocks; the front part carries both
+// headers and the decoding tree; the card index and the keyword tree are built
+// here. The records themselves (cards, button bar) and the tree come ready-made
+// (see card/Compile.h). Inputs that cannot be stored throw std::invalid_argument.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lv {
+
+struct WriterKeyword {
+    std::string word;              // 1..79 bytes, no zero byte
+    std::uint16_t card = 0;
+};
+
+struct CardFileParts {
+    std::int16_t fallbackLink = 0;
+    std::int16_t outerWidth = 0;
+    std::int16_t outerHeight = 0;
+    std::int16_t textWidth = 0;
+    std::int16_t textHeight = 0;
+    std::string title;                               // at most 79 bytes
+    std::vector<std::vector<std::uint8_t>> cards;    // card records, at most 4096
+    std::vector<std::uint8_t> bar;                   // button-bar record (may be empty)
+    std::vector<std::uint8_t> tree;                  // decoding tree bytes, at most 1020
+    std::vector<WriterKeyword> keywords;             // empty: no keyword index
+};
+
+// Where the writer put things, for tools and for tests that damage a file.
+struct CardFileLayout {
+    std::vector<std::uint8_t> image;        // the whole file
+    std::vector<std::int32_t> cardOffsets;  // chain of card n
+    std::int32_t barOffset = 0;
+    std::int32_t indexRoot = 0;
+    std::vector<std::int32_t> leafOffsets;  // chain of leaf page k
+    std::int32_t keywordRoot = 0;           // 0: no keyword index
+    std::vector<std::int32_t> keywordNodes; // every keyword node chain, root last
+};
+
+CardFileLayout cardFileWrite(const CardFileParts& parts);
+
+// Appends a record as a chain at the end of the image and returns its offset.
+// Blocks follow one another; the first carries up to 248 data bytes, later ones
+// up to 250; an empty record is one block of length byte 7. Throws
+// std::length_error for a record above 65535 bytes.
+std::int32_t chainWrite(std::vector<std::uint8_t>& image, const std::uint8_t* data,
+                        std::size_t length);
+
+// The keyword order of the lookup: bytes unsigned, a-z taken as A-Z, a string
+// that ends first sorts first. Negative, 0 or positive.
+int keywordCompare(std::string_view a, std::string_view b);
+
+// Keyword index nodes, each a keyword node record (count, entries, string
+// area) of at most 1024 bytes, with children already written: appends them to
+// the image and returns the root's offset. Keywords may come in any order;
+// two that compare equal throw.
+std::int32_t keywordTreeWrite(std::vector<std::uint8_t>& image,
+                              const std::vector<WriterKeyword>& keywords,
+                              std::vector<std::int32_t>* nodeOffsets = nullptr);
+
+}  // namespace lv
