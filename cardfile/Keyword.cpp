@@ -1,0 +1,89 @@
+#include "cardfile/Keyword.h"
+
+#include <cstring>
+
+#include "cardfile/ByteOrder.h"
+#include "cardfile/Chain.h"
+#include "cardfile/Format.h"
+#include "shell/Viewer.h"
+
+namespace lv {
+
+using namespace format;
+
+namespace {
+
+std::uint8_t upper(std::uint8_t c) {
+    return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
+}
+
+// Byte order with a-z taken as A-Z; a string that ends first sorts first.
+int keywordCompare(const std::uint8_t* a, const std::uint8_t* b) {
+    for (;; ++a, ++b) {
+        const std::uint8_t x = upper(*a);
+        const std::uint8_t y = upper(*b);
+        if (x != y) return x < y ? -1 : 1;
+        if (x == 0) return 0;
+    }
+}
+
+// One node record in kwBuf, every access checked against its length.
+struct Node {
+    const std::uint8_t* bytes;
+    std::uint16_t length;
+    std::int16_t n;
+
+    std::size_t stringArea() const { return 2 + kKwEntrySize * static_cast<std::size_t>(n); }
+    const std::uint8_t* entry(std::int16_t i) const {
+        return bytes + kKwEntries + kKwEntrySize * static_cast<std::size_t>(i);
+    }
+    // The keyword of entry i, or null when it does not lie wholly inside the record.
+    const std::uint8_t* keyword(std::int16_t i) const {
+        const std::size_t start = stringArea() + getU16(entry(i) + kKwEntString);
+        if (start >= length) return nullptr;
+        if (!std::memchr(bytes + start, 0, length - start)) return nullptr;
+        return bytes + start;
+    }
+};
+
+}  // namespace
+
+std::int32_t keywordLookup(Viewer& v, const char* keyword) {
+    std::int32_t offset = v.file.header.keywordRoot;
+    if (offset == 0) return errNotFound;
+    const auto* sought = reinterpret_cast<const std::uint8_t*>(keyword);
+    if (sought[0] == 0) return errNotFound;
+
+    // The keyword that led into the current node: the node's first keyword must sort
+    // after it. Each descent therefore climbs strictly, so no node is met twice.
+    std::uint8_t bound[kKeywordNodeMax];
+    bool haveBound = false;
+    for (;;) {
+        Node node{v.kwBuf, 0, 0};
+        const Status st = chainRead(v.file, offset, v.kwBuf, kKeywordNodeMax, node.length);
+        if (st < 0) return st;
+        if (node.length < kKwEntries) return errDataMismatch;
+        node.n = getI16(v.kwBuf + kKwCount);
+        if (node.n <= 0) return errNotFound;
+        if (node.stringArea() > node.length) return errDataMismatch;
+
+        std::int16_t i = 0;
+        for (; i < node.n; ++i) {
+            const std::uint8_t* word = node.keyword(i);
+            if (!word) return errDataMismatch;
+            if (i == 0 && haveBound && keywordCompare(word, bound) <= 0) return errDataMismatch;
+            const int order = keywordCompare(sought, word);
+            if (order == 0) return getU16(node.entry(i) + kKwEntCard);
+            if (order < 0) break;
+        }
+        if (i == 0) return errNotFound;
+        const std::int32_t child = getI32(node.entry(i - 1) + kKwEntChild);
+        if (child == 0) return errNotFound;
+        const std::uint8_t* word = node.keyword(static_cast<std::int16_t>(i - 1));
+        std::memcpy(bound, word, std::strlen(reinterpret_cast<const char*>(word)) + 1);
+        haveBound = true;
+        offset = child;
+    }
+}
+
+}  // namespace lv
