@@ -1,0 +1,133 @@
+// Compiling a whole card file: one prefix code for all texts, card and bar
+// records, default window size, then the writer.
+
+#include "card/Compile.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "cardfile/ByteOrder.h"
+#include "cardfile/Format.h"
+
+namespace lv {
+
+TextBuilder& TextBuilder::text(std::string_view visible) {
+    out_.insert(out_.end(), visible.begin(), visible.end());
+    return *this;
+}
+
+TextBuilder& TextBuilder::link(std::int16_t target, std::string_view shown, std::string_view hidden) {
+    const auto t = static_cast<std::uint16_t>(target);
+    out_.push_back(format::kSymLinkStart);
+    out_.push_back(static_cast<std::uint8_t>(t & 0xFF));
+    out_.push_back(static_cast<std::uint8_t>(t >> 8));
+    for (char c : hidden) {
+        if (static_cast<unsigned char>(c) >= format::kSymHiddenEnd)
+            throw std::invalid_argument("hidden link text must be ASCII");
+        out_.push_back(static_cast<std::uint8_t>(c));
+    }
+    out_.push_back(format::kSymHiddenEnd);
+    text(shown);
+    out_.push_back(format::kSymLinkEnd);
+    return *this;
+}
+
+TextBuilder& TextBuilder::lineEnd() {
+    out_.push_back(format::kSymLineEnd);
+    return *this;
+}
+
+namespace {
+
+constexpr std::int16_t kDefaultMaxWidth = 78;
+constexpr std::int16_t kDefaultMaxHeight = 23;
+
+std::vector<std::uint8_t> cardRecord(const CardSpec& card, const EncodedText& text) {
+    using namespace format;
+    if (card.title.find('\0') != std::string::npos)
+        throw std::invalid_argument("card title holds a zero byte");
+    std::vector<std::uint8_t> rec(kCardHeadFixed + card.title.size(), 0);
+    rec[kCardDefaultLink] = card.defaultLink;
+    putU16(rec.data() + kCardWidth, static_cast<std::uint16_t>(text.width));
+    putU16(rec.data() + kCardLines, static_cast<std::uint16_t>(text.lineCount));
+    std::copy(card.title.begin(), card.title.end(), rec.begin() + kCardTitle);
+    rec.insert(rec.end(), text.bytes.begin(), text.bytes.end());
+    if (rec.size() > kRecordMax) throw std::length_error("card '" + card.title + "' above 65535 bytes");
+    return rec;
+}
+
+std::vector<std::uint8_t> barRecord(const CardFileSpec& spec, const EncodedText& text) {
+    if (!spec.hasBar) return {};
+    if (spec.hotKeys.size() > 255) throw std::invalid_argument("more than 255 hot keys");
+    std::vector<std::uint8_t> rec{static_cast<std::uint8_t>(spec.hotKeys.size())};
+    rec.insert(rec.end(), spec.hotKeys.begin(), spec.hotKeys.end());
+    rec.insert(rec.end(), text.bytes.begin(), text.bytes.end());
+    if (rec.size() > format::kRecordMax) throw std::length_error("button bar above 65535 bytes");
+    return rec;
+}
+
+// Encodes every text; false when a text's filler could decode as a symbol.
+bool encodeAll(const CardFileSpec& spec, CompiledCardFile& out) {
+    out.cards.clear();
+    bool safe = true;
+    for (const auto& card : spec.cards) {
+        out.cards.push_back(encodeText(out.code, card.text));
+        safe = safe && out.cards.back().fillerSafe;
+    }
+    out.bar = spec.hasBar ? encodeText(out.code, spec.barText) : EncodedText{};
+    return safe && out.bar.fillerSafe;
+}
+
+}  // namespace
+
+CompiledCardFile compileCardFileDetail(const CardFileSpec& spec) {
+    if (spec.cards.size() > format::kMaxCards) throw std::invalid_argument("more than 4096 cards");
+    SymbolCounts counts{};
+    for (const auto& card : spec.cards) symbolsCount(counts, card.text);
+    if (spec.hasBar) symbolsCount(counts, spec.barText);
+
+    CompiledCardFile out;
+    out.code = codeBuild(counts);
+    // Only a code without long codes can leave a filler that decodes; the deep
+    // path costs the rarest symbol one bit, so it is added only when needed.
+    if (!encodeAll(spec, out)) {
+        out.code = codeBuild(counts, true);
+        encodeAll(spec, out);
+    }
+
+    CardFileParts parts;
+    parts.title = spec.title;
+    parts.fallbackLink = spec.fallbackLink;
+    parts.tree = out.code.tree;
+    parts.bar = barRecord(spec, out.bar);
+    for (std::size_t i = 0; i < spec.cards.size(); ++i)
+        parts.cards.push_back(cardRecord(spec.cards[i], out.cards[i]));
+
+    const std::int16_t barRows = parts.bar.size() >= 2 ? 2 : 0;
+    std::int16_t width = out.bar.width;
+    std::int16_t height = 0;
+    for (const auto& t : out.cards) {
+        width = std::max(width, t.width);
+        height = std::max(height, t.lineCount);
+    }
+    parts.textWidth = spec.textWidth != 0
+                          ? spec.textWidth
+                          : std::clamp<std::int16_t>(width, 1, kDefaultMaxWidth);
+    parts.textHeight = spec.textHeight != 0
+                           ? spec.textHeight
+                           : std::clamp<std::int16_t>(height, 1, kDefaultMaxHeight - barRows);
+    parts.outerWidth = static_cast<std::int16_t>(parts.textWidth + 2);
+    parts.outerHeight = static_cast<std::int16_t>(parts.textHeight + barRows + 2);
+    out.textWidth = parts.textWidth;
+    out.textHeight = parts.textHeight;
+
+    for (const auto& k : spec.keywords) parts.keywords.push_back(WriterKeyword{k.word, k.card});
+    out.layout = cardFileWrite(parts);
+    return out;
+}
+
+std::vector<std::uint8_t> compileCardFile(const CardFileSpec& spec) {
+    return compileCardFileDetail(spec).layout.image;
+}
+
+}  // namespace lv

@@ -1,0 +1,108 @@
+// Laying out a card file: front part, chains, card index.
+
+#include "cardfile/Writer.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "cardfile/ByteOrder.h"
+#include "cardfile/Format.h"
+
+namespace lv {
+
+namespace {
+
+std::int32_t imageEnd(const std::vector<std::uint8_t>& image) {
+    if (image.size() > 0x7FFFFFFF) throw std::length_error("card file above 2 GiB");
+    return static_cast<std::int32_t>(image.size());
+}
+
+std::int32_t offsetsWrite(std::vector<std::uint8_t>& image, const std::int32_t* offsets,
+                          std::size_t count) {
+    std::vector<std::uint8_t> page(count * 4);
+    for (std::size_t i = 0; i < count; ++i) putI32(page.data() + 4 * i, offsets[i]);
+    return chainWrite(image, page.data(), page.size());
+}
+
+void frontWrite(std::vector<std::uint8_t>& image, const CardFileParts& p, std::int32_t barOffset) {
+    using namespace format;
+    std::uint8_t* h = image.data();
+    putI32(h + kHdrAreaStart, kRecordAreaStart);
+    putU16(h + kHdrVersion, kVersion);
+    putU16(h + kHdrFlags, 0);
+    std::uint8_t* c = h + kCardHeaderOffset;
+    putU16(c + kChCardCount, static_cast<std::uint16_t>(p.cards.size()));
+    putU16(c + kChFallbackLink, static_cast<std::uint16_t>(p.fallbackLink));
+    putU16(c + kChOuterWidth, static_cast<std::uint16_t>(p.outerWidth));
+    putU16(c + kChOuterHeight, static_cast<std::uint16_t>(p.outerHeight));
+    putU16(c + kChTextWidth, static_cast<std::uint16_t>(p.textWidth));
+    putU16(c + kChTextHeight, static_cast<std::uint16_t>(p.textHeight));
+    putI32(c + kChBarOffset, barOffset);
+    std::copy(p.title.begin(), p.title.end(), c + kChTitle);
+    putU16(h + kTreeLengthOffset, static_cast<std::uint16_t>(p.tree.size()));
+    std::copy(p.tree.begin(), p.tree.end(), h + kTreeOffset);
+}
+
+void check(const CardFileParts& p) {
+    if (p.title.size() >= format::kTitleSize)
+        throw std::invalid_argument("title longer than 79 characters");
+    if (p.title.find('\0') != std::string::npos)
+        throw std::invalid_argument("title holds a zero byte");
+    if (p.cards.size() > format::kMaxCards) throw std::invalid_argument("more than 4096 cards");
+    if (p.tree.size() > format::kTreeMaxBytes)
+        throw std::invalid_argument("decoding tree above 1020 bytes");
+}
+
+}  // namespace
+
+std::int32_t chainWrite(std::vector<std::uint8_t>& image, const std::uint8_t* data,
+                        std::size_t length) {
+    using namespace format;
+    if (length > kRecordMax) throw std::length_error("record above 65535 bytes");
+    const std::int32_t start = imageEnd(image);
+    std::size_t done = 0;
+    bool first = true;
+    do {
+        const std::size_t head = first ? kFirstBlockHead : kLaterBlockHead;
+        const std::size_t part = std::min(length - done, kBlockMax - head);
+        const std::size_t at = image.size();
+        image.resize(at + head + part, 0);
+        std::uint8_t* b = image.data() + at;
+        b[kBlkLength] = static_cast<std::uint8_t>(head + part - 1);
+        b[kBlkSync] = kSyncByte;
+        if (first) putU16(b + kBlkTotal, static_cast<std::uint16_t>(length));
+        if (part != 0) std::copy(data + done, data + done + part, b + head);
+        done += part;
+        first = false;
+        if (done < length) putI32(b + kBlkNext, imageEnd(image));
+    } while (done < length);
+    return start;
+}
+
+CardFileLayout cardFileWrite(const CardFileParts& p) {
+    using namespace format;
+    check(p);
+    CardFileLayout out;
+    std::vector<std::uint8_t>& image = out.image;
+    image.assign(static_cast<std::size_t>(kRecordAreaStart), 0);
+
+    for (const auto& card : p.cards) out.cardOffsets.push_back(chainWrite(image, card.data(), card.size()));
+    out.barOffset = chainWrite(image, p.bar.data(), p.bar.size());
+
+    for (std::size_t first = 0; first < out.cardOffsets.size(); first += kIndexPageEntries) {
+        const std::size_t n = std::min(kIndexPageEntries, out.cardOffsets.size() - first);
+        out.leafOffsets.push_back(offsetsWrite(image, out.cardOffsets.data() + first, n));
+    }
+    out.indexRoot = offsetsWrite(image, out.leafOffsets.data(), out.leafOffsets.size());
+
+    if (!p.keywords.empty()) out.keywordRoot = keywordTreeWrite(image, p.keywords, &out.keywordNodes);
+
+    frontWrite(image, p, out.barOffset);
+    putI32(image.data() + kHdrFileLength, imageEnd(image));
+    putI32(image.data() + kHdrCardIndexRoot, out.indexRoot);
+    putI32(image.data() + kHdrKeywordRoot, out.keywordRoot);
+    return out;
+}
+
+}  // namespace lv
