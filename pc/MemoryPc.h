@@ -128,11 +128,11 @@ public:
     // --- heap ---
     // Allocations that would take the bytes in use above the limit fail.
     void heapLimit(std::size_t bytes) { heapLimit_ = bytes; }
-    // The allocation after `skip` more successful ones fails, once.
+    // The allocation call after `skip` more calls fails, once.
     void failAllocAfter(unsigned skip);
     std::size_t heapInUse() const { return heapInUse_; }
     std::size_t heapBlocks() const { return blocks_.size(); }
-    unsigned heapAllocs() const { return allocs_; }
+    unsigned heapAllocs() const { return allocs_; }   // calls, failed ones included
 
 private:
     struct Cursor {

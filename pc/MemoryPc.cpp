@@ -1,0 +1,304 @@
+#include "pc/MemoryPc.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace lv {
+
+namespace {
+constexpr int kCols = 80;
+constexpr int kRows = 25;
+constexpr int kRowBytes = kCols * 2;
+constexpr std::size_t kPageBytes = 4096;
+constexpr std::uint8_t kRetraceBits[] = {1, 1, 0, 0, 0};
+}  // namespace
+
+MemoryPc::MemoryPc() : colour_(kSegmentBytes, 0), mono_(kSegmentBytes, 0) {
+    for (std::size_t i = 1; i < kSegmentBytes; i += 2) colour_[i] = mono_[i] = 0x07;
+    for (std::size_t i = 0; i < kSegmentBytes; i += 2) colour_[i] = mono_[i] = ' ';
+}
+
+MemoryPc::~MemoryPc() {
+    for (auto& [block, size] : blocks_) std::free(block);
+}
+
+// --- video ---
+
+void MemoryPc::getCursor(std::uint8_t page, std::uint8_t& col, std::uint8_t& row) {
+    const Cursor& cur = cursors_[page % kPages];
+    col = cur.col;
+    row = cur.row;
+}
+
+void MemoryPc::setCursor(std::uint8_t page, std::uint8_t col, std::uint8_t row) {
+    cursors_[page % kPages] = Cursor{col, row};
+}
+
+std::uint8_t* MemoryPc::pageOf(std::uint8_t page) {
+    std::uint8_t* seg = mode_ == 7 ? mono_.data() : colour_.data();
+    return seg + (page % kPages) * kPageBytes;
+}
+
+void MemoryPc::teletypeNewLine(Cursor& cur, std::uint8_t* base) {
+    if (cur.row + 1 < kRows) {
+        ++cur.row;
+        return;
+    }
+    // The firmware blanks the new row in the attribute found under the cursor.
+    std::uint8_t attr = base[(kRows - 1) * kRowBytes + std::min<int>(cur.col, kCols - 1) * 2 + 1];
+    std::memmove(base, base + kRowBytes, (kRows - 1) * kRowBytes);
+    std::uint8_t* last = base + (kRows - 1) * kRowBytes;
+    for (int x = 0; x < kCols; ++x) {
+        last[x * 2] = ' ';
+        last[x * 2 + 1] = attr;
+    }
+    cur.row = kRows - 1;
+}
+
+void MemoryPc::teletype(std::uint8_t ch) {
+    teletypeLog_ += static_cast<char>(ch);
+    Cursor& cur = cursors_[page_];
+    std::uint8_t* base = pageOf(page_);
+    // A cursor placed off the screen writes from the nearest cell.
+    cur.col = std::min<std::uint8_t>(cur.col, kCols - 1);
+    cur.row = std::min<std::uint8_t>(cur.row, kRows - 1);
+    switch (ch) {
+    case '\r': cur.col = 0; return;
+    case '\n': teletypeNewLine(cur, base); return;
+    case '\b':
+        if (cur.col > 0) --cur.col;
+        return;
+    case '\a': ++bells_; return;
+    default: break;
+    }
+    base[cur.row * kRowBytes + cur.col * 2] = ch;
+    if (++cur.col == kCols) {
+        cur.col = 0;
+        teletypeNewLine(cur, base);
+    }
+}
+
+std::uint8_t* MemoryPc::segment(std::uint16_t seg) {
+    if (seg == kColourSegment) return colour_.data();
+    if (seg == kMonoSegment) return mono_.data();
+    return nullptr;
+}
+
+void MemoryPc::setVideoPage(std::uint8_t page) { page_ = page % kPages; }
+
+std::uint8_t* MemoryPc::page() { return pageOf(page_); }
+
+const std::uint8_t* MemoryPc::page() const {
+    return const_cast<MemoryPc*>(this)->pageOf(page_);
+}
+
+std::uint8_t MemoryPc::charAt(int col, int row) const { return page()[row * kRowBytes + col * 2]; }
+
+std::uint8_t MemoryPc::attrAt(int col, int row) const {
+    return page()[row * kRowBytes + col * 2 + 1];
+}
+
+std::string MemoryPc::rowText(int row, int col, int len) const {
+    std::string text;
+    for (int x = col; x < col + len && x < kCols; ++x) text += static_cast<char>(charAt(x, row));
+    return text;
+}
+
+std::string MemoryPc::rowTrimmed(int row) const {
+    std::string text = rowText(row);
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+void MemoryPc::putText(int col, int row, std::string_view text, std::uint8_t attr) {
+    std::uint8_t* cell = page() + row * kRowBytes + col * 2;
+    for (std::size_t i = 0; i < text.size() && col + static_cast<int>(i) < kCols; ++i) {
+        cell[i * 2] = static_cast<std::uint8_t>(text[i]);
+        cell[i * 2 + 1] = attr;
+    }
+}
+
+void MemoryPc::fillScreen(std::uint8_t ch, std::uint8_t attr) {
+    std::uint8_t* base = page();
+    for (int i = 0; i < kCols * kRows; ++i) {
+        base[i * 2] = ch;
+        base[i * 2 + 1] = attr;
+    }
+}
+
+void MemoryPc::fillPattern(unsigned seed) {
+    std::uint8_t* base = page();
+    for (int i = 0; i < kCols * kRows; ++i) {
+        unsigned v = static_cast<unsigned>(i) * 7u + seed;
+        base[i * 2] = static_cast<std::uint8_t>('!' + v % 90);
+        base[i * 2 + 1] = static_cast<std::uint8_t>(1 + (v / 3) % 254);
+    }
+}
+
+std::vector<std::uint8_t> MemoryPc::snapshot() const {
+    const std::uint8_t* base = page();
+    return std::vector<std::uint8_t>(base, base + kCols * kRows * 2);
+}
+
+// --- keyboard ---
+
+void MemoryPc::pushKeys(std::initializer_list<std::uint16_t> codes) {
+    keys_.insert(keys_.end(), codes.begin(), codes.end());
+}
+
+bool MemoryPc::keyWaiting(std::uint16_t& code) {
+    if (keys_.empty()) throw KeysExhausted();
+    code = keys_.front();
+    return true;
+}
+
+std::uint16_t MemoryPc::readKey() {
+    if (keys_.empty()) throw KeysExhausted();
+    std::uint16_t code = keys_.front();
+    keys_.pop_front();
+    return code;
+}
+
+// --- CRT port and interrupts ---
+
+std::uint8_t MemoryPc::inPort(std::uint16_t port) {
+    if (port != kCrtStatusPort) return 0xFF;
+    checkScreenWrites();
+    ++portReads_;
+    std::uint8_t bit = kRetraceBits[portPhase_];
+    portPhase_ = (portPhase_ + 1) % std::size(kRetraceBits);
+    if (!interruptsOn_ && bit == 1 && lastBit_ == 0) {
+        ++retraceWaits_;
+        retraceSinceDisable_ = true;
+    }
+    lastBit_ = bit;
+    return bit;
+}
+
+void MemoryPc::disableInterrupts() {
+    checkScreenWrites();
+    ++disables_;
+    interruptsOn_ = false;
+    retraceSinceDisable_ = false;
+}
+
+void MemoryPc::enableInterrupts() {
+    checkScreenWrites();
+    ++enables_;
+    interruptsOn_ = true;
+    retraceSinceDisable_ = false;
+}
+
+void MemoryPc::watchScreenWrites(bool on) {
+    watching_ = on;
+    if (on) {
+        watchColour_ = colour_;
+        watchMono_ = mono_;
+    }
+}
+
+void MemoryPc::checkScreenWrites() {
+    if (!watching_) return;
+    if (colour_ == watchColour_ && mono_ == watchMono_) return;
+    if (!interruptsOn_ && retraceSinceDisable_)
+        ++guardedWrites_;
+    else
+        ++unguardedWrites_;
+    watchColour_ = colour_;
+    watchMono_ = mono_;
+}
+
+void MemoryPc::resetCounters() {
+    portReads_ = retraceWaits_ = disables_ = enables_ = 0;
+    guardedWrites_ = unguardedWrites_ = 0;
+    if (watching_) watchScreenWrites(true);
+}
+
+// --- files ---
+
+bool MemoryPc::faultHere(FileOp op) {
+    std::size_t i = index(op);
+    unsigned call = ++calls_[i];
+    if (failAlways_[i]) return true;
+    if (faultAt_[i] >= 0 && call == static_cast<unsigned long>(faultAt_[i])) {
+        faultAt_[i] = -1;
+        return true;
+    }
+    return false;
+}
+
+void MemoryPc::failAfter(FileOp op, unsigned skip) {
+    faultAt_[index(op)] = static_cast<long>(calls_[index(op)]) + skip + 1;
+}
+
+void MemoryPc::failAlways(FileOp op) { failAlways_[index(op)] = true; }
+
+void MemoryPc::clearFaults() {
+    for (std::size_t i = 0; i < kOps; ++i) {
+        faultAt_[i] = -1;
+        failAlways_[i] = false;
+    }
+    allocFaultAt_ = -1;
+}
+
+int MemoryPc::fileOpen(const char* name, OpenMode mode) {
+    if (faultHere(FileOp::open)) return -1;
+    return files_.open(name, mode);
+}
+
+bool MemoryPc::fileClose(int handle) {
+    // A failed close leaves the file open; the destructor closes what is left.
+    if (faultHere(FileOp::close)) return false;
+    return files_.close(handle);
+}
+
+std::int32_t MemoryPc::fileRead(int handle, void* buf, std::uint16_t count) {
+    if (faultHere(FileOp::read)) return -1;
+    return files_.read(handle, buf, count);
+}
+
+std::int32_t MemoryPc::fileWrite(int handle, const void* buf, std::uint16_t count) {
+    if (faultHere(FileOp::write)) return -1;
+    return files_.write(handle, buf, count);
+}
+
+std::int32_t MemoryPc::fileSeek(int handle, std::int32_t offset, SeekOrigin origin) {
+    if (faultHere(FileOp::seek)) return -1;
+    return files_.seek(handle, offset, origin);
+}
+
+bool MemoryPc::fullPath(const char* name, char* out, std::size_t outSize) {
+    if (faultHere(FileOp::fullPath)) return false;
+    return PosixFiles::fullPath(name, out, outSize);
+}
+
+// --- heap ---
+
+void MemoryPc::failAllocAfter(unsigned skip) { allocFaultAt_ = static_cast<long>(allocs_) + skip + 1; }
+
+void* MemoryPc::heapAlloc(std::size_t bytes) {
+    unsigned call = ++allocs_;
+    if (allocFaultAt_ >= 0 && call == static_cast<unsigned long>(allocFaultAt_)) {
+        allocFaultAt_ = -1;
+        return nullptr;
+    }
+    if (bytes > heapLimit_ || heapInUse_ > heapLimit_ - bytes) return nullptr;
+    void* block = std::malloc(bytes ? bytes : 1);
+    if (!block) return nullptr;
+    std::memset(block, 0xCD, bytes);
+    blocks_[block] = bytes;
+    heapInUse_ += bytes;
+    return block;
+}
+
+void MemoryPc::heapFree(void* block) {
+    if (!block) return;
+    auto it = blocks_.find(block);
+    if (it == blocks_.end()) throw std::logic_error("heapFree of a block not from this heap");
+    heapInUse_ -= it->second;
+    std::free(block);
+    blocks_.erase(it);
+}
+
+}  // namespace lv

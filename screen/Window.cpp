@@ -1,0 +1,184 @@
+#include "screen/Window.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "pc/Pc.h"
+#include "screen/Video.h"
+#include "screen/Viewport.h"
+
+namespace lv {
+
+Window* rootWin = nullptr;
+Window* bottomWin = nullptr;
+Window* topWin = nullptr;
+Window* curWin = nullptr;
+
+namespace {
+
+constexpr ColourSet kRootColours{0x07, 0x0F, 0x0F, 0x70, 0x07, 0x07, 0x70};
+constexpr ColourSet kErrorColours{0x4F, 0x4F, 0x40, 0x04, 0x40, 0x4F, 0x70};
+constexpr ColourSet kMonoErrorColours{0x70, 0x70, 0x70, 0x0F, 0x70, 0x70, 0x07};
+
+// The root lives as long as the program and is never freed, so it does not
+// depend on the heap: starting the stack cannot fail.
+Window rootRecord;
+char rootTitle[] = "base";
+
+Window* winNewRecord() {
+    void* block = pc().heapAlloc(sizeof(Window));
+    return block ? new (block) Window{} : nullptr;
+}
+
+void winPush(Window* win) {
+    topWin->next = win;
+    win->prev = topWin;
+    win->next = nullptr;
+    topWin = win;
+}
+
+}  // namespace
+
+ColourSet rootColours = kRootColours;
+ColourSet errorColours = kErrorColours;
+
+std::uint8_t winStart() {
+    std::uint8_t mode = vidInit();
+    rootRecord = Window{};
+    Window* root = &rootRecord;
+    root->flags = 0;
+    root->colours = rootColours;
+    std::uint16_t col = 0;
+    std::uint16_t row = 0;
+    vidGetCursor(col, row);
+    root->curCol = static_cast<std::int16_t>(col);
+    root->curRow = static_cast<std::int16_t>(row);
+    // A cursor parked off the screen takes its colour from the nearest cell.
+    int x = std::min<int>(col, kScreenCols - 1);
+    int y = std::min<int>(row, kScreenRows - 1);
+    root->colours[kColText] = vidCell(x, y)[1];
+    winSetRects(root, 0, 0, kScreenCols, kScreenRows);
+    root->title = rootTitle;
+    rootWin = bottomWin = topWin = curWin = root;
+    if (mode == 7) errorColours = kMonoErrorColours;
+    return mode;
+}
+
+Window* winOpen(std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h, const char* title,
+                std::uint16_t flags, const ColourSet& colours) {
+    int minSize = (flags & kFrameStyleMask) ? 3 : 1;
+    int width = std::min<int>(std::max<int>(w, minSize), kScreenCols);
+    int height = std::min<int>(std::max<int>(h, minSize), kScreenRows);
+    std::uint16_t cx = 0;
+    std::uint16_t cy = 0;
+    vidGetCursor(cx, cy);
+    int left = x == kCentre ? (kScreenCols - width) / 2 : x == kAtCursor ? cx : x;
+    int top = y == kCentre ? (kScreenRows - height) / 2 : y == kAtCursor ? cy : y;
+    left = std::min(std::max(left, 0), kScreenCols - width);
+    top = std::min(std::max(top, 0), kScreenRows - height);
+
+    // Everything is allocated before the window is linked, so running out of
+    // memory leaves the stack, the current window and the screen untouched.
+    Pc& machine = pc();
+    Window* win = winNewRecord();
+    if (!win) return nullptr;
+    win->flags = flags;
+    winSetRects(win, static_cast<std::uint8_t>(left), static_cast<std::uint8_t>(top),
+                static_cast<std::uint8_t>(width), static_cast<std::uint8_t>(height));
+    if (flags & kSaveUnder) {
+        win->saveBuf = static_cast<std::uint8_t*>(
+            machine.heapAlloc(static_cast<std::size_t>(width) * height * kCellBytes));
+        if (!win->saveBuf) {
+            win->~Window();
+            machine.heapFree(win);
+            return nullptr;
+        }
+    }
+    if (title) {
+        std::size_t len = std::strlen(title);
+        if (auto* copy = static_cast<char*>(machine.heapAlloc(len + 1))) {
+            std::memcpy(copy, title, len + 1);
+            win->title = copy;   // without memory for it the window shows no title
+        }
+    }
+
+    winPush(win);
+    win->colours = colours;
+    win->curCol = win->curRow = 0;
+    winSelect(win);
+    if (win->saveBuf) {
+        for (int i = 0; i < height; ++i)
+            vidCopy(win->saveBuf + i * width * kCellBytes, vidCell(left, top + i),
+                    static_cast<std::uint16_t>(width));
+    }
+    winDraw(win, 0, 0, 0, 0);
+    vpSetCursor(0, 0);
+    return win;
+}
+
+void winSetRects(Window* win, std::uint8_t x, std::uint8_t y, std::uint8_t w, std::uint8_t h) {
+    // A save buffer is sized once; a window that holds one keeps its size.
+    if (win->saveBuf && (w != win->outer.width || h != win->outer.height)) return;
+    rectSet(win->outer, x, y, w, h);
+    rectCopy(win->saveRect, win->outer);
+    if (frameStyle(*win))
+        rectSet(win->inner, static_cast<std::uint8_t>(x + 1), static_cast<std::uint8_t>(y + 1),
+                static_cast<std::uint8_t>(w - 2), static_cast<std::uint8_t>(h - 2));
+    else
+        rectCopy(win->inner, win->outer);
+}
+
+void winDraw(Window* win, std::uint8_t style, std::uint8_t frameAttr, std::uint8_t fillAttr,
+             std::uint8_t titleAttr) {
+    if (!style) style = frameStyle(*win);
+    if (!frameAttr) frameAttr = win->colours[kColFrame];
+    if (!titleAttr) titleAttr = win->colours[kColTitle];
+    const bool fill = fillAttr != 0xFF;
+    if (!fillAttr) fillAttr = win->colours[kColText];
+
+    const Rect& outer = win->outer;
+    if (frameStyle(*win)) {
+        drawFrame(outer.left, outer.top, outer.width, outer.height, style, frameAttr);
+        int room = outer.width - 4;
+        if (win->title && win->title[0] && room > 0) {
+            int len = static_cast<int>(std::min<std::size_t>(std::strlen(win->title), kScreenCols));
+            int start = outer.left + 2 + (room >= len ? (room - len) / 2 : 0);
+            vidPutText(vidCell(start, outer.top), win->title, titleAttr,
+                       static_cast<std::uint16_t>(std::min(len, room)));
+        }
+    }
+    if (fill) fillRect(win->inner, ' ', fillAttr);
+}
+
+void winSelect(Window* win) {
+    if (curWin) vpGetCursor(curWin->curCol, curWin->curRow);
+    vpSet(win->inner);
+    vpSetCursor(win->curCol, win->curRow);
+    curWin = win;
+}
+
+void winExchange(Window* win) {
+    if (!hasSaveUnder(*win) || !win->saveBuf) return;
+    const Rect& outer = win->outer;
+    for (int i = 0; i < outer.height; ++i)
+        vidSwap(win->saveBuf + i * outer.width * kCellBytes, vidCell(outer.left, outer.top + i),
+                outer.width);
+}
+
+int winOverlap(const Window* a, const Window* b) {
+    if (a == b) return 0;
+    const Rect& ra = a->saveRect;
+    const Rect& rb = b->saveRect;
+    if (ra.left > rb.right || ra.right < rb.left || ra.top > rb.bottom || ra.bottom < rb.top) return 0;
+    return 1;
+}
+
+void winReset() {
+    rootWin = bottomWin = topWin = curWin = nullptr;
+    rootRecord = Window{};
+    rootColours = kRootColours;
+    errorColours = kErrorColours;
+}
+
+}  // namespace lv
