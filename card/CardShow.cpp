@@ -1,0 +1,264 @@
+#include "card/CardShow.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "card/CardLoad.h"
+#include "card/Decoder.h"
+#include "cardfile/Format.h"
+#include "screen/Video.h"
+#include "screen/Viewport.h"
+#include "screen/Window.h"
+#include "shell/ConfigBlock.h"
+#include "shell/Viewer.h"
+
+namespace lv {
+
+namespace {
+
+constexpr std::uint8_t kBlank = 0x20;
+constexpr std::uint8_t kSeparator = 0xC4;
+
+const Rect& interior(const Viewer& v) { return v.cardWin->inner; }
+
+std::uint8_t colour(const Viewer& v, ColourRole role) { return v.cardWin->colours[role]; }
+
+// Last interior row of the text area.
+int textBottom(const Viewer& v) { return v.barRows + textAreaHeight(v) - 1; }
+
+// Blanks count cells of interior row `row` from interior column `col`.
+void blankCells(const Viewer& v, int col, int row, int count) {
+    const Rect& in = interior(v);
+    if (count <= 0 || col < 0 || col >= in.width || row < 0 || row >= in.height) return;
+    count = std::min(count, in.width - col);
+    vidFill(vidCell(in.left + col, in.top + row), kBlank, colour(v, kColText),
+            static_cast<std::uint16_t>(count));
+}
+
+std::int16_t lineNumber(int line) {
+    // Any line this far out lies beyond the table and decodes as empty.
+    return static_cast<std::int16_t>(std::clamp(line, -1, 0x7FFF));
+}
+
+// Copies count cells of interior row srcRow from column srcCol to row dstRow, column
+// dstCol (overlap-safe).
+void copyCells(const Viewer& v, int dstCol, int dstRow, int srcCol, int srcRow, int count) {
+    const Rect& in = interior(v);
+    if (count <= 0) return;
+    vidCopy(vidCell(in.left + dstCol, in.top + dstRow), vidCell(in.left + srcCol, in.top + srcRow),
+            static_cast<std::uint16_t>(count));
+}
+
+void drawCardNumber(const Viewer& v) {
+    const Window& w = *v.cardWin;
+    // Only a frame has a bottom line to carry the number; a frameless window
+    // would write into cells it does not own.
+    if (w.outer.bottom <= w.inner.bottom) return;
+    char digits[8];
+    const int len = std::snprintf(digits, sizeof digits, "%u", unsigned{v.pos.card} + 1u);
+    const int count = std::min(len, int{w.inner.width});
+    vidPutText(vidCell(w.inner.left, w.inner.bottom + 1), digits, colour(v, kColFrame),
+               static_cast<std::uint16_t>(count));
+}
+
+}  // namespace
+
+std::int16_t textAreaWidth(const Viewer& v) {
+    int w = v.hdr.textWidth;
+    if (v.cardWinOpen) w = std::min(w, int{interior(v).width});
+    return static_cast<std::int16_t>(std::max(w, 0));
+}
+
+std::int16_t textAreaHeight(const Viewer& v) {
+    int h = v.hdr.textHeight;
+    if (v.cardWinOpen) h = std::min(h, interior(v).height - v.barRows);
+    return static_cast<std::int16_t>(std::max(h, 0));
+}
+
+Status cardShow(Viewer& v, std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h,
+                bool openNew) {
+    if (openNew || !v.cardWinOpen) {
+        const std::uint16_t flags = config.winFlags;
+        const ColourSet colours = config.colours;
+        Window* win = winOpen(x, y, w, h, v.hdr.title, flags, colours);
+        if (!win) return errNoMemory;
+        v.cardWin = win;
+    }
+    v.cardWinOpen = 1;
+    winRaise(v.cardWin);
+    winDraw(v.cardWin, 0, 0, 0xFF, 0);
+    drawCardNumber(v);
+
+    if (v.barRows > 0) {
+        const Rect& in = interior(v);
+        decodeAtLine(v, 0, true);
+        drawLine(v, in.left, in.top, 0, -1);
+        if (in.height >= 2) {
+            const char separator[2] = {static_cast<char>(kSeparator), 0};
+            vpWrite(0, 1, separator, 0, -80, true);
+        }
+    }
+    drawText(v);
+    return errOk;
+}
+
+TextSkip placeText(Viewer& v) {
+    const int d = textAreaWidth(v) - v.cardWidth;
+    int scrollX = v.scrollX;
+    if (d <= 0 && scrollX > -d) scrollX = -d;
+    if (d >= 0) scrollX = 0;
+    int offX = d / 2;
+    if (offX > 0) {
+        scrollX = 0;
+        v.skipX = 0;
+    } else {
+        offX = 0;
+        v.skipX = static_cast<std::int16_t>(scrollX);
+    }
+
+    const int e = textAreaHeight(v) - v.cardLines;
+    int scrollY = v.scrollY;
+    if (e <= 0 && scrollY > -e) scrollY = -e;
+    if (e >= 0) scrollY = 0;
+    int offY = e / 2 + v.barRows;
+    if (offY > v.barRows) {
+        scrollY = 0;
+        v.skipY = 0;
+    } else {
+        offY = v.barRows;
+        v.skipY = static_cast<std::int16_t>(scrollY);
+    }
+
+    v.scrollX = static_cast<std::int16_t>(scrollX);
+    v.scrollY = static_cast<std::int16_t>(scrollY);
+    v.offX = static_cast<std::int16_t>(offX);
+    v.offY = static_cast<std::int16_t>(offY);
+    return {v.skipX, v.skipY};
+}
+
+std::int16_t drawLine(Viewer& v, std::int16_t x, std::int16_t y, std::int16_t skip,
+                      std::int16_t only) {
+    const Rect& in = interior(v);
+    const bool rowInside = y >= in.top && y <= in.bottom;
+    std::uint8_t attr = colour(v, kColText);
+    int col = x;
+    int n = 0;
+    for (;;) {
+        std::int16_t s = decodeNext();
+        if (s < 0 || s == format::kSymLineEnd) return s;
+        if (s == format::kSymLinkStart) {
+            if (decodeNext() < 0 || decodeNext() < 0) return -1;
+            do {
+                s = decodeNext();
+                if (s < 0) return -1;
+            } while (s < format::kSymHiddenEnd);
+            attr = colour(v, kColLink);
+        } else if (s == format::kSymLinkEnd) {
+            attr = colour(v, kColText);
+        } else {
+            if (n >= skip && col <= in.right) {
+                if (rowInside && col >= in.left && (only < 0 || col == only)) {
+                    vidFill(vidCell(col, y), static_cast<std::uint8_t>(s), attr, 1);
+                }
+                ++col;
+            }
+            ++n;
+        }
+    }
+}
+
+void drawText(Viewer& v) {
+    if (!v.cardWinOpen) return;
+    winRaise(v.cardWin);
+    placeText(v);
+    const Rect& in = interior(v);
+    const int bottom = textBottom(v);
+
+    int row = v.barRows;
+    for (; row < v.offY && row <= bottom; ++row) blankCells(v, 0, row, in.width);
+    int line = v.skipY;
+    for (; row <= bottom; ++row, ++line) {
+        decodeAtLine(v, lineNumber(line), false);
+        blankCells(v, 0, row, in.width);
+        if (drawLine(v, static_cast<std::int16_t>(in.left + v.offX),
+                     static_cast<std::int16_t>(in.top + row), v.skipX, -1) < 0) {
+            ++row;
+            break;
+        }
+    }
+    for (; row < in.height; ++row) blankCells(v, 0, row, in.width);
+}
+
+void drawRow(Viewer& v, std::int16_t k) {
+    if (!v.cardWinOpen) return;
+    winRaise(v.cardWin);
+    placeText(v);
+    const Rect& in = interior(v);
+    const int row = v.offY + k;
+    if (k < 0 || row > textBottom(v)) return;
+    blankCells(v, v.offX, row, in.width - v.offX);
+    decodeAtLine(v, lineNumber(v.skipY + k), false);
+    drawLine(v, static_cast<std::int16_t>(in.left + v.offX), static_cast<std::int16_t>(in.top + row),
+             v.skipX, -1);
+}
+
+void drawColumn(Viewer& v, std::int16_t k) {
+    if (!v.cardWinOpen) return;
+    winRaise(v.cardWin);
+    placeText(v);
+    const Rect& in = interior(v);
+    if (k < 0 || k >= in.width) return;
+    const int bottom = textBottom(v);
+    int line = v.skipY;
+    for (int row = v.offY; row <= bottom; ++row, ++line) {
+        decodeAtLine(v, lineNumber(line), false);
+        blankCells(v, k, row, 1);
+        if (drawLine(v, static_cast<std::int16_t>(in.left + v.offX),
+                     static_cast<std::int16_t>(in.top + row), v.skipX,
+                     static_cast<std::int16_t>(in.left + k)) < 0) {
+            break;
+        }
+    }
+}
+
+void scrollRight(Viewer& v) {
+    if (!v.cardWinOpen) return;
+    const int width = textAreaWidth(v);
+    if (width <= 0 || v.scrollX + width >= v.cardWidth) return;
+    for (int row = v.barRows; row <= textBottom(v); ++row) {
+        copyCells(v, 0, row, 1, row, interior(v).width - 1);
+    }
+    ++v.scrollX;
+    drawColumn(v, static_cast<std::int16_t>(width - 1));
+}
+
+void scrollLeft(Viewer& v) {
+    if (!v.cardWinOpen || v.scrollX <= 0 || textAreaWidth(v) <= 0) return;
+    for (int row = v.barRows; row <= textBottom(v); ++row) {
+        copyCells(v, 1, row, 0, row, interior(v).width - 1);
+    }
+    --v.scrollX;
+    drawColumn(v, 0);
+}
+
+void scrollDown(Viewer& v) {
+    if (!v.cardWinOpen) return;
+    const int height = textAreaHeight(v);
+    if (height <= 0 || v.scrollY + height >= v.cardLines) return;
+    for (int row = v.barRows; row < textBottom(v); ++row) {
+        copyCells(v, 0, row, 0, row + 1, interior(v).width);
+    }
+    ++v.scrollY;
+    drawRow(v, static_cast<std::int16_t>(height - 1));
+}
+
+void scrollUp(Viewer& v) {
+    if (!v.cardWinOpen || v.scrollY <= 0 || textAreaHeight(v) <= 0) return;
+    for (int row = textBottom(v); row > v.barRows; --row) {
+        copyCells(v, 0, row, 0, row - 1, interior(v).width);
+    }
+    --v.scrollY;
+    drawRow(v, 0);
+}
+
+}  // namespace lv

@@ -1,0 +1,113 @@
+#include "card/LinkText.h"
+
+#include "card/CardLoad.h"
+#include "card/Decoder.h"
+#include "cardfile/Format.h"
+#include "screen/Video.h"
+#include "shell/Viewer.h"
+
+namespace lv {
+
+namespace {
+
+constexpr std::size_t kTextMax = kLinkTextSize - 1;
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Copies text up to the first `stop` (or its end) into out, cut to 79 characters.
+// Returns where the copy stopped in text.
+const char* copyField(char* out, const char* text, char stop) {
+    std::size_t k = 0;
+    for (; *text && *text != stop; ++text) {
+        if (k < kTextMax) out[k++] = *text;
+    }
+    out[k] = 0;
+    return text;
+}
+
+// Decimal value after leading blanks and an optional sign, in 16 bits.
+std::int16_t parseNumber(const char* p) {
+    while (isBlank(*p)) ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    std::uint16_t value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) value = static_cast<std::uint16_t>(value * 10u + (*p - '0'));
+    if (negative) value = static_cast<std::uint16_t>(0u - value);
+    return static_cast<std::int16_t>(value);
+}
+
+std::uint8_t screenChar(int x, int y) { return *vidCell(x, y); }
+
+}  // namespace
+
+char* linkText(Viewer& v, char* out, std::int16_t startCol, std::int16_t line, bool bar) {
+    enum class State { outside, hidden, shown } state = State::outside;
+    decodeAtLine(v, line, bar);
+    int col = 0;
+    std::size_t k = 0;
+    for (std::int16_t s = decodeNext(); s >= 0; s = decodeNext()) {
+        if (state == State::hidden) {
+            // Hidden text runs to its terminator whatever it holds, as the table
+            // builder and the drawing read it.
+            if (col >= startCol) {
+                if (s >= format::kSymHiddenEnd) break;
+                if (k < kTextMax) out[k++] = static_cast<char>(s);
+            } else if (s >= format::kSymHiddenEnd) {
+                state = State::shown;
+            }
+        } else if (s == format::kSymLinkStart) {
+            if (decodeNext() < 0 || decodeNext() < 0) break;
+            state = State::hidden;
+        } else if (s == format::kSymLinkEnd) {
+            state = State::outside;
+        } else {
+            ++col;
+        }
+    }
+    out[k] = 0;
+    return out;
+}
+
+std::int16_t parseLinkText(char* name, char* keyword, std::int16_t& number, const char* text) {
+    number = 1;
+    const char* rest = copyField(name, text, ',');
+    if (*rest != ',') return 4;
+    ++rest;
+    if (upper(rest[0]) == 'N' && rest[1] == '=') {
+        number = parseNumber(rest + 2);
+        return 4;
+    }
+    if (upper(rest[0]) == 'K' && rest[1] == '=') rest += 2;
+    copyField(keyword, rest, 0);
+    return 5;
+}
+
+int isWordChar(int ch) {
+    return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') ||
+                   ch == '_'
+               ? 1
+               : 0;
+}
+
+char* screenWord(std::int16_t x, std::int16_t y, char* out) {
+    out[0] = 0;
+    if (x < 0 || x >= kScreenCols || y < 0 || y >= kScreenRows) return out;
+    int col = x;
+    if (!isWordChar(screenChar(col, y)) && col > 0 && isWordChar(screenChar(col - 1, y))) --col;
+    if (isWordChar(screenChar(col, y))) {
+        while (col > 0 && isWordChar(screenChar(col - 1, y))) --col;
+    } else {
+        ++col;
+    }
+    std::size_t k = 0;
+    // A word filling the row is cut to fit a keyword of 79 characters.
+    for (; col < kScreenCols && isWordChar(screenChar(col, y)) && k < kTextMax; ++col) {
+        out[k++] = static_cast<char>(screenChar(col, y));
+    }
+    out[k] = 0;
+    return out;
+}
+
+}  // namespace lv

@@ -1,0 +1,291 @@
+#include "card/Select.h"
+
+#include <algorithm>
+
+#include "card/CardLoad.h"
+#include "card/CardShow.h"
+#include "screen/Keyboard.h"
+#include "screen/Viewport.h"
+#include "screen/Window.h"
+#include "shell/Viewer.h"
+
+namespace lv {
+
+std::int16_t pgUpAtTop = 0;
+
+void selectReset() { pgUpAtTop = 0; }
+
+namespace {
+
+constexpr std::int16_t kCmdFirstCard = -2;
+constexpr std::int16_t kCmdBack = -3;
+constexpr std::int16_t kCmdForward = -4;
+constexpr std::int16_t kCmdQuit = -6;
+constexpr std::int16_t kCmdPrevCard = -7;
+constexpr std::int16_t kCmdNextCard = -8;
+constexpr std::int16_t kCmdUnsupported = -11;
+constexpr std::int16_t kNoResult = 1;   // any value above every command code
+
+enum class Act : std::uint8_t {
+    command, prevLink, nextLink, enter, exchangeQuit, up, down, left, right,
+    scrollUp, scrollDown, scrollLeft, scrollRight, pageUp, pageDown,
+};
+
+struct KeyAction {
+    std::uint16_t code;
+    Act act;
+    std::int16_t command;   // with Act::command
+};
+
+// The keys of the card viewer. Letters arrive upper-cased; a key listed here is
+// never taken as a hot key.
+constexpr KeyAction kKeyTable[] = {
+    {0x011B, Act::command, kCmdQuit},         // Esc
+    {0x0E08, Act::prevLink, 0},               // Backspace
+    {0x0F00, Act::prevLink, 0},               // Shift-Tab
+    {0x0F09, Act::nextLink, 0},               // Tab
+    {0x1051, Act::command, kCmdQuit},         // Q
+    {0x1245, Act::command, kCmdUnsupported},  // E
+    {0x1950, Act::command, kCmdBack},         // P
+    {0x1C0D, Act::enter, 0},                  // Enter
+    {0x2348, Act::command, kCmdFirstCard},    // H
+    {0x2D00, Act::exchangeQuit, 0},           // Alt-X
+    {0x314E, Act::command, kCmdForward},      // N
+    {0x3920, Act::nextLink, 0},               // Space
+    {0x4700, Act::command, kCmdFirstCard},    // Home
+    {0x4800, Act::up, 0},                     // Up
+    {0x4838, Act::scrollUp, 0},               // keypad 8
+    {0x4900, Act::pageUp, 0},                 // PgUp
+    {0x4939, Act::command, kCmdPrevCard},     // keypad 9
+    {0x4B00, Act::left, 0},                   // Left
+    {0x4B34, Act::scrollLeft, 0},             // keypad 4
+    {0x4D00, Act::right, 0},                  // Right
+    {0x4D36, Act::scrollRight, 0},            // keypad 6
+    {0x5000, Act::down, 0},                   // Down
+    {0x5032, Act::scrollDown, 0},             // keypad 2
+    {0x5100, Act::pageDown, 0},               // PgDn
+    {0x5133, Act::command, kCmdNextCard},     // keypad 3
+};
+
+int linkCount(const Viewer& v) { return v.links.count; }
+
+// Button-bar links at the head of the table (never more than it holds).
+int barCount(const Viewer& v) { return std::clamp<int>(v.barLinks, 0, linkCount(v)); }
+
+bool isLink(const Viewer& v, int i) { return i >= 0 && i < linkCount(v); }
+
+std::uint8_t windowColour(const Viewer& v, ColourRole role) {
+    return v.cardWinOpen ? v.cardWin->colours[role] : 0;
+}
+
+int cyclic(const Viewer& v, int cur, int step) {
+    const int n = linkCount(v);
+    if (n == 0) return cur;
+    // Without a selection the search starts at an end of the table.
+    int i = isLink(v, cur) ? cur : (step > 0 ? n - 1 : 0);
+    for (int tries = 0; tries < n; ++tries) {
+        i = (i + step + n) % n;
+        if (linkVisible(v, static_cast<std::int16_t>(i))) return i;
+    }
+    return cur;
+}
+
+int moveSideways(Viewer& v, int cur, int step) {
+    const int i = cur + step;
+    if (isLink(v, cur) && isLink(v, i) && linkAt(v, i).line == linkAt(v, cur).line &&
+        linkVisible(v, static_cast<std::int16_t>(i))) {
+        return i;
+    }
+    if (step < 0) {
+        scrollLeft(v);
+    } else {
+        scrollRight(v);
+    }
+    return cur;
+}
+
+int moveDown(Viewer& v, int cur) {
+    const int n = linkCount(v);
+    const int bar = barCount(v);
+    if (!isLink(v, cur)) {
+        scrollDown(v);
+        return cur;
+    }
+    const LinkEntry from = linkAt(v, cur);
+    int i = cur + 1;
+    for (; i < n; ++i) {
+        if (!linkVisible(v, static_cast<std::int16_t>(i))) continue;
+        if ((cur < bar && bar <= i) || linkAt(v, i).line > from.line) break;
+    }
+    if (i >= n) {
+        scrollDown(v);
+        return cur;
+    }
+    int candidate = i;
+    const std::int16_t line = linkAt(v, i).line;
+    std::int16_t end = linkAt(v, i).endCol;
+    for (int k = i + 1; k < n; ++k) {
+        if (!linkVisible(v, static_cast<std::int16_t>(k))) continue;
+        if (end >= from.startCol) break;
+        const LinkEntry e = linkAt(v, k);
+        if (e.line != line) break;
+        candidate = k;
+        end = e.endCol;
+    }
+    return candidate;
+}
+
+int moveUp(Viewer& v, int cur) {
+    const int bar = barCount(v);
+    if (!isLink(v, cur)) {
+        scrollUp(v);
+        return cur;
+    }
+    const LinkEntry from = linkAt(v, cur);
+    int i = cur - 1;
+    for (; i >= 0; --i) {
+        if (!linkVisible(v, static_cast<std::int16_t>(i))) continue;
+        if ((cur == bar && i < bar) || linkAt(v, i).line < from.line) break;
+    }
+    const int floor = v.scrollY == 0 ? 0 : bar;
+    if (i < 0 || i < floor) {
+        scrollUp(v);
+        return cur;
+    }
+    int candidate = i;
+    const std::int16_t line = linkAt(v, i).line;
+    std::int16_t start = linkAt(v, i).startCol;
+    for (int k = i - 1; k >= 0 && start >= from.endCol; --k) {
+        if (!linkVisible(v, static_cast<std::int16_t>(k))) continue;
+        if (k < bar && bar < cur) break;
+        const LinkEntry e = linkAt(v, k);
+        if (e.line < line) break;
+        candidate = k;
+        start = e.startCol;
+    }
+    return candidate;
+}
+
+std::int16_t pageUp(Viewer& v) {
+    if (v.scrollY > 0) {
+        v.scrollY = static_cast<std::int16_t>(std::max(0, v.scrollY - textAreaHeight(v)));
+        drawText(v);
+        return kNoResult;
+    }
+    pgUpAtTop = 1;
+    return kCmdPrevCard;
+}
+
+std::int16_t pageDown(Viewer& v) {
+    const int height = textAreaHeight(v);
+    const int t = v.scrollY + height;
+    if (v.cardLines > t) {
+        v.scrollY = static_cast<std::int16_t>(std::min(t, v.cardLines - height));
+        drawText(v);
+        return kNoResult;
+    }
+    return kCmdNextCard;
+}
+
+// The button-bar link whose hot key is the key's scan code, or -1.
+int hotKeyLink(const Viewer& v, std::uint16_t key) {
+    if (v.bar.count < 2 || (key & 0xFF) != 0) return -1;
+    const std::uint8_t scan = static_cast<std::uint8_t>(key >> 8);
+    // Scan code 0 is no key: a zero entry marks a link without a hot key.
+    if (scan == 0) return -1;
+    const int keys = v.bar.data[0];
+    const int bar = barCount(v);
+    for (int i = 0; i < bar && i < keys && 1 + i < v.bar.count; ++i) {
+        if (v.bar.data[1 + i] == scan) return i;
+    }
+    return -1;
+}
+
+const KeyAction* findKey(std::uint16_t key) {
+    for (const KeyAction& k : kKeyTable) {
+        if (k.code == key) return &k;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int linkVisible(const Viewer& v, std::int16_t i) {
+    if (!isLink(v, i)) return 0;
+    if (i < barCount(v)) return 1;
+    if (!v.cardWinOpen) return 0;
+    const LinkEntry e = linkAt(v, i);
+    const int x1 = e.startCol + v.offX - v.skipX;
+    const int x2 = e.endCol + v.offX - v.skipX;
+    const int y = e.line + v.offY - v.skipY;
+    const int bottom = v.barRows + textAreaHeight(v) - 1;
+    return x2 >= 0 && x1 <= v.cardWin->inner.width - 1 && y >= v.barRows && y <= bottom;
+}
+
+void linkPaint(Viewer& v, std::int16_t i, std::uint8_t attr) {
+    if (!v.cardWinOpen || !linkVisible(v, i)) return;
+    const LinkEntry e = linkAt(v, i);
+    int x = e.startCol;
+    int y = e.line;
+    int len = e.endCol - e.startCol + 1;
+    if (i >= barCount(v)) {
+        x += v.offX - v.skipX;
+        y += v.offY - v.skipY;
+    }
+    if (x < 0) {
+        len += x;
+        x = 0;
+    }
+    const Rect& in = v.cardWin->inner;
+    if (len <= 0 || x >= in.width || y < 0 || y >= in.height) return;
+    len = std::min(len, in.width - x);
+    vpWrite(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), "", attr,
+            static_cast<std::int16_t>(len), false);
+}
+
+std::int16_t selectLink(Viewer& v, std::int16_t start) {
+    const int n = linkCount(v);
+    int cur = start;
+    if (n > 0 && !linkVisible(v, static_cast<std::int16_t>(cur))) cur = v.hdr.fallbackLink;
+
+    std::int16_t result = kNoResult;
+    while (result == kNoResult) {
+        linkPaint(v, static_cast<std::int16_t>(cur), windowColour(v, kColSelected));
+        vpSetCursor(0, 0);
+        const std::uint16_t key = keyWait(1);
+        if (n != 0) linkPaint(v, static_cast<std::int16_t>(cur), windowColour(v, kColLink));
+
+        const KeyAction* k = findKey(key);
+        if (!k) {
+            const int hot = hotKeyLink(v, key);
+            if (hot >= 0) result = static_cast<std::int16_t>(hot);
+            continue;
+        }
+        switch (k->act) {
+        case Act::command: result = k->command; break;
+        case Act::prevLink: cur = cyclic(v, cur, -1); break;
+        case Act::nextLink: cur = cyclic(v, cur, +1); break;
+        case Act::enter:
+            if (linkVisible(v, static_cast<std::int16_t>(cur))) result = static_cast<std::int16_t>(cur);
+            break;
+        case Act::exchangeQuit:
+            // Off the screen now, so closing the window at shutdown leaves its image.
+            winExchange(curWin);
+            result = kCmdQuit;
+            break;
+        case Act::up: cur = moveUp(v, cur); break;
+        case Act::down: cur = moveDown(v, cur); break;
+        case Act::left: cur = moveSideways(v, cur, -1); break;
+        case Act::right: cur = moveSideways(v, cur, +1); break;
+        case Act::scrollUp: scrollUp(v); break;
+        case Act::scrollDown: scrollDown(v); break;
+        case Act::scrollLeft: scrollLeft(v); break;
+        case Act::scrollRight: scrollRight(v); break;
+        case Act::pageUp: result = pageUp(v); break;
+        case Act::pageDown: result = pageDown(v); break;
+        }
+    }
+    return result;
+}
+
+}  // namespace lv
