@@ -8,6 +8,9 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "card/Decoder.h"
+#include "cardfile/Format.h"
+
 namespace lv::test {
 
 TempDir::TempDir() {
@@ -55,6 +58,29 @@ CardFileSpec simpleSpec(const std::vector<std::string>& texts, const std::string
         spec.cards.push_back(std::move(card));
     }
     return spec;
+}
+
+DecodedText decodeText(const std::uint8_t* data, std::size_t length,
+                       const std::vector<std::uint8_t>& tree) {
+    DecodedText out;
+    out.lines.push_back(0);
+    decodeStart(data, tree.data(), static_cast<std::uint16_t>(tree.size()),
+                static_cast<std::uint16_t>(length));
+    int markup = 0;  // 0: text; 1, 2: target bytes to come; 3: hidden text
+    for (std::int16_t s; (s = decodeNext()) >= 0;) {
+        out.symbols.push_back(static_cast<std::uint8_t>(s));
+        if (markup == 3) {
+            if (s >= format::kSymHiddenEnd) markup = 0;
+        } else if (markup != 0) {
+            ++markup;
+        } else if (s == format::kSymLinkStart) {
+            markup = 1;
+        } else if (s == format::kSymLineEnd) {
+            out.lines.push_back(static_cast<std::uint16_t>(decoder.src - data));
+            decodeAlign();
+        }
+    }
+    return out;
 }
 
 }  // namespace lv::test

@@ -42,4 +42,14 @@ std::vector<std::uint8_t> readBytes(const std::string& path);
 // A spec of plain cards: each string is one card's text, where '\n' ends a line.
 CardFileSpec simpleSpec(const std::vector<std::string>& texts, const std::string& title = "Test");
 
+// A text decoded as the viewer's table builder reads it: symbols up to the end
+// of the data, realigning after every line end (not after a 10 that is a link
+// target byte or hidden text), with the byte offset of every line start.
+struct DecodedText {
+    Symbols symbols;
+    std::vector<std::uint16_t> lines;  // first entry 0
+};
+DecodedText decodeText(const std::uint8_t* data, std::size_t length,
+                       const std::vector<std::uint8_t>& tree);
+
 }  // namespace lv::test

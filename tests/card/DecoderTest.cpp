@@ -1,0 +1,137 @@
+#include "card/Decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+namespace lv {
+namespace {
+
+// Tree bytes from (child0, child1) pairs.
+std::vector<std::uint8_t> tree(std::initializer_list<std::pair<std::uint16_t, std::uint16_t>> nodes) {
+    std::vector<std::uint8_t> t;
+    for (auto [c0, c1] : nodes)
+        for (std::uint16_t v : {c0, c1}) {
+            t.push_back(static_cast<std::uint8_t>(v));
+            t.push_back(static_cast<std::uint8_t>(v >> 8));
+        }
+    return t;
+}
+
+// A = 0, B = 10, C = 110, D = 111
+const std::vector<std::uint8_t> kAbcd = tree({{0x141, 1}, {0x142, 2}, {0x143, 0x144}});
+
+std::vector<int> decodeAll(const std::vector<std::uint8_t>& data, const std::vector<std::uint8_t>& t,
+                           int extraCalls = 2) {
+    decodeStart(data.data(), t.data(), static_cast<std::uint16_t>(t.size()),
+                static_cast<std::uint16_t>(data.size()));
+    std::vector<int> out;
+    for (int guard = 0; guard < 10000; ++guard) {
+        const int s = decodeNext();
+        out.push_back(s);
+        if (s < 0 && --extraCalls < 0) break;
+    }
+    return out;
+}
+
+class DecoderTest : public ::testing::Test {
+protected:
+    void TearDown() override { decodeReset(); }
+};
+
+TEST_F(DecoderTest, EmptyStreamEndsAtOnceAndStaysEnded) {
+    const auto t = tree({{0x141, 0x142}});
+    decodeStart(nullptr, t.data(), 4, 0);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(decodeNext(), -1);
+}
+
+TEST_F(DecoderTest, BitsGoMostSignificantFirstAndTheLastByteIsDecodedToItsEnd) {
+    const auto t = tree({{0x141, 0x142}});
+    EXPECT_EQ(decodeAll({0xA5}, t),
+              (std::vector<int>{0x42, 0x41, 0x42, 0x41, 0x41, 0x42, 0x41, 0x42, -1, -1, -1}));
+}
+
+TEST_F(DecoderTest, AlignDropsTheRestOfTheCurrentByte) {
+    const auto t = tree({{0x141, 0x142}});
+    const std::vector<std::uint8_t> data{0xA5, 0x80};
+    decodeStart(data.data(), t.data(), 4, 2);
+    EXPECT_EQ(decodeNext(), 0x42);
+    EXPECT_EQ(decodeNext(), 0x41);
+    EXPECT_EQ(decodeNext(), 0x42);
+    decodeAlign();
+    EXPECT_EQ(decoder.bitPos, -1);
+    EXPECT_EQ(decodeNext(), 0x42);  // bit 7 of the second byte
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(decodeNext(), 0x41);
+    EXPECT_EQ(decodeNext(), -1);
+}
+
+TEST_F(DecoderTest, CodesStraddleBytes) {
+    // Seven A, then C = 110 from bit 0 of the first byte and bits 7, 6 of the next.
+    EXPECT_EQ(decodeAll({0x01, 0x80}, kAbcd),
+              (std::vector<int>{'A', 'A', 'A', 'A', 'A', 'A', 'A', 'C', 'A', 'A', 'A', 'A', 'A', 'A',
+                                -1, -1, -1}));
+}
+
+TEST_F(DecoderTest, CodeCutOffByTheEndGivesEndNotASymbol) {
+    // 111 111 11: two D, then an incomplete code.
+    EXPECT_EQ(decodeAll({0xFF}, kAbcd), (std::vector<int>{'D', 'D', -1, -1, -1}));
+}
+
+TEST_F(DecoderTest, LeafIsBitEightAloneAndTheSymbolItsLowByte) {
+    const auto t = tree({{0x100, 0x1FF}});
+    EXPECT_EQ(decodeAll({0x80}, t, 0), (std::vector<int>{255, 0, 0, 0, 0, 0, 0, 0, -1}));
+}
+
+struct OutsideCase {
+    const char* name;
+    std::vector<std::uint8_t> tree;
+    std::uint16_t treeBytes;
+};
+
+class DecoderOutsideTree : public DecoderTest, public ::testing::WithParamInterface<OutsideCase> {};
+
+// A child that names a node the tree does not have ends the text, and the
+// text stays ended although data is left.
+TEST_P(DecoderOutsideTree, EndsTheText) {
+    const OutsideCase& c = GetParam();
+    const std::vector<std::uint8_t> data{0x7F, 0xFF, 0x00};  // A, then bit 1 into the missing node
+    decodeStart(data.data(), c.tree.data(), c.treeBytes, 3);
+    EXPECT_EQ(decodeNext(), 'A');
+    EXPECT_EQ(decodeNext(), -1);
+    EXPECT_EQ(decodeNext(), -1);
+    EXPECT_EQ(decoder.bytesLeft, 0);
+}
+
+std::vector<std::uint8_t> fullTreeWithChild(std::uint16_t child) {
+    std::vector<std::uint8_t> t(1024, 0);
+    for (std::size_t k = 0; k < 256; ++k) t[4 * k + 1] = 1, t[4 * k + 3] = 1;  // leaves 0x100
+    t[0] = 0x41;                     // node 0: child0 = 'A'
+    t[2] = static_cast<std::uint8_t>(child), t[3] = static_cast<std::uint8_t>(child >> 8);
+    return t;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Children, DecoderOutsideTree,
+    ::testing::Values(
+        OutsideCase{"BeyondTheNodesGiven", tree({{0x141, 1}}), 4},
+        OutsideCase{"BeyondAPartialNode", tree({{0x141, 1}, {0x142, 0x143}}), 7},
+        OutsideCase{"Node255OfAFullBuffer", fullTreeWithChild(255), 1020},
+        OutsideCase{"Node255EvenWhenMoreBytesAreClaimed", fullTreeWithChild(255), 1024},
+        OutsideCase{"NodeIndexAbove255", fullTreeWithChild(0xFEFF), 1020}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(DecoderTest, EmptyTreeDecodesNothing) {
+    const std::vector<std::uint8_t> data{0x00};
+    decodeStart(data.data(), nullptr, 0, 1);
+    EXPECT_EQ(decodeNext(), -1);
+}
+
+TEST_F(DecoderTest, TreeThatLoopsEndsWithTheData) {
+    const auto t = tree({{0, 0}});
+    EXPECT_EQ(decodeAll({0x12, 0x34, 0x56}, t, 0), (std::vector<int>{-1}));
+}
+
+}  // namespace
+}  // namespace lv
