@@ -1,0 +1,26 @@
+#include "shell/Main.h"
+
+#include <cstdint>
+
+#include "shell/ConfigBlock.h"
+#include "shell/ProgramExit.h"
+#include "shell/Start.h"
+#include "shell/Viewer.h"
+
+namespace lv {
+
+int lvMain(int argc, char** argv) {
+    try {
+        readArguments(argc, argv);
+        char name[sizeof config.start.file];
+        storedText(name, config.start.file, sizeof config.start.file);
+        const Status r = viewerStart(viewer, name, config.historySize,
+                                     static_cast<std::uint8_t>(config.snow & 0xFF));
+        if (r != 1) return 0;
+        return static_cast<std::uint8_t>(enterViewer());
+    } catch (const ProgramExit& e) {
+        return e.status;
+    }
+}
+
+}  // namespace lv

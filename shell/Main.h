@@ -1,0 +1,11 @@
+#pragma once
+// The viewer's entry point, on whatever PC is installed.
+
+namespace lv {
+
+// Takes the card file name from the command line, starts the viewer and runs it.
+// Returns the process exit status: 1 after the usage text, 0 after a normal end or a
+// start-up that failed, else the low byte of the error that ended the run.
+int lvMain(int argc, char** argv);
+
+}  // namespace lv

@@ -1,0 +1,174 @@
+#include "shell/Navigate.h"
+
+#include <cstring>
+
+#include "card/CardLoad.h"
+#include "card/CardShow.h"
+#include "card/LinkText.h"
+#include "card/Select.h"
+#include "cardfile/Path.h"
+#include "screen/MsgBox.h"
+#include "screen/Window.h"
+#include "shell/ConfigBlock.h"
+#include "shell/Errors.h"
+#include "shell/History.h"
+#include "shell/Request.h"
+#include "shell/StartRequest.h"
+#include "shell/Viewer.h"
+
+namespace lv {
+
+namespace {
+
+// Positions keep their scroll and link in bytes; larger values stop at 255.
+std::uint8_t toByte(int value) {
+    if (value < 0) return 0;
+    if (value > 255) return 255;
+    return static_cast<std::uint8_t>(value);
+}
+
+void goToCard(Viewer& v, int card) {
+    posSet(v.pos, static_cast<std::int16_t>(card), 0, 0, 0, v.path);
+}
+
+// The card of pos, shown from its top or from where pos says.
+Status showCard(Viewer& v, std::int16_t& reload) {
+    const Status loaded = cardLoad(v);
+    if (loaded < 0) return loaded;
+    if (pgUpAtTop == 1) {
+        v.pos.row = toByte(v.cardLines - v.hdr.textHeight);
+        pgUpAtTop = 0;
+    }
+    if (v.pos.col >= v.cardWidth) v.pos.col = toByte(v.cardWidth - 1);
+    if (v.pos.row >= v.cardLines) v.pos.row = toByte(v.cardLines - 1);
+    v.scrollX = v.pos.col;
+    v.scrollY = v.pos.row;
+
+    if (v.cardWinOpen == 1 && reload) {
+        winClose(v.cardWin);
+        v.cardWinOpen = 0;
+    }
+    const Status shown =
+        cardShow(v, v.winX, v.winY, static_cast<std::int16_t>(v.hdr.textWidth + 2),
+                 static_cast<std::int16_t>(v.hdr.textHeight + v.barRows + 2), v.cardWinOpen == 0);
+    if (shown < 0) return shown;
+    reload = 0;
+    return 0;
+}
+
+// A history entry of another card file: that file, from the directory of the name
+// given on the command line, or the loaded one again when it fails to load.
+Status historyIntoFile(Viewer& v, std::int16_t& reload) {
+    char name[kPathMax];
+    std::memcpy(name, config.start.file, sizeof config.start.file);
+    name[sizeof config.start.file - 1] = '\0';
+    if (replaceBase(name, sizeof name, v.pos.name, kCardFileExt) < 0) {
+        reportError(errInvalidPath, v.pos.name);
+        return 0;
+    }
+    const Status r = requestLoad(v, true, name);
+    if (r < 0) return r;
+    reload = 1;
+    return 0;
+}
+
+// A link whose hidden text names a card file and a card number or keyword in it.
+Status linkIntoFile(Viewer& v, const LinkEntry& link, bool barLink, std::int16_t& reload) {
+    char hidden[kLinkTextSize];
+    char name[kLinkTextSize];
+    StartRequest request;
+    linkText(v, hidden, link.startCol, link.line, barLink);
+    request.flags = static_cast<std::uint16_t>(
+        parseLinkText(name, request.keyword, request.card, hidden));
+    std::memcpy(request.file, v.path, sizeof request.file);
+    if (replaceBase(request.file, sizeof request.file, name, kCardFileExt) < 0) {
+        // No path of this length can be formed: refused like a file that fails to
+        // load, so the same card comes back with the same link.
+        reportError(errInvalidPath, name);
+        v.hist->keepLink = 1;
+        return 0;
+    }
+    const Status r = requestRun(v, request);
+    if (r < 0) return r;
+    reload = r;
+    return 0;
+}
+
+}  // namespace
+
+Status navigate(Viewer& v, std::int16_t reload) {
+    bool quit = false;
+    v.hist->keepLink = 0;
+    while (!quit) {
+        const Status shown = showCard(v, reload);
+        if (shown < 0) return shown;
+
+        if (!v.hist->keepLink) {
+            std::uint8_t link = static_cast<std::uint8_t>(v.barLinks + v.cardDefaultLink);
+            if (link >= v.links.count) link = static_cast<std::uint8_t>(v.hdr.fallbackLink);
+            v.pos.link = link;
+        }
+        posSet(v.pos, static_cast<std::int16_t>(v.pos.card), v.pos.link, v.pos.col, v.pos.row,
+               v.path);
+        histRecord(*v.hist, v.pos);  // the card as shown
+        v.hist->keepLink = 0;
+
+        const std::int16_t choice = selectLink(v, v.pos.link);
+        v.winX = v.cardWin->outer.left;
+        v.winY = v.cardWin->outer.top;
+        v.pos.col = toByte(v.scrollX);
+        v.pos.row = toByte(v.scrollY);
+
+        std::int16_t code = choice;
+        if (choice >= 0) {
+            code = linkAt(v, choice).target;
+            v.pos.link = static_cast<std::uint8_t>(choice);
+        }
+
+        if (code == cmdHistoryBack || code == cmdHistoryForward) {
+            v.pos = histStep(*v.hist, v.pos, code == cmdHistoryForward ? 1 : 0);
+            // The entry is compared with the loaded file under the ring's own rule.
+            HistEntry loaded = v.pos;
+            posSet(loaded, static_cast<std::int16_t>(loaded.card), loaded.link, loaded.col,
+                   loaded.row, v.path);
+            if (histSame(loaded, v.pos)) continue;
+            const Status r = historyIntoFile(v, reload);
+            if (r < 0) return r;
+            continue;
+        }
+
+        histRecord(*v.hist, v.pos);  // the card as the user left it
+        const int cardCount = v.hdr.cardCount;
+        switch (code) {
+        case cmdQuit:
+            quit = true;
+            break;
+        case cmdNothing:
+        case cmdNone:
+            break;  // the same card again
+        case cmdFirstCard:
+            goToCard(v, 0);
+            break;
+        case cmdNextCard:
+            goToCard(v, v.pos.card + 1 >= cardCount ? 0 : v.pos.card + 1);
+            break;
+        case cmdPreviousCard:
+            goToCard(v, v.pos.card == 0 ? cardCount - 1 : v.pos.card - 1);
+            break;
+        default:
+            if (code == cmdOtherFile && choice >= 0) {
+                const Status r = linkIntoFile(v, linkAt(v, choice), choice < v.barLinks, reload);
+                if (r < 0) return r;
+            } else if (code >= 0) {
+                goToCard(v, code);
+            } else {
+                msgBoxPlain("Unsupported link type");
+                v.hist->keepLink = 1;
+            }
+            break;
+        }
+    }
+    return 0;
+}
+
+}  // namespace lv

@@ -1,0 +1,76 @@
+#include "shell/Request.h"
+
+#include <cstring>
+
+#include "card/LinkText.h"
+#include "cardfile/CardFile.h"
+#include "cardfile/Keyword.h"
+#include "screen/Video.h"
+#include "shell/ConfigBlock.h"
+#include "shell/History.h"
+#include "shell/StartRequest.h"
+#include "shell/Viewer.h"
+
+namespace lv {
+
+static_assert(sizeof config.start.keyword == kLinkTextSize,
+              "the screen word is read straight into the keyword buffer");
+
+Status requestLoad(Viewer& v, bool open, const char* name) {
+    if (!open) {
+        const Status r = cardFileReopen(v);
+        return r < 0 ? r : 0;
+    }
+    const Status r = cardFileLoad(v, name, true);
+    if (r < 0) return r;
+    return r == 1 ? 1 : 0;
+}
+
+Status requestRun(Viewer& v, StartRequest& request) {
+    const bool open = (request.flags & kRequestLoadFile) != 0;
+    const Status r = requestLoad(v, open, request.file);
+    if (r < 0) return r;
+    if (r == 0 && open) {
+        // The named file failed to load and the previous one is open again.
+        request.flags = 0;
+        request.card = kRequestKeepPosition;
+        v.hist->keepLink = 1;
+    }
+    requestPosition(v, request);
+    return r;
+}
+
+void requestPosition(Viewer& v, const StartRequest& request) {
+    const int cardCount = v.hdr.cardCount;
+    bool hasTarget = false;
+    int target = 0;
+    if (request.card != kRequestKeepPosition) {
+        const int n = request.card == kRequestLastCard ? cardCount : request.card;
+        target = n - 1;
+        if (target < 0 || target >= cardCount) target = 0;
+        hasTarget = true;
+    }
+
+    // Every request looks its keyword up in the configuration block's buffer.
+    char* keyword = config.start.keyword;
+    if (request.flags & (kRequestKeyword | kRequestScreenWord)) {
+        if (request.flags & kRequestKeyword) {
+            std::memcpy(keyword, request.keyword, kKeywordSize - 1);
+            keyword[kKeywordSize - 1] = '\0';
+        } else {
+            std::uint16_t col = 0;
+            std::uint16_t row = 0;
+            vidGetCursor(col, row);
+            screenWord(static_cast<std::int16_t>(col), static_cast<std::int16_t>(row), keyword);
+        }
+        const std::int32_t k = keywordLookup(v, keyword);
+        if (k >= 0) {
+            target = k;
+            hasTarget = true;
+        }
+    }
+
+    if (hasTarget) posSet(v.pos, static_cast<std::int16_t>(target), 0, 0, 0, v.path);
+}
+
+}  // namespace lv

@@ -1,0 +1,96 @@
+#include "shell/Start.h"
+
+#include <cstring>
+
+#include "cardfile/CardFile.h"
+#include "screen/Video.h"
+#include "screen/Window.h"
+#include "shell/ConfigBlock.h"
+#include "shell/Errors.h"
+#include "shell/History.h"
+#include "shell/Navigate.h"
+#include "shell/Request.h"
+#include "shell/StartRequest.h"
+#include "shell/Viewer.h"
+
+namespace lv {
+
+namespace {
+
+constexpr std::int16_t kHistoryMin = 2;
+constexpr std::int16_t kHistoryMax = 1500;
+constexpr std::int16_t kHistoryDefault = 25;
+constexpr std::uint8_t kMonoMode = 7;
+constexpr std::int16_t kDisplayMono = 2;
+constexpr std::int16_t kDisplayColour = 3;
+
+}  // namespace
+
+void storedText(char* dest, const char* field, std::size_t fieldSize) {
+    const std::size_t n = strnlen(field, fieldSize - 1);
+    std::memcpy(dest, field, n);
+    dest[n] = '\0';
+}
+
+Status viewerStart(Viewer& v, const char* name, std::int16_t historySize, std::uint8_t snow) {
+    if (historySize < kHistoryMin || historySize > kHistoryMax) historySize = kHistoryDefault;
+    winStart();
+    viewerReset(v);
+    snowCheck = snow;
+    const Status r = viewerAlloc(v, historySize);
+    if (r < 0) return r;
+    const Status loaded = cardFileLoad(v, name, false);
+    if (loaded != 1) return loaded;
+    cardFileClose(v);
+    v.pos = histReset(*v.hist, v.path);
+    return 1;
+}
+
+Status enterViewer() {
+    keepSize = true;
+    errorsInBox = true;
+    StartRequest request;
+    request.flags = config.start.flags;
+    request.card = config.start.card;
+    storedText(request.file, config.start.file, sizeof config.start.file);
+    storedText(request.keyword, config.start.keyword, sizeof config.start.keyword);
+    return viewerRun(viewer, request);
+}
+
+Status viewerRun(Viewer& v, StartRequest& request) {
+    chooseColours();
+    const Status r = requestRun(v, request);
+    if (r < 0) return r;
+    const Status n = navigate(v, r);
+    if (n >= 0) {
+        viewerClose(v);
+        return 0;
+    }
+    viewerFail(v, n);
+    return n;
+}
+
+Status chooseColours() {
+    const std::uint8_t mode = vidInit();
+    const std::int16_t select = config.displaySelect;
+    if (select != kDisplayColour && (mode == kMonoMode || select == kDisplayMono)) {
+        config.colours = config.monoColours;
+        errorColours = config.monoColours;
+        config.winFlags = config.monoWinFlags;
+    }
+    if (mode == kMonoMode) snowCheck = 0;
+    return 0;
+}
+
+void viewerClose(Viewer& v) {
+    if (v.cardWinOpen == 1) winClose(v.cardWin);
+    v.cardWinOpen = 0;
+    cardFileClose(v);
+}
+
+void viewerFail(Viewer& v, Status code) {
+    viewerClose(v);
+    reportError(code, "");
+}
+
+}  // namespace lv
