@@ -120,7 +120,9 @@ TEST_P(OptimalCode, CostsWhatAnOptimalCodeCostsInASoundTree) {
     expectSoundTree(code);
     EXPECT_EQ(cost(code, counts), optimalCost(counts));
     for (std::size_t s = 0; s < 256; ++s) {
-        if (counts[s] != 0) EXPECT_FALSE(code.codes[s].empty());
+        if (counts[s] != 0) {
+            EXPECT_FALSE(code.codes[s].empty());
+        }
     }
 }
 
