@@ -74,7 +74,7 @@ TEST_F(ArgumentsTest, LastArgumentWithoutDashNamesTheFile) {
         configReset();
         EXPECT_EQ(run(c.args), -1) << c.file;
         EXPECT_STREQ(config.start.file, c.file);
-        EXPECT_EQ(config.start.flags, kRequestScreenWord);  // options change nothing
+        EXPECT_EQ(std::uint16_t(config.start.flags), kRequestScreenWord);  // options change nothing
     }
     EXPECT_EQ(machine.teletypeLog(), "");
 }
