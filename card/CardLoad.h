@@ -17,6 +17,7 @@ struct LinkEntry {
     std::int16_t line = 0;
     std::int16_t endCol = 0;    // startCol - 1 when the link shows nothing
     std::int16_t target = 0;
+    bool operator==(const LinkEntry&) const = default;
 };
 static_assert(sizeof(LinkEntry) == 8);
 

@@ -1,0 +1,140 @@
+#include "support/CardFixture.h"
+
+#include <gtest/gtest.h>
+
+#include "card/CardLoad.h"
+#include "card/CardShow.h"
+#include "card/Decoder.h"
+#include "card/Encoder.h"
+#include "card/Select.h"
+#include "cardfile/CardFile.h"
+#include "cardfile/RecFile.h"
+#include "screen/Window.h"
+#include "shell/ConfigBlock.h"
+#include "shell/Errors.h"
+#include "shell/History.h"
+
+namespace lv::test {
+
+CardFixture::CardFixture() : v(viewer) {
+    configReset();
+    errorsReset();
+    cardFileReset();
+    decodeReset();
+    selectReset();
+    // A single-line frame with save-under, so frames are easy to read back.
+    config.winFlags = 0x0101;
+    winStart();
+    viewerReset(v);
+    if (viewerAlloc(v, 10) < 0) ADD_FAILURE() << "viewerAlloc failed";
+}
+
+CardFixture::~CardFixture() {
+    recClose(v.file);
+    histDestroy(v.hist);
+    viewerReset(v);
+    selectReset();
+    decodeReset();
+    configReset();
+}
+
+void CardFixture::loadFile(const CardFileSpec& spec) {
+    compiled = compileCardFileDetail(spec);
+    loadImage(compiled.layout.image);
+}
+
+void CardFixture::loadImage(const std::vector<std::uint8_t>& bytes) {
+    image = bytes;
+    const std::string path = writeBytes(image, dir.path(), "cards.lvc");
+    recClose(v.file);
+    ASSERT_EQ(cardFileLoad(v, path.c_str(), false), 1);
+}
+
+std::vector<std::uint8_t> CardFixture::withCardLines(std::int16_t card, std::int16_t lines) const {
+    std::vector<std::uint8_t> out = compiled.layout.image;
+    const std::size_t at = static_cast<std::size_t>(compiled.layout.cardOffsets.at(card)) +
+                           format::kFirstBlockHead + format::kCardLines;
+    out.at(at) = static_cast<std::uint8_t>(lines);
+    out.at(at + 1) = static_cast<std::uint8_t>(static_cast<std::uint16_t>(lines) >> 8);
+    return out;
+}
+
+Status CardFixture::loadCard(std::uint16_t card) {
+    v.pos.card = card;
+    return cardLoad(v);
+}
+
+Status CardFixture::show() {
+    return cardShow(v, v.winX, v.winY, static_cast<std::int16_t>(v.hdr.textWidth + 2),
+                    static_cast<std::int16_t>(v.hdr.textHeight + v.barRows + 2), v.cardWinOpen == 0);
+}
+
+void CardFixture::open(const CardFileSpec& spec, std::uint16_t card) {
+    loadFile(spec);
+    ASSERT_EQ(loadCard(card), 0);
+    ASSERT_EQ(show(), 0);
+}
+
+std::uint8_t CardFixture::ch(int col, int r) const {
+    const Rect& in = v.cardWin->inner;
+    return machine.charAt(in.left + col, in.top + r);
+}
+
+std::uint8_t CardFixture::attr(int col, int r) const {
+    const Rect& in = v.cardWin->inner;
+    return machine.attrAt(in.left + col, in.top + r);
+}
+
+std::string CardFixture::row(int r, int col, int len) const {
+    const Rect& in = v.cardWin->inner;
+    if (len < 0) len = in.width - col;
+    return machine.rowText(in.top + r, in.left + col, len);
+}
+
+int CardFixture::innerWidth() const { return v.cardWin->inner.width; }
+int CardFixture::innerHeight() const { return v.cardWin->inner.height; }
+std::uint8_t CardFixture::colour(int role) const { return v.cardWin->colours.at(role); }
+
+CardSpec plainCard(const std::vector<std::string>& lines, std::uint8_t defaultLink) {
+    CardSpec card;
+    card.title = "card";
+    card.defaultLink = defaultLink;
+    TextBuilder b;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) b.lineEnd();
+        b.text(lines[i]);
+    }
+    card.text = b.symbols();
+    return card;
+}
+
+CardSpec numberedLines(int n) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < n; ++i) lines.push_back("line " + std::to_string(i));
+    return plainCard(lines);
+}
+
+const PrefixCode& uniformCode() {
+    static const PrefixCode code = [] {
+        SymbolCounts counts{};
+        for (auto& c : counts) c = 1;
+        return codeBuild(counts);
+    }();
+    return code;
+}
+
+CardFileParts rawParts(const std::vector<std::vector<std::uint8_t>>& cards,
+                       const std::vector<std::uint8_t>& bar) {
+    CardFileParts parts;
+    parts.title = "Raw";
+    parts.textWidth = 40;
+    parts.textHeight = 10;
+    parts.outerWidth = 42;
+    parts.outerHeight = 12;
+    parts.tree = uniformCode().tree;
+    parts.cards = cards;
+    parts.bar = bar;
+    return parts;
+}
+
+}  // namespace lv::test
