@@ -1,0 +1,153 @@
+#include "support/ViewerFixture.h"
+
+#include <stdexcept>
+
+#include "card/Decoder.h"
+#include "cardfile/ByteOrder.h"
+#include "cardfile/Format.h"
+#include "card/Select.h"
+#include "cardfile/CardFile.h"
+#include "shell/ConfigBlock.h"
+#include "shell/Errors.h"
+#include "shell/Main.h"
+#include "shell/Viewer.h"
+#include "support/MemoryPcFixture.h"
+
+namespace lv {
+
+void resetViewerGlobals() {
+    resetScreenGlobals();
+    configReset();
+    errorsReset();
+    cardFileReset();
+    decodeReset();
+    selectReset();
+    viewerReset(viewer);
+}
+
+std::string Screen::rowText(int row) const {
+    std::string text;
+    for (int col = 0; col < 80; ++col) text += static_cast<char>(charAt(col, row));
+    return text;
+}
+
+Screen::Cell Screen::find(const std::string& text) const {
+    for (int row = 0; row < 25; ++row) {
+        const std::size_t at = rowText(row).find(text);
+        if (at != std::string::npos) return {static_cast<int>(at), row};
+    }
+    return {-1, -1};
+}
+
+int Screen::attrOf(const std::string& text) const {
+    const Cell at = find(text);
+    return at.row < 0 ? -1 : attrAt(at.col, at.row);
+}
+
+std::uint16_t RecordingPc::readKey() {
+    seen.push_back(screen());
+    return MemoryPc::readKey();
+}
+
+Screen RecordingPc::screen() const {
+    return Screen{snapshot(), cursorCol(), cursorRow()};
+}
+
+ViewerFixture::ViewerFixture() {
+    installPc(machine);
+    resetViewerGlobals();
+    prepareScreen();
+}
+
+ViewerFixture::~ViewerFixture() { resetViewerGlobals(); }
+
+void ViewerFixture::prepareScreen(int cursorCol, int cursorRow) {
+    machine.fillPattern();
+    machine.setCursorPos(static_cast<std::uint8_t>(cursorCol), static_cast<std::uint8_t>(cursorRow));
+    found = machine.screen();
+}
+
+void ViewerFixture::putScreenText(int col, int row, const std::string& text, std::uint8_t attr) {
+    machine.putText(col, row, text, attr);
+    found = machine.screen();
+}
+
+std::string ViewerFixture::writeCard(const CardFileSpec& spec, const std::string& name) {
+    return test::writeCardFile(spec, dir.path(), name);
+}
+
+int ViewerFixture::run(const std::vector<std::string>& args,
+                       std::initializer_list<std::uint16_t> script) {
+    machine.pushKeys(script);
+    std::vector<std::string> words{"lv"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    return lvMain(static_cast<int>(words.size()), argv.data());
+}
+
+const Screen& ViewerFixture::atKey(std::size_t i) const {
+    if (i >= machine.seen.size()) throw std::out_of_range("no screen recorded for that key");
+    return machine.seen[i];
+}
+
+int ViewerFixture::changedOutside(int left, int top, int right, int bottom) const {
+    const Screen s = now();
+    int changed = 0;
+    for (int row = 0; row < 25; ++row)
+        for (int col = 0; col < 80; ++col) {
+            if (col >= left && col <= right && row >= top && row <= bottom) continue;
+            if (s.charAt(col, row) != found.charAt(col, row) ||
+                s.attrAt(col, row) != found.attrAt(col, row))
+                ++changed;
+        }
+    return changed;
+}
+
+::testing::AssertionResult ViewerFixture::screenRestored() const {
+    const int changed = changedOutside();
+    if (changed != 0)
+        return ::testing::AssertionFailure() << changed << " cells differ from the screen as found";
+    const Screen s = now();
+    if (s.cursorCol != found.cursorCol || s.cursorRow != found.cursorRow)
+        return ::testing::AssertionFailure()
+               << "cursor at " << s.cursorCol << "," << s.cursorRow << ", was "
+               << found.cursorCol << "," << found.cursorRow;
+    return ::testing::AssertionSuccess();
+}
+
+CardSpec plainCard(const std::vector<std::string>& lines, const std::string& title) {
+    TextBuilder text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) text.lineEnd();
+        text.text(lines[i]);
+    }
+    CardSpec card;
+    card.title = title;
+    card.text = text.symbols();
+    return card;
+}
+
+CardFileSpec fileSpec(const std::string& title, std::vector<CardSpec> cards,
+                      std::int16_t textWidth, std::int16_t textHeight) {
+    CardFileSpec spec;
+    spec.title = title;
+    spec.textWidth = textWidth;
+    spec.textHeight = textHeight;
+    spec.cards = std::move(cards);
+    return spec;
+}
+
+std::int32_t cardChainOffset(const std::vector<std::uint8_t>& image, int card) {
+    using namespace format;
+    // Index pages are small enough to lie in the first block of their Chain.
+    const auto entry = [&](std::int32_t chain, int slot) {
+        return getI32(image.data() + chain + kFirstBlockHead + 4 * slot);
+    };
+    const std::int32_t root = getI32(image.data() + kHdrCardIndexRoot);
+    const std::int32_t leaf = entry(root, card / static_cast<int>(kIndexPageEntries));
+    return entry(leaf, card % static_cast<int>(kIndexPageEntries));
+}
+
+}  // namespace lv

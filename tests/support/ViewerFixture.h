@@ -1,0 +1,120 @@
+#pragma once
+// Whole-viewer tests: a fresh MemoryPc with a prepared screen, every global of the
+// viewer at its start value, card files in a temporary folder, and lvMain run on a
+// key script. The screen is recorded each time the viewer reads a key, so a test
+// can look at every card and box the user saw.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "card/Compile.h"
+#include "pc/MemoryPc.h"
+#include "support/TestCards.h"
+
+namespace lv {
+
+// Key codes the tests script (scan code * 256 + character).
+namespace keys {
+constexpr std::uint16_t esc = 0x011B;
+constexpr std::uint16_t tab = 0x0F09;
+constexpr std::uint16_t q = 0x1071;
+constexpr std::uint16_t bigQ = 0x1051;
+constexpr std::uint16_t e = 0x1265;
+constexpr std::uint16_t p = 0x1970;
+constexpr std::uint16_t n = 0x316E;
+constexpr std::uint16_t h = 0x2368;
+constexpr std::uint16_t enter = 0x1C0D;
+constexpr std::uint16_t space = 0x3920;
+constexpr std::uint16_t altX = 0x2D00;
+constexpr std::uint16_t home = 0x4700;
+constexpr std::uint16_t up = 0x4800;
+constexpr std::uint16_t pgUp = 0x4900;
+constexpr std::uint16_t left = 0x4B00;
+constexpr std::uint16_t right = 0x4D00;
+constexpr std::uint16_t down = 0x5000;
+constexpr std::uint16_t pgDn = 0x5100;
+constexpr std::uint16_t pad9 = 0x4939;
+constexpr std::uint16_t pad3 = 0x5133;
+constexpr std::uint16_t pad2 = 0x5032;
+}  // namespace keys
+
+// Every global of the viewer back to its start value (configuration block, video,
+// viewport, window stack, errors, card file flags, decoder, link selection, the
+// Viewer). Needs an installed PC; memory of the old state belongs to the old PC.
+void resetViewerGlobals();
+
+// The displayed page and the cursor at one moment.
+struct Screen {
+    std::vector<std::uint8_t> cells;  // 4000 bytes, character then attribute
+    int cursorCol = 0;
+    int cursorRow = 0;
+
+    std::uint8_t charAt(int col, int row) const { return cells[(row * 80 + col) * 2]; }
+    std::uint8_t attrAt(int col, int row) const { return cells[(row * 80 + col) * 2 + 1]; }
+    std::string rowText(int row) const;
+    // Where text first stands, row by row from the top; col and row -1 when nowhere.
+    struct Cell {
+        int col;
+        int row;
+    };
+    Cell find(const std::string& text) const;
+    bool shows(const std::string& text) const { return find(text).row >= 0; }
+    // Attribute of the first cell of text; -1 when it is not on the screen.
+    int attrOf(const std::string& text) const;
+};
+
+// A MemoryPc that records the screen before handing out each key.
+class RecordingPc : public MemoryPc {
+public:
+    std::uint16_t readKey() override;
+    Screen screen() const;
+    std::vector<Screen> seen;  // seen[i]: the screen when key i was read
+};
+
+class ViewerFixture : public ::testing::Test {
+protected:
+    ViewerFixture();
+    ~ViewerFixture() override;
+
+    // Fills the screen with a pattern (every cell unlike its neighbours) and
+    // places the cursor; this is the screen as found.
+    void prepareScreen(int cursorCol = 5, int cursorRow = 20);
+    // Writes text into the screen as found.
+    void putScreenText(int col, int row, const std::string& text, std::uint8_t attr = 0x07);
+
+    std::string writeCard(const CardFileSpec& spec, const std::string& name);
+
+    // Runs lvMain with "lv" and args on the key script; returns the exit status.
+    int run(const std::vector<std::string>& args, std::initializer_list<std::uint16_t> script);
+
+    // The screen now, and at key i of the script.
+    Screen now() const { return machine.screen(); }
+    const Screen& atKey(std::size_t i) const;
+
+    // The screen is exactly as found, cells and cursor.
+    ::testing::AssertionResult screenRestored() const;
+    // Cells that differ from the screen as found, outside the rectangle given
+    // (inclusive bounds; an empty rectangle by default).
+    int changedOutside(int left = 0, int top = 0, int right = -1, int bottom = -1) const;
+
+    RecordingPc machine;
+    test::TempDir dir;
+    Screen found;  // the screen as found
+};
+
+// A card whose text is the given lines.
+CardSpec plainCard(const std::vector<std::string>& lines, const std::string& title = "card");
+
+// A card file spec with the given text area and cards.
+CardFileSpec fileSpec(const std::string& title, std::vector<CardSpec> cards,
+                      std::int16_t textWidth = 40, std::int16_t textHeight = 10);
+
+// Where card's Chain begins in a card file image (through its card index), so a test
+// can damage that card alone.
+std::int32_t cardChainOffset(const std::vector<std::uint8_t>& image, int card);
+
+}  // namespace lv
