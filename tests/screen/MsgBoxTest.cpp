@@ -1,0 +1,130 @@
+#include "screen/MsgBox.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "screen/Keyboard.h"
+#include "screen/Viewport.h"
+#include "screen/Window.h"
+#include "support/MemoryPcFixture.h"
+
+namespace lv {
+namespace {
+
+class MsgBoxTest : public MemoryPcFixture {
+protected:
+    void SetUp() override {
+        machine.fillPattern(31);
+        machine.setCursorPos(5, 20);
+        winStart();
+        before = machine.snapshot();
+    }
+
+    // Shows the box and stops in its key loop, so the box can be looked at.
+    void showAndStop(const char* message, const char* detail) {
+        EXPECT_THROW(msgBox(message, detail), KeysExhausted);
+        ASSERT_NE(topWin, rootWin);
+        box = topWin;
+    }
+
+    std::vector<std::uint8_t> before;
+    Window* box = nullptr;
+};
+
+TEST_F(MsgBoxTest, PlainMessageGeometry) {
+    EXPECT_THROW(msgBoxPlain("Not found"), KeysExhausted);
+    box = topWin;
+    EXPECT_EQ(box->outer.left, 31);
+    EXPECT_EQ(box->outer.top, 10);
+    EXPECT_EQ(box->outer.width, 18);
+    EXPECT_EQ(box->outer.height, 4);
+    EXPECT_EQ(box->flags, 0x2701);
+    EXPECT_EQ(machine.rowText(10, 31, 18), "\xDA\xC4\xC4\xC4\xC4\xC4" "Error" "\xC4\xC4\xC4\xC4\xC4\xC4\xBF");
+    EXPECT_EQ(machine.rowText(11, 31, 18), "\xB3Not found       \xB3");
+    EXPECT_EQ(machine.rowText(12, 31, 18), "\xB3Press return    \xB3");
+    EXPECT_EQ(machine.rowText(13, 31, 18), "\xC0" + std::string(16, '\xC4') + "\xD9");
+    EXPECT_EQ(machine.cursorCol(), 44);
+    EXPECT_EQ(machine.cursorRow(), 12);
+    EXPECT_EQ(machine.attrAt(31, 10), 0x4F);   // frame
+    EXPECT_EQ(machine.attrAt(37, 10), 0x40);   // title
+    EXPECT_EQ(machine.attrAt(32, 11), 0x4F);   // text
+    EXPECT_EQ(machine.attrAt(47, 12), 0x4F);   // blank interior
+}
+
+TEST_F(MsgBoxTest, DetailGoesOnTheSecondLine) {
+    showAndStop("Not found", "/a/path/of/thirty/characters/x");
+    EXPECT_EQ(box->outer.left, 23);
+    EXPECT_EQ(box->outer.top, 10);
+    EXPECT_EQ(box->outer.width, 33);
+    EXPECT_EQ(box->outer.height, 5);
+    EXPECT_EQ(machine.rowText(11, 24, 10), "Not found ");
+    EXPECT_EQ(machine.rowText(12, 24, 31), "/a/path/of/thirty/characters/x ");
+    EXPECT_EQ(machine.rowText(13, 24, 13), "Press return ");
+    EXPECT_EQ(machine.cursorCol(), 36);
+    EXPECT_EQ(machine.cursorRow(), 13);
+}
+
+TEST_F(MsgBoxTest, ALongMessageTakesTheWholeWidthAndIsCut) {
+    std::string message(90, 'm');
+    message[77] = 'X';
+    message[78] = 'Y';
+    showAndStop(message.c_str(), "");
+    EXPECT_EQ(box->outer.left, 0);
+    EXPECT_EQ(box->outer.width, 80);
+    EXPECT_EQ(machine.rowText(11, 0, 80), "\xB3" + message.substr(0, 78) + "\xB3");
+    EXPECT_EQ(machine.charAt(78, 11), 'X');
+}
+
+TEST_F(MsgBoxTest, OnlyEnterEscAndFF10CloseTheBox) {
+    for (std::uint16_t closer : {kKeyEnter, kKeyEsc, std::uint16_t{0xFF10}}) {
+        SCOPED_TRACE(closer);
+        machine.pushKeys({0x3920, 0x1071, 0x1051, 0x4800, 0x5000, 0x0F09, 0x0000, 0x2D00, closer, 0x1E61});
+        msgBoxPlain("Unsupported link type");
+        EXPECT_EQ(machine.keysLeft(), 1u);
+        EXPECT_EQ(machine.snapshot(), before);
+        EXPECT_EQ(topWin, rootWin);
+        EXPECT_EQ(machine.cursorCol(), 5);
+        EXPECT_EQ(machine.cursorRow(), 20);
+        EXPECT_EQ(machine.heapInUse(), 0u);
+        machine.readKey();
+    }
+}
+
+TEST_F(MsgBoxTest, CursorGoesBackIntoTheWindowBelow) {
+    constexpr ColourSet colours{0x1F, 0x17, 0x1E, 0x70, 0x1B, 0, 0};
+    Window* card = winOpen(2, 2, 60, 20, "Card", 0x0101, colours);
+    vpSetCursor(7, 15);
+    auto screen = machine.snapshot();
+    machine.pushKey(kKeyEsc);
+    msgBox("Read/write error", "/some/file.lvc");
+    EXPECT_EQ(machine.snapshot(), screen);
+    EXPECT_EQ(curWin, card);
+    EXPECT_EQ(machine.cursorCol(), 10);
+    EXPECT_EQ(machine.cursorRow(), 18);
+    winClose(card);
+}
+
+TEST_F(MsgBoxTest, NoMemoryForTheBoxReturnsWithoutWaiting) {
+    machine.pushKey(0x1071);
+    machine.heapLimit(0);
+    msgBox("Not enough memory", "");
+    EXPECT_EQ(machine.keysLeft(), 1u);
+    EXPECT_EQ(machine.snapshot(), before);
+    EXPECT_EQ(topWin, rootWin);
+}
+
+TEST_F(MsgBoxTest, MonochromeBoxIsReverseVideo) {
+    winReset();
+    machine.setVideoMode(7);
+    machine.fillPattern(3);
+    winStart();
+    showAndStop("Not found", "");
+    EXPECT_EQ(machine.attrAt(31, 10), 0x70);
+    EXPECT_EQ(machine.attrAt(37, 10), 0x70);
+    EXPECT_EQ(machine.attrAt(32, 11), 0x70);
+    EXPECT_EQ(machine.rowText(11, 32, 9), "Not found");
+}
+
+}  // namespace
+}  // namespace lv
