@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cardfile/Format.h"
+#include "shell/ConfigBlock.h"
+#include "shell/History.h"
+#include "shell/Viewer.h"
+#include "support/ViewerFixture.h"
+
+namespace lv {
+namespace {
+
+class StartTest : public ViewerFixture {
+protected:
+    std::string oneCard(const std::string& name = "start.lvc") {
+        return writeCard(fileSpec("Start", {plainCard({"the card"})}), name);
+    }
+
+    // Only the rows the console line was written on (from the cursor) changed.
+    void expectOnlyConsoleRowsChanged(int rows) {
+        EXPECT_EQ(changedOutside(0, found.cursorRow, 79, found.cursorRow + rows - 1), 0);
+    }
+};
+
+struct StartFailure {
+    const char* name;
+    std::function<std::vector<std::uint8_t>()> bytes;  // empty function: no file at all
+    const char* message;
+};
+
+class StartFailureTest : public StartTest, public ::testing::WithParamInterface<StartFailure> {};
+
+TEST_P(StartFailureTest, ReportsOnTheConsoleWithTheFullPathAndEndsWithStatus0) {
+    const StartFailure& c = GetParam();
+    if (c.bytes) test::writeBytes(c.bytes(), dir.path(), "broken.lvc");
+    // The name without its extension: the report shows the path as completed.
+    EXPECT_EQ(run({dir.file("broken")}, {}), 0);
+
+    const std::string line = std::string(c.message) + ": " + dir.file("broken.lvc");
+    EXPECT_EQ(machine.teletypeLog(), line + "\r\n");
+    EXPECT_EQ(now().rowText(found.cursorRow).substr(found.cursorCol, line.size()), line);
+    expectOnlyConsoleRowsChanged(1);
+    EXPECT_EQ(machine.openFiles(), 0u);
+}
+
+std::vector<std::uint8_t> builtFile() {
+    return compileCardFile(fileSpec("Broken", {plainCard({"text"})}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StartFailureTest,
+    ::testing::Values(
+        StartFailure{"Missing", {}, "Error opening file"},
+        StartFailure{"NotACardFile",
+                     [] { return std::vector<std::uint8_t>(200, 'x'); },
+                     "Not an lvc file"},
+        StartFailure{"WrongVersion",
+                     [] {
+                         std::vector<std::uint8_t> image = builtFile();
+                         image[format::kHdrVersion] = 199;
+                         image[format::kHdrVersion + 1] = 0;
+                         return image;
+                     },
+                     "Wrong file format, can't use"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StartTest, NoFileNameShowsTheUsageWithStatus1) {
+    EXPECT_EQ(run({}, {}), 1);
+    EXPECT_EQ(machine.teletypeLog().rfind("Lanternview", 0), 0u);
+}
+
+TEST_F(StartTest, NoMemoryForTheViewerTablesEndsSilentlyWithStatus0) {
+    const std::string path = oneCard();
+    machine.heapLimit(3000);
+    EXPECT_EQ(run({path}, {}), 0);
+    EXPECT_EQ(machine.teletypeLog(), "");
+    EXPECT_TRUE(screenRestored());
+}
+
+TEST_F(StartTest, HistorySizeOutsideItsRangeGives25Slots) {
+    const std::string path = oneCard();
+    const std::pair<std::int16_t, std::int16_t> cases[] = {
+        {0, 25}, {1, 25}, {-5, 25}, {1501, 25}, {2, 2}, {1500, 1500}};
+    for (const auto& [stored, slots] : cases) {
+        resetViewerGlobals();
+        config.historySize = stored;
+        EXPECT_EQ(run({path}, {keys::esc}), 0);
+        ASSERT_NE(viewer.hist, nullptr);
+        EXPECT_EQ(viewer.hist->size, slots) << stored;
+    }
+}
+
+TEST_F(StartTest, TheCardFileIsClosedAfterANormalEnd) {
+    const std::string path = oneCard();
+    EXPECT_EQ(run({path}, {keys::esc}), 0);
+    EXPECT_EQ(machine.openFiles(), 0u);
+}
+
+// Colour choice: where the card window is 42 x 12 at column 19, row 6, and the box
+// of "Unsupported link type" 24 x 4 at column 28, row 10.
+struct ColourCase {
+    const char* name;
+    std::uint8_t mode;
+    std::int16_t displaySelect;
+    std::uint8_t corner;      // top-left cell of the card window
+    std::uint8_t frame;       // its attribute
+    std::uint8_t text;        // attribute of its interior
+    std::uint8_t boxFrame;
+    std::uint8_t boxText;
+    bool synchronised;        // with snow set in the block
+};
+
+class ColourTest : public StartTest, public ::testing::WithParamInterface<ColourCase> {};
+
+TEST_P(ColourTest, ChoosesTheColourOrMonochromePair) {
+    const ColourCase& c = GetParam();
+    machine.setVideoMode(c.mode);
+    prepareScreen();
+    config.displaySelect = c.displaySelect;
+    config.snow = 1;
+    const std::string path = oneCard();
+
+    EXPECT_EQ(run({path}, {keys::e, keys::enter, keys::esc}), 0);
+
+    const Screen& card = atKey(0);
+    EXPECT_EQ(card.charAt(19, 6), c.corner);
+    EXPECT_EQ(card.attrAt(19, 6), c.frame);
+    EXPECT_EQ(card.attrAt(20, 7), c.text);
+    const Screen& box = atKey(1);
+    ASSERT_EQ(box.find("Unsupported link type").row, 11);
+    EXPECT_EQ(box.charAt(28, 10), 0xDA);
+    EXPECT_EQ(box.attrAt(28, 10), c.boxFrame);
+    EXPECT_EQ(box.attrAt(29, 11), c.boxText);
+    EXPECT_EQ(machine.retraceWaits() > 0, c.synchronised);
+    EXPECT_TRUE(screenRestored());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, ColourTest,
+    ::testing::Values(
+        ColourCase{"ColourMode", 3, 1, ' ', 0x78, 0x30, 0x4F, 0x4F, true},
+        ColourCase{"MonoMode", 7, 1, 0xDA, 0x0F, 0x07, 0x0F, 0x07, false},
+        ColourCase{"ColourModeSelect2", 3, 2, 0xDA, 0x0F, 0x07, 0x0F, 0x07, true},
+        ColourCase{"MonoModeSelect3", 7, 3, ' ', 0x78, 0x30, 0x70, 0x70, false},
+        ColourCase{"ColourModeSelect3", 3, 3, ' ', 0x78, 0x30, 0x4F, 0x4F, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lv
