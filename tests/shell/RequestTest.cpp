@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cardfile/CardFile.h"
+#include "shell/ConfigBlock.h"
+#include "shell/Errors.h"
+#include "shell/History.h"
+#include "shell/Request.h"
+#include "shell/Start.h"
+#include "shell/StartRequest.h"
+#include "shell/Viewer.h"
+#include "support/ViewerFixture.h"
+
+namespace lv {
+namespace {
+
+class RequestTest : public ViewerFixture {
+protected:
+    // Five cards "card 0" to "card 4"; keywords alpha (card 1), beta (card 2), gamma
+    // (card 3).
+    std::string fiveCards(const std::string& name = "five.lvc") {
+        std::vector<CardSpec> cards;
+        for (int i = 0; i < 5; ++i) cards.push_back(plainCard({"card " + std::to_string(i)}));
+        CardFileSpec spec = fileSpec("Five", cards);
+        spec.keywords = {{"alpha", 1}, {"beta", 2}, {"gamma", 3}};
+        return writeCard(spec, name);
+    }
+
+    // Start-up done as the entry point does it, the file closed again.
+    void start(const std::string& path) {
+        ASSERT_EQ(viewerStart(viewer, path.c_str(), 25, 0), 1);
+        keepSize = true;
+        errorsInBox = true;
+    }
+
+    // A position away from the first card, to see whether a request keeps it.
+    void moveTo(std::uint16_t card) {
+        posSet(viewer.pos, static_cast<std::int16_t>(card), 4, 2, 1, viewer.path);
+    }
+
+    static StartRequest request(std::uint16_t flags, std::int16_t card,
+                                const std::string& keyword = "", const std::string& file = "") {
+        StartRequest r;
+        r.flags = flags;
+        r.card = card;
+        std::strcpy(r.keyword, keyword.c_str());
+        std::strcpy(r.file, file.c_str());
+        return r;
+    }
+};
+
+struct CardCase {
+    std::int16_t card;
+    int shown;  // 0-based
+};
+
+class StartCardTest : public RequestTest, public ::testing::WithParamInterface<CardCase> {};
+
+TEST_P(StartCardTest, TheStartRequestsCardCountsFromOne) {
+    config.start.flags = 0;
+    config.start.card = GetParam().card;
+    EXPECT_EQ(run({fiveCards()}, {keys::altX}), 0);
+    EXPECT_TRUE(atKey(0).shows("card " + std::to_string(GetParam().shown)));
+    EXPECT_EQ(viewer.pos.card, GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, StartCardTest,
+                         ::testing::Values(CardCase{3, 2}, CardCase{1, 0}, CardCase{0, 0},
+                                           CardCase{-1, 4}, CardCase{5, 4}, CardCase{6, 0},
+                                           CardCase{-7, 0}, CardCase{-2, 0}));
+
+TEST_F(RequestTest, ReopenOnlyKeepsThePosition) {
+    start(fiveCards());
+    moveTo(3);
+    const HistEntry before = viewer.pos;
+    StartRequest r = request(0, kRequestKeepPosition);
+    EXPECT_EQ(requestRun(viewer, r), 0);
+    EXPECT_TRUE(histSame(viewer.pos, before));
+    EXPECT_EQ(viewer.file.isOpen, 1);
+}
+
+TEST_F(RequestTest, AKeywordThatIsFoundOverridesKeepingThePosition) {
+    start(fiveCards());
+    moveTo(4);
+    StartRequest found = request(kRequestKeyword, kRequestKeepPosition, "GAMMA");
+    EXPECT_EQ(requestRun(viewer, found), 0);
+    EXPECT_EQ(viewer.pos.card, 3);
+    EXPECT_EQ(viewer.pos.link, 0);
+    EXPECT_EQ(viewer.pos.row, 0);
+    EXPECT_STREQ(config.start.keyword, "GAMMA");
+
+    moveTo(4);
+    const HistEntry before = viewer.pos;
+    StartRequest missing = request(kRequestKeyword, kRequestKeepPosition, "delta");
+    EXPECT_EQ(requestRun(viewer, missing), 0);
+    EXPECT_TRUE(histSame(viewer.pos, before));
+}
+
+TEST_F(RequestTest, AGivenKeywordIsUsedAndTheScreenIsNotRead) {
+    putScreenText(9, 20, " beta ", 0x07);
+    machine.setCursorPos(11, 20);
+    start(fiveCards());
+    StartRequest given = request(kRequestKeyword | kRequestScreenWord, 0, "alpha");
+    EXPECT_EQ(requestRun(viewer, given), 0);
+    EXPECT_EQ(viewer.pos.card, 1);
+
+    StartRequest screen = request(kRequestScreenWord, 0, "alpha");
+    EXPECT_EQ(requestRun(viewer, screen), 0);
+    EXPECT_EQ(viewer.pos.card, 2);
+    EXPECT_STREQ(config.start.keyword, "beta");
+}
+
+TEST_F(RequestTest, AScreenWordFillingTheWholeRowStaysWithinTheKeywordBuffer) {
+    putScreenText(0, 20, std::string(80, 'w'), 0x07);
+    machine.setCursorPos(40, 20);
+    start(fiveCards());
+    StartRequest screen = request(kRequestScreenWord, 2);
+    EXPECT_EQ(requestRun(viewer, screen), 0);
+    EXPECT_EQ(viewer.pos.card, 1);  // not a keyword: the card number stands
+    EXPECT_EQ(std::strlen(config.start.keyword), sizeof config.start.keyword - 1);
+}
+
+TEST_F(RequestTest, AFileThatFailsToLoadCancelsTheRequestAndKeepsThePositionsLink) {
+    start(fiveCards());
+    ASSERT_EQ(cardFileReopen(viewer), 0);
+    moveTo(3);
+    const HistEntry before = viewer.pos;
+    const std::string missing = dir.file("missing.lvc");
+    StartRequest r = request(kRequestLoadFile | kRequestKeyword, 1, "alpha", missing);
+    machine.pushKeys({keys::enter});
+
+    EXPECT_EQ(requestRun(viewer, r), 0);
+
+    ASSERT_EQ(machine.seen.size(), 1u);
+    EXPECT_EQ(machine.seen[0].find("Error opening file").row, 11);
+    EXPECT_EQ(machine.seen[0].find(missing).row, 12);
+    EXPECT_EQ(r.flags, 0);
+    EXPECT_EQ(r.card, kRequestKeepPosition);
+    EXPECT_EQ(viewer.hist->keepLink, 1);
+    EXPECT_TRUE(histSame(viewer.pos, before));
+    EXPECT_EQ(viewer.file.isOpen, 1);
+    EXPECT_EQ(std::string(viewer.path), dir.file("five.lvc"));
+}
+
+TEST_F(RequestTest, AFileAndKeywordFromALinkLoadThatFileAndLookTheKeywordUpThere) {
+    start(fiveCards());
+    CardFileSpec other = fileSpec("Other", {plainCard({"other 0"}), plainCard({"other 1"})});
+    other.keywords = {{"alpha", 1}};
+    const std::string otherPath = writeCard(other, "other.lvc");
+
+    StartRequest found = request(kRequestLoadFile | kRequestKeyword, 1, "alpha", otherPath);
+    EXPECT_EQ(requestRun(viewer, found), 1);
+    EXPECT_EQ(std::string(viewer.path), otherPath);
+    EXPECT_EQ(viewer.pos.card, 1);
+    EXPECT_STREQ(viewer.pos.name, "other.lvc");
+
+    // Not found there: the card number decides.
+    StartRequest missing = request(kRequestLoadFile | kRequestKeyword, 1, "gamma", otherPath);
+    EXPECT_EQ(requestRun(viewer, missing), 1);
+    EXPECT_EQ(viewer.pos.card, 0);
+}
+
+TEST_F(RequestTest, AReopenThatFailsIsReturnedAndLeavesThePosition) {
+    start(fiveCards());
+    moveTo(2);
+    const HistEntry before = viewer.pos;
+    machine.failNextOpen();
+    StartRequest r = request(kRequestKeyword, 1, "gamma");
+    EXPECT_EQ(requestRun(viewer, r), errOpen);
+    EXPECT_TRUE(histSame(viewer.pos, before));
+    EXPECT_EQ(machine.seen.size(), 0u);  // reopening reports nothing
+}
+
+}  // namespace
+}  // namespace lv
