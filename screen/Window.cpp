@@ -86,20 +86,21 @@ Window* winOpen(std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h, 
     win->flags = flags;
     winSetRects(win, static_cast<std::uint8_t>(left), static_cast<std::uint8_t>(top),
                 static_cast<std::uint8_t>(width), static_cast<std::uint8_t>(height));
-    if (flags & kSaveUnder) {
-        win->saveBuf = static_cast<std::uint8_t*>(
-            machine.heapAlloc(static_cast<std::size_t>(width) * height * kCellBytes));
-        if (!win->saveBuf) {
-            win->~Window();
-            machine.heapFree(win);
-            return nullptr;
-        }
-    }
     if (title) {
         std::size_t len = std::strlen(title);
         if (auto* copy = static_cast<char*>(machine.heapAlloc(len + 1))) {
             std::memcpy(copy, title, len + 1);
             win->title = copy;   // without memory for it the window shows no title
+        }
+    }
+    if (flags & kSaveUnder) {
+        win->saveBuf = static_cast<std::uint8_t*>(
+            machine.heapAlloc(static_cast<std::size_t>(width) * height * kCellBytes));
+        if (!win->saveBuf) {
+            machine.heapFree(win->title);
+            win->~Window();
+            machine.heapFree(win);
+            return nullptr;
         }
     }
 

@@ -291,7 +291,7 @@ TEST_F(WindowTest, RunningOutOfMemoryLeavesEverythingAsItWas) {
     vpSetCursor(3, 2);
     auto screen = machine.snapshot();
     std::size_t inUse = machine.heapInUse();
-    for (unsigned failing : {0u, 1u}) {   // the record, then the save buffer
+    for (unsigned failing : {0u, 2u}) {   // the record, then the save buffer after the title
         SCOPED_TRACE(failing);
         machine.failAllocAfter(failing);
         EXPECT_EQ(winOpen(10, 3, 20, 6, "B", kFramed, kColours), nullptr);
@@ -309,7 +309,7 @@ TEST_F(WindowTest, RunningOutOfMemoryLeavesEverythingAsItWas) {
     machine.heapLimit(static_cast<std::size_t>(-1));
 
     // Without memory for the title the window opens untitled.
-    machine.failAllocAfter(2);
+    machine.failAllocAfter(1);
     Window* b = winOpen(10, 3, 20, 6, "B", kFramed, kColours);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->title, nullptr);
