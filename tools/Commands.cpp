@@ -1,0 +1,102 @@
+#include "tools/Commands.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tools/Build.h"
+
+namespace lv::tool {
+namespace {
+
+constexpr int kUsageError = 2;
+
+struct Args {
+    std::vector<std::string> positional;
+    std::string output;       // -o
+    long card = -1;           // --card N, 1-based
+};
+
+struct Command {
+    const char* name;
+    const char* usage;        // after "lvtool NAME "
+    const char* summary;
+    bool takesOutput;
+    bool takesCard;
+    int (*run)(const Args&, std::ostream& out, std::ostream& err);
+};
+
+int runBuild(const Args& a, std::ostream&, std::ostream& err) {
+    return buildCommand(a.positional[0], a.output, err);
+}
+
+const Command kCommands[] = {
+    {"build", "SOURCE [-o FILE]",
+     "compile a card source; FILE defaults to SOURCE with .lvc", true, false, runBuild},
+};
+
+void usage(std::ostream& out) {
+    out << "usage:\n";
+    for (const auto& c : kCommands) {
+        std::string line = std::string("  lvtool ") + c.name + " " + c.usage;
+        if (line.size() < 40) line.resize(40, ' ');
+        else line += "\n" + std::string(40, ' ');
+        out << line << c.summary << '\n';
+    }
+    out << "  lvtool --help                         this text\n"
+           "\nThe card source format and each command are described in lvtool(1).\n";
+}
+
+bool parseArgs(const Command& c, int argc, char** argv, Args& a, std::ostream& err) {
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "-o" && c.takesOutput) {
+            if (++i == argc) {
+                err << "lvtool " << c.name << ": -o wants a file name\n";
+                return false;
+            }
+            a.output = argv[i];
+        } else if (arg == "--card" && c.takesCard) {
+            char* end = nullptr;
+            if (++i == argc || (a.card = std::strtol(argv[i], &end, 10), *end != 0) || a.card < 1) {
+                err << "lvtool " << c.name << ": --card wants a card number from 1\n";
+                return false;
+            }
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            err << "lvtool " << c.name << ": unknown option " << arg << '\n';
+            return false;
+        } else {
+            a.positional.push_back(arg);
+        }
+    }
+    if (a.positional.size() != 1) {
+        err << "usage: lvtool " << c.name << ' ' << c.usage << '\n';
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int lvtoolMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    if (argc < 2) {
+        usage(err);
+        return kUsageError;
+    }
+    const std::string name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") {
+        usage(out);
+        return 0;
+    }
+    for (const auto& c : kCommands) {
+        if (name != c.name) continue;
+        Args a;
+        if (!parseArgs(c, argc, argv, a, err)) return kUsageError;
+        return c.run(a, out, err);
+    }
+    err << "lvtool: unknown command '" << name << "'\n";
+    usage(err);
+    return kUsageError;
+}
+
+}  // namespace lv::tool

@@ -1,0 +1,31 @@
+#include "tools/Diagnostics.h"
+
+#include <algorithm>
+
+namespace lv::tool {
+
+void Diagnostics::error(SourcePos pos, std::string message) {
+    if (full()) return;
+    list_.push_back({pos, false, std::move(message)});
+    ++errors_;
+}
+
+void Diagnostics::warning(SourcePos pos, std::string message) {
+    list_.push_back({pos, true, std::move(message)});
+}
+
+void Diagnostics::print(std::ostream& out) const {
+    std::vector<const Diagnostic*> sorted;
+    for (const auto& d : list_) sorted.push_back(&d);
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Diagnostic* a, const Diagnostic* b) {
+        return a->pos.line != b->pos.line ? a->pos.line < b->pos.line
+                                          : a->pos.column < b->pos.column;
+    });
+    for (const auto* d : sorted) {
+        out << file_ << ':' << d->pos.line << ':' << d->pos.column << ": "
+            << (d->warning ? "warning: " : "") << d->message << '\n';
+    }
+    if (full()) out << file_ << ": too many errors, stopped reading\n";
+}
+
+}  // namespace lv::tool

@@ -1,0 +1,56 @@
+#include "tools/TextRender.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "tools/Cp437.h"
+
+namespace lv::tool {
+namespace {
+
+void appendChar(std::string& out, std::uint8_t byte, const char* special) {
+    if (byte == 0 || byte == 0xFF) {  // no glyph, and one that looks like a blank
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+        out += hex;
+        return;
+    }
+    if (byte == '\\' || (byte < 0x80 && std::strchr(special, byte) && byte != 0)) out += '\\';
+    utf8Append(out, cp437ToUnicode(byte));
+}
+
+}  // namespace
+
+std::string renderPlain(const std::string& cp437, const char* special) {
+    std::string out;
+    for (char c : cp437) appendChar(out, static_cast<std::uint8_t>(c), special);
+    return out;
+}
+
+std::string renderLine(const std::vector<TextPiece>& line, const TargetText& target,
+                       bool forSource) {
+    std::string out;
+    bool afterLink = false;
+    for (const auto& p : line) {
+        if (p.link) {
+            out += '[';
+            for (char c : p.text) appendChar(out, static_cast<std::uint8_t>(c), "[]");
+            out += "](" + target(p) + ')';
+            afterLink = true;
+            continue;
+        }
+        for (std::size_t i = 0; i < p.text.size(); ++i) {
+            const auto byte = static_cast<std::uint8_t>(p.text[i]);
+            if (afterLink && i == 0 && byte == '{') out += '\\';
+            appendChar(out, byte, "[]");
+        }
+        afterLink = false;
+    }
+    if (forSource) {
+        if (!out.empty() && out[0] == '@') out.insert(out.begin(), '@');
+        if (!out.empty() && (out.back() == ' ')) out.insert(out.end() - 1, '\\');
+    }
+    return out;
+}
+
+}  // namespace lv::tool

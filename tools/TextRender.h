@@ -1,0 +1,26 @@
+#pragma once
+// A line of card text written out in the source's own notation: visible
+// characters as UTF-8 with the markup characters escaped, links as
+// [shown](target). dump shows card text this way; decompile writes it.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/CardText.h"
+
+namespace lv::tool {
+
+// The text inside a link's parentheses.
+using TargetText = std::function<std::string(const TextPiece& link)>;
+
+// forSource: also what a source line needs to read back the same (a leading
+// '@' doubled, a trailing blank escaped).
+std::string renderLine(const std::vector<TextPiece>& line, const TargetText& target,
+                       bool forSource);
+
+// Plain code page 437 text (a title, a keyword) as UTF-8, with '\' escaped;
+// special: further characters to escape.
+std::string renderPlain(const std::string& cp437, const char* special = "");
+
+}  // namespace lv::tool
