@@ -1,0 +1,23 @@
+#pragma once
+// The screen as found inside tmux: the text and colours of a pane, as
+// `tmux capture-pane -p -e -N` prints them, turned into code page 437 cells
+// with CGA attributes, so the viewer can read the word under the cursor.
+
+#include <cstdint>
+#include <string_view>
+
+namespace lv {
+
+// Fills 25 rows of 80 cells (character, attribute) from the capture: pane rows
+// from firstRow and columns from firstCol. Cells the capture does not reach are
+// blanks in 07h. Characters without a code page 437 glyph become '?'.
+void parsePaneCapture(std::string_view capture, int firstRow, int firstCol, std::uint8_t* cells);
+
+// The CGA colour (0-15) nearest to an xterm colour index (0-255) or to an RGB value.
+int cgaFromIndex(int index);
+int cgaFromRgb(int r, int g, int b);
+
+// Columns a character takes on a terminal: 0 (combining), 1 or 2 (wide).
+int cellWidth(char32_t cp);
+
+}  // namespace lv
