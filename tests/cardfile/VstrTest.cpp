@@ -35,7 +35,7 @@ protected:
 
     static std::vector<std::int16_t> values(const Vstr& v) {
         std::vector<std::int16_t> out(v.count);
-        std::memcpy(out.data(), v.data, v.count * 2u);
+        if (v.count) std::memcpy(out.data(), v.data, v.count * 2u);
         return out;
     }
 
