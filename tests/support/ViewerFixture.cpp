@@ -46,6 +46,7 @@ int Screen::attrOf(const std::string& text) const {
 
 std::uint16_t RecordingPc::readKey() {
     seen.push_back(screen());
+    if (beforeKey) beforeKey(seen.size() - 1);
     return MemoryPc::readKey();
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -73,6 +74,9 @@ public:
     std::uint16_t readKey() override;
     Screen screen() const;
     std::vector<Screen> seen;  // seen[i]: the screen when key i was read
+    // Called with i before key i is handed out (after its screen is recorded), so a
+    // test can change the world while the viewer runs.
+    std::function<void(std::size_t)> beforeKey;
 };
 
 class ViewerFixture : public ::testing::Test {

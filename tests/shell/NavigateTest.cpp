@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "shell/ConfigBlock.h"
+#include "shell/ErrorCodes.h"
+#include "shell/Viewer.h"
+#include "support/ViewerFixture.h"
+
+namespace lv {
+namespace {
+
+// Attributes of the colour set in the configuration block as delivered.
+constexpr std::uint8_t kSelected = 0x70;
+constexpr std::uint8_t kLink = 0x3F;
+constexpr std::uint8_t kFrame = 0x78;
+
+// A window of a 40 x 10 text area stands at column 19, row 6; its text from row 7.
+constexpr int kTextTop = 7;
+constexpr int kBottom = 17;
+
+class NavigateTest : public ViewerFixture {
+protected:
+    // Card 0: lines L00 to L13, with links on lines 8 to 10 (shown texts and targets
+    // as given); cards 1 and 2: "card one", "card two".
+    std::string linkedFile(const std::vector<std::pair<std::string, std::int16_t>>& links,
+                           const std::string& name = "linked.lvc") {
+        TextBuilder text;
+        for (int i = 0; i < 14; ++i) {
+            if (i > 0) text.lineEnd();
+            char label[8];
+            std::snprintf(label, sizeof label, "L%02d ", i);
+            text.text(label);
+            if (i >= 8 && i - 8 < static_cast<int>(links.size()))
+                text.link(links[i - 8].second, links[i - 8].first);
+        }
+        CardSpec first;
+        first.title = "linked";
+        first.text = text.symbols();
+        return writeCard(fileSpec("Linked", {first, plainCard({"card one"}), plainCard({"card two"})}),
+                         name);
+    }
+};
+
+// The card number at the left end of the bottom frame row.
+char cardNumber(const Screen& s) { return static_cast<char>(s.charAt(20, kBottom)); }
+
+TEST_F(NavigateTest, NextAndPreviousCardWrapAroundAndHomeGoesToTheFirst) {
+    const std::string path = writeCard(
+        fileSpec("Three", {plainCard({"card zero"}), plainCard({"card one"}), plainCard({"card two"})}),
+        "three.lvc");
+    EXPECT_EQ(run({path}, {keys::pad3, keys::pgDn, keys::pad3, keys::pad9, keys::pad9, keys::h,
+                           keys::pad3, keys::home, keys::esc}),
+              0);
+    const char* expected[] = {"card zero", "card one", "card two", "card zero", "card two",
+                              "card one",  "card zero", "card one", "card zero"};
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_TRUE(atKey(i).shows(expected[i])) << "key " << i;
+        EXPECT_EQ(cardNumber(atKey(i)), expected[i][5] == 'z' ? '1' : expected[i][5] == 'o' ? '2' : '3')
+            << "key " << i;
+    }
+    EXPECT_TRUE(screenRestored());
+}
+
+TEST_F(NavigateTest, PgUpAtTheTopShowsThePreviousCardAtItsLastPage) {
+    std::vector<std::string> tall;
+    for (int i = 0; i < 30; ++i) tall.push_back("row " + std::to_string(100 + i));
+    const std::string path = writeCard(
+        fileSpec("Pages", {plainCard(tall), plainCard({"second card"}),
+                           plainCard({"s1", "s2", "s3", "s4", "s5"})}),
+        "pages.lvc");
+    config.start.flags = 0;
+    config.start.card = 2;
+
+    EXPECT_EQ(run({path}, {keys::pgUp, keys::pad3, keys::pad9, keys::pgUp, keys::esc}), 0);
+
+    EXPECT_TRUE(atKey(0).shows("second card"));
+    // Card 0 has 30 lines in a text area of 10: shown from line 20.
+    EXPECT_NE(atKey(1).rowText(kTextTop).find("row 120"), std::string::npos);
+    EXPECT_NE(atKey(1).rowText(kTextTop + 9).find("row 129"), std::string::npos);
+    // Keypad 9 asks for the previous card without paging: from its top.
+    EXPECT_TRUE(atKey(2).shows("second card"));
+    EXPECT_NE(atKey(3).rowText(kTextTop).find("row 100"), std::string::npos);
+    // A card shorter than the text area is shown whole, centred.
+    const Screen& shortCard = atKey(4);
+    EXPECT_EQ(shortCard.find("s1").row, kTextTop + 2);
+    EXPECT_EQ(shortCard.find("s5").row, kTextTop + 6);
+}
+
+TEST_F(NavigateTest, HistoryGoesBackToTheScrollAndLinkTheUserLeftThenToTheCardAsFirstShown) {
+    const std::string path = linkedFile({{"to one", 1}, {"to two", 2}});
+    EXPECT_EQ(run({path}, {keys::pad2, keys::pad2, keys::pad2, keys::tab, keys::enter,  // 0-4
+                           keys::p, keys::p, keys::n, keys::n, keys::n, keys::esc}),   // 5-10
+              0);
+
+    EXPECT_TRUE(atKey(5).shows("card two"));
+    const Screen& left = atKey(6);  // back: as the user left card 0
+    EXPECT_NE(left.rowText(kTextTop).find("L03"), std::string::npos);
+    EXPECT_EQ(left.attrOf("to two"), kSelected);
+    EXPECT_EQ(left.attrOf("to one"), kLink);
+    const Screen& shown = atKey(7);  // back again: as card 0 was first shown
+    EXPECT_NE(shown.rowText(kTextTop).find("L00"), std::string::npos);
+    EXPECT_EQ(shown.attrOf("to one"), kSelected);
+    EXPECT_EQ(shown.attrOf("to two"), kLink);
+    const Screen& forward = atKey(8);
+    EXPECT_NE(forward.rowText(kTextTop).find("L03"), std::string::npos);
+    EXPECT_EQ(forward.attrOf("to two"), kSelected);
+    EXPECT_TRUE(atKey(9).shows("card two"));
+    // Forward from the newest entry wraps to the oldest.
+    EXPECT_NE(atKey(10).rowText(kTextTop).find("L00"), std::string::npos);
+    EXPECT_TRUE(screenRestored());
+}
+
+TEST_F(NavigateTest, UnsupportedTargetsShowABoxAndKeepTheCard) {
+    const std::string path = linkedFile({{"to one", 1}, {"odd link", -12}, {"again", -5}, {"none", -1}});
+    EXPECT_EQ(run({path}, {keys::pad2, keys::pad2, keys::tab, keys::e, keys::enter,   // 0-4
+                           keys::tab, keys::enter, keys::enter,                       // 5-7
+                           keys::tab, keys::enter,                                    // 8-9
+                           keys::tab, keys::tab, keys::tab, keys::enter, keys::esc}), // 10-14
+              0);
+
+    EXPECT_EQ(atKey(3).attrOf("odd link"), kSelected);
+    EXPECT_EQ(atKey(4).find("Unsupported link type").row, 11);
+    // E: the scroll stays; the selection is the link the card was shown with.
+    EXPECT_NE(atKey(5).rowText(kTextTop).find("L02"), std::string::npos);
+    EXPECT_EQ(atKey(5).attrOf("to one"), kSelected);
+    EXPECT_EQ(atKey(5).attrOf("odd link"), kLink);
+    // A link with target -12: the same box, and that link stays selected.
+    EXPECT_EQ(atKey(7).find("Unsupported link type").row, 11);
+    EXPECT_NE(atKey(8).rowText(kTextTop).find("L02"), std::string::npos);
+    EXPECT_EQ(atKey(8).attrOf("odd link"), kSelected);
+    // Targets -5 and -1: the same card, the scroll kept, the default link again.
+    EXPECT_EQ(atKey(9).attrOf("again"), kSelected);
+    EXPECT_NE(atKey(10).rowText(kTextTop).find("L02"), std::string::npos);
+    EXPECT_EQ(atKey(10).attrOf("to one"), kSelected);
+    EXPECT_EQ(atKey(13).attrOf("none"), kSelected);
+    EXPECT_EQ(atKey(14).attrOf("to one"), kSelected);
+    EXPECT_TRUE(screenRestored());
+}
+
+TEST_F(NavigateTest, ADefaultLinkBeyondTheCardsLinksGivesTheFallbackLink) {
+    TextBuilder text;
+    text.link(1, "alpha").text(" ").link(1, "beta").text(" ").link(1, "gamma");
+    CardSpec card;
+    card.text = text.symbols();
+    card.defaultLink = 7;
+    CardFileSpec spec = fileSpec("Fallback", {card, plainCard({"card one"})});
+    spec.fallbackLink = 2;
+    EXPECT_EQ(run({writeCard(spec, "fallback.lvc")}, {keys::esc}), 0);
+    EXPECT_EQ(atKey(0).attrOf("gamma"), kSelected);
+    EXPECT_EQ(atKey(0).attrOf("alpha"), kLink);
+}
+
+// Card 0 of a first file with one link into another file, whose hidden text is given.
+CardFileSpec firstFile(const std::string& hidden, int extraCards = 1) {
+    TextBuilder text;
+    text.text("first ").link(-9, "over there", hidden);
+    CardSpec card;
+    card.text = text.symbols();
+    std::vector<CardSpec> cards{card};
+    for (int i = 1; i <= extraCards; ++i) cards.push_back(plainCard({"first card " + std::to_string(i)}));
+    return fileSpec("First File", cards);
+}
+
+CardFileSpec secondFile(int cards, std::int16_t textWidth = 60, std::int16_t textHeight = 5) {
+    std::vector<CardSpec> list;
+    for (int i = 0; i < cards; ++i) list.push_back(plainCard({"second card " + std::to_string(i)}));
+    return fileSpec("Second File", list, textWidth, textHeight);
+}
+
+// The extent of the bottom frame row of a window whose title is on row top.
+struct Span {
+    int left;
+    int right;
+};
+Span frameRow(const Screen& s, int row) {
+    int left = 0;
+    while (left < 80 && s.attrAt(left, row) != kFrame) ++left;
+    int right = left;
+    while (right + 1 < 80 && s.attrAt(right + 1, row) == kFrame) ++right;
+    return {left, right};
+}
+
+TEST_F(NavigateTest, LinksAndHistoryReachAcrossFilesWithLongBaseNames) {
+    const std::string first = "lanternview-first-help-file.lvc";
+    const std::string second = "the-second-help-file-with-a-rather-long-name";
+    writeCard(secondFile(3), second + ".lvc");
+    const std::string path = writeCard(firstFile(second + ",N=2"), first);
+
+    EXPECT_EQ(run({path}, {keys::enter, keys::p, keys::n, keys::p, keys::esc}), 0);
+
+    EXPECT_TRUE(atKey(0).shows("First File"));
+    // The second file's window: reopened where the first stood (column 19, row 6),
+    // its text width the larger of 60 and the 40 shown, its height kept at 10;
+    // 62 columns do not fit from column 19, so it moves to 18.
+    const Screen& other = atKey(1);
+    EXPECT_EQ(other.find("Second File").row, 6);
+    EXPECT_FALSE(other.shows("First File"));
+    EXPECT_TRUE(other.shows("second card 1"));
+    const Span bottom = frameRow(other, kBottom);
+    EXPECT_EQ(bottom.left, 18);
+    EXPECT_EQ(bottom.right, 79);
+    EXPECT_EQ(other.charAt(19, kBottom), '2');
+    // Back into the first file and forward again: both reload by their base names.
+    EXPECT_TRUE(atKey(2).shows("First File"));
+    EXPECT_EQ(atKey(2).attrOf("over there"), kSelected);
+    EXPECT_TRUE(atKey(3).shows("second card 1"));
+    EXPECT_TRUE(atKey(4).shows("First File"));
+    EXPECT_TRUE(screenRestored());
+}
+
+TEST_F(NavigateTest, AButtonBarLinkIntoAnotherFileTakesItsHiddenTextFromTheBar) {
+    CardFileSpec spec = fileSpec("Barred", {plainCard({"card zero"})});
+    spec.hasBar = true;
+    spec.hotKeys = {0x1F};  // Alt-S
+    spec.barText = TextBuilder().link(-9, "Second", "second,N=3").symbols();
+    writeCard(secondFile(3), "second.lvc");
+    EXPECT_EQ(run({writeCard(spec, "barred.lvc")}, {0x1F00, keys::esc}), 0);
+    EXPECT_TRUE(atKey(1).shows("second card 2"));
+}
+
+TEST_F(NavigateTest, ALinkIntoAMissingFileReportsItsFullPathAndKeepsCardAndLink) {
+    CardFileSpec spec = firstFile("missing-file");
+    TextBuilder text;
+    text.link(1, "plain link").text(" ").link(-9, "gone", "missing-file");
+    spec.cards[0].text = text.symbols();
+    const std::string path = writeCard(spec, "first.lvc");
+
+    EXPECT_EQ(run({path}, {keys::tab, keys::enter, keys::enter, keys::esc}), 0);
+
+    const Screen& box = atKey(2);
+    EXPECT_EQ(box.find("Error opening file").row, 11);
+    EXPECT_EQ(box.find(dir.file("missing-file.lvc")).row, 12);
+    const Screen& after = atKey(3);
+    EXPECT_TRUE(after.shows("First File"));
+    EXPECT_EQ(after.attrOf("gone"), kSelected);
+    EXPECT_EQ(after.attrOf("plain link"), kLink);
+    EXPECT_EQ(std::string(viewer.path), path);
+    EXPECT_TRUE(screenRestored());
+}
+
+struct LostFileCase {
+    const char* name;
+    int secondCard;   // 1-based card of the second file the link goes to
+    int status;
+    const char* lastBox;  // the box after the failed load's, or null
+    const char* shown;    // the card shown from the first file, or null
+};
+
+class LostFileTest : public NavigateTest, public ::testing::WithParamInterface<LostFileCase> {};
+
+TEST_P(LostFileTest, AHistoryStepIntoAFileThatFailsToLoadStaysInTheLoadedFile) {
+    const LostFileCase& c = GetParam();
+    const std::string second = writeCard(secondFile(4), "bee.lvc");
+    const std::string path = writeCard(firstFile("bee,N=" + std::to_string(c.secondCard)), "first.lvc");
+    machine.beforeKey = [&](std::size_t key) {
+        if (key == 2) std::filesystem::remove(second);
+    };
+
+    // Into the second file, back, the second file goes away, forward.
+    EXPECT_EQ(run({path}, {keys::enter, keys::p, keys::n, keys::enter, keys::esc}), c.status);
+
+    EXPECT_TRUE(atKey(1).shows("second card " + std::to_string(c.secondCard - 1)));
+    EXPECT_EQ(atKey(3).find("Error opening file").row, 11);
+    EXPECT_EQ(atKey(3).find(second).row, 12);
+    const Screen& next = atKey(4);
+    if (c.lastBox) {
+        // The card window was closed first: the box stands over the screen as found.
+        EXPECT_EQ(next.find(c.lastBox).row, 11);
+        EXPECT_FALSE(next.shows("First File"));
+        for (int row : {0, 5, 9, 14, 24}) EXPECT_EQ(next.rowText(row), found.rowText(row));
+    } else {
+        EXPECT_TRUE(next.shows("First File"));
+        EXPECT_TRUE(next.shows(c.shown));
+    }
+    EXPECT_TRUE(screenRestored());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cards, LostFileTest,
+    ::testing::Values(LostFileCase{"CardInBothFiles", 2, 0, nullptr, "first card 1"},
+                      LostFileCase{"CardBeyondTheLoadedFile", 4, 256 + errOutOfBounds,
+                                   "Internal out of bounds error", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NavigateTest, AHistoryStepBuildsALongPathFromTheCommandLineDirectory) {
+    // A directory that leaves room for a short name within the 79 characters of the
+    // command line, but not for the long one the history step adds.
+    const std::string folder = dir.path() + "/" + std::string(50, 'd');
+    std::filesystem::create_directory(folder);
+    const std::string longName = std::string(60, 'n');
+    test::writeCardFile(secondFile(2), folder, longName + ".lvc");
+    test::writeCardFile(firstFile(longName), folder, "a.lvc");
+    const std::string path = folder + "/a";
+    ASSERT_LT(path.size(), 80u);
+
+    EXPECT_EQ(run({path}, {keys::enter, keys::p, keys::n, keys::esc}), 0);
+
+    EXPECT_TRUE(atKey(1).shows("second card 0"));
+    EXPECT_TRUE(atKey(2).shows("First File"));
+    EXPECT_TRUE(atKey(3).shows("second card 0"));
+    EXPECT_EQ(std::string(viewer.path), folder + "/" + longName + ".lvc");
+}
+
+}  // namespace
+}  // namespace lv
