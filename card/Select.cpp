@@ -1,6 +1,7 @@
 #include "card/Select.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "card/CardLoad.h"
 #include "card/CardShow.h"
@@ -24,7 +25,6 @@ constexpr std::int16_t kCmdQuit = -6;
 constexpr std::int16_t kCmdPrevCard = -7;
 constexpr std::int16_t kCmdNextCard = -8;
 constexpr std::int16_t kCmdUnsupported = -11;
-constexpr std::int16_t kNoResult = 1;   // any value above every command code
 
 enum class Act : std::uint8_t {
     command, prevLink, nextLink, enter, exchangeQuit, up, down, left, right,
@@ -166,23 +166,23 @@ int moveUp(Viewer& v, int cur) {
     return candidate;
 }
 
-std::int16_t pageUp(Viewer& v) {
+std::optional<std::int16_t> pageUp(Viewer& v) {
     if (v.scrollY > 0) {
         v.scrollY = static_cast<std::int16_t>(std::max(0, v.scrollY - textAreaHeight(v)));
         drawText(v);
-        return kNoResult;
+        return std::nullopt;
     }
     pgUpAtTop = 1;
     return kCmdPrevCard;
 }
 
-std::int16_t pageDown(Viewer& v) {
+std::optional<std::int16_t> pageDown(Viewer& v) {
     const int height = textAreaHeight(v);
     const int t = v.scrollY + height;
     if (v.cardLines > t) {
         v.scrollY = static_cast<std::int16_t>(std::min(t, v.cardLines - height));
         drawText(v);
-        return kNoResult;
+        return std::nullopt;
     }
     return kCmdNextCard;
 }
@@ -248,8 +248,8 @@ std::int16_t selectLink(Viewer& v, std::int16_t start) {
     int cur = start;
     if (n > 0 && !linkVisible(v, static_cast<std::int16_t>(cur))) cur = v.hdr.fallbackLink;
 
-    std::int16_t result = kNoResult;
-    while (result == kNoResult) {
+    std::optional<std::int16_t> result;
+    while (!result) {
         linkPaint(v, static_cast<std::int16_t>(cur), windowColour(v, kColSelected));
         vpSetCursor(0, 0);
         const std::uint16_t key = keyWait(1);
@@ -285,7 +285,7 @@ std::int16_t selectLink(Viewer& v, std::int16_t start) {
         case Act::pageDown: result = pageDown(v); break;
         }
     }
-    return result;
+    return *result;
 }
 
 }  // namespace lv

@@ -1,0 +1,333 @@
+#include "card/Select.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "card/CardLoad.h"
+#include "card/CardShow.h"
+#include "screen/Window.h"
+#include "support/CardFixture.h"
+
+namespace lv {
+namespace {
+
+using test::CardFixture;
+
+constexpr std::uint16_t kTab = 0x0F09, kShiftTab = 0x0F00, kBackspace = 0x0E08, kSpace = 0x3920;
+constexpr std::uint16_t kEnter = 0x1C0D, kEsc = 0x011B, kAltX = 0x2D00;
+constexpr std::uint16_t kUp = 0x4800, kDown = 0x5000, kLeft = 0x4B00, kRight = 0x4D00;
+constexpr std::uint16_t kPgUp = 0x4900, kPgDn = 0x5100, kHome = 0x4700;
+constexpr std::uint16_t kPad8 = 0x4838, kPad2 = 0x5032, kPad4 = 0x4B34, kPad6 = 0x4D36;
+constexpr std::uint16_t kPad9 = 0x4939, kPad3 = 0x5133;
+constexpr std::uint16_t kAltA = 0x1E00, kAltB = 0x3000;
+
+struct Placed {
+    int line;
+    int col;
+    std::string text;
+};
+
+// A card of `lines` lines `width` columns wide with the links where placed.
+CardSpec linkCard(std::vector<Placed> links, int width, int lines) {
+    std::sort(links.begin(), links.end(),
+              [](const Placed& a, const Placed& b) { return a.line != b.line ? a.line < b.line : a.col < b.col; });
+    TextBuilder b;
+    std::size_t next = 0;
+    for (int line = 0; line < lines; ++line) {
+        if (line > 0) b.lineEnd();
+        int col = 0;
+        for (; next < links.size() && links[next].line == line; ++next) {
+            b.text(std::string(static_cast<std::size_t>(links[next].col - col), ' '));
+            b.link(7, links[next].text);
+            col = links[next].col + static_cast<int>(links[next].text.size());
+        }
+        b.text(std::string(static_cast<std::size_t>(std::max(width - col, 0)), '.'));
+    }
+    return {"links", 0, b.symbols()};
+}
+
+CardFileSpec selectSpec(const CardSpec& card, std::int16_t textWidth, std::int16_t textHeight,
+                        bool bar) {
+    CardFileSpec spec;
+    spec.title = "Select";
+    spec.textWidth = textWidth;
+    spec.textHeight = textHeight;
+    if (bar) {
+        spec.hasBar = true;
+        spec.hotKeys = {0x1E, 0x30};
+        spec.barText = TextBuilder().link(-2, "Home").text("   ").link(-3, "Back").symbols();
+    }
+    spec.cards.push_back(card);
+    return spec;
+}
+
+class SelectTest : public CardFixture {
+protected:
+    std::int16_t run(std::int16_t start, std::initializer_list<std::uint16_t> keys) {
+        machine.pushKeys(keys);
+        const std::int16_t result = selectLink(v, start);
+        EXPECT_EQ(machine.keysLeft(), 0u);
+        return result;
+    }
+    // Runs the keys and stops in the wait for the next one.
+    void runUntilWaiting(std::int16_t start, std::initializer_list<std::uint16_t> keys) {
+        machine.pushKeys(keys);
+        EXPECT_THROW(selectLink(v, start), KeysExhausted);
+    }
+    // Interior cells that have the given attribute.
+    int cellsWith(std::uint8_t a) const {
+        int n = 0;
+        for (int r = 0; r < innerHeight(); ++r)
+            for (int c = 0; c < innerWidth(); ++c) n += attr(c, r) == a;
+        return n;
+    }
+    void scrollTo(std::int16_t x, std::int16_t y) {
+        v.scrollX = x;
+        v.scrollY = y;
+        drawText(v);
+    }
+};
+
+struct MoveCase {
+    const char* name;
+    std::int16_t start;
+    std::vector<std::uint16_t> keys;   // Enter follows
+    std::int16_t chosen;
+    std::int16_t scrollX;
+};
+
+class OneLineTest : public SelectTest, public ::testing::WithParamInterface<MoveCase> {};
+
+// Three links on one line of a card wider than the text area.
+TEST_P(OneLineTest, CyclicAndSidewaysMoves) {
+    const MoveCase& c = GetParam();
+    open(selectSpec(linkCard({{0, 0, "aaa"}, {0, 4, "bbb"}, {0, 8, "ccc"}}, 30, 1), 20, 1, false));
+    for (std::uint16_t k : c.keys) machine.pushKey(k);
+    machine.pushKey(kEnter);
+    EXPECT_EQ(selectLink(v, c.start), c.chosen);
+    EXPECT_EQ(v.scrollX, c.scrollX);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, OneLineTest,
+    ::testing::Values(MoveCase{"TabFromLastWraps", 2, {kTab}, 0, 0},
+                      MoveCase{"SpaceFromLastWraps", 2, {kSpace}, 0, 0},
+                      MoveCase{"ShiftTabFromFirstWraps", 0, {kShiftTab}, 2, 0},
+                      MoveCase{"BackspaceFromFirstWraps", 0, {kBackspace}, 2, 0},
+                      MoveCase{"RightFromLastScrolls", 2, {kRight}, 2, 1},
+                      MoveCase{"RightMoves", 1, {kRight}, 2, 0},
+                      MoveCase{"LeftMoves", 1, {kLeft}, 0, 0},
+                      MoveCase{"LeftFromFirstScrollsBack", 0, {kPad6, kPad6, kLeft}, 0, 1},
+                      MoveCase{"KeypadScrollsOnly", 1, {kPad6, kPad6, kPad6, kPad4}, 1, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SelectTest, UpWalksLeftAlongTheEarlierLineToTheLinkStartingLeftOfTheEnd) {
+    open(selectSpec(linkCard({{0, 10, "00000"}, {0, 30, "11111"}, {2, 12, "222222222"}}, 50, 3), 50, 3,
+                    false));
+    EXPECT_EQ(run(2, {kUp, kEnter}), 0);
+
+    open(selectSpec(linkCard({{0, 10, "00000"}, {0, 30, "11111"}, {2, 32, "222222222"}}, 50, 3), 50, 3,
+                    false));
+    EXPECT_EQ(run(2, {kUp, kEnter}), 1);
+}
+
+TEST_F(SelectTest, DownWalksRightAlongTheNextLineToTheLinkReachingTheStart) {
+    open(selectSpec(linkCard({{2, 30, "000000"}, {3, 0, "11111"}, {3, 40, "22222"}}, 50, 6), 50, 4, false));
+    EXPECT_EQ(run(0, {kDown, kEnter}), 2);
+    EXPECT_EQ(v.scrollY, 0);
+    // Nothing further down: the card scrolls and the selection stays.
+    EXPECT_EQ(run(2, {kDown, kDown, kEnter}), 2);
+    EXPECT_EQ(v.scrollY, 2);
+    EXPECT_EQ(run(2, {kUp, kEnter}), 0);
+}
+
+TEST_F(SelectTest, BetweenTheButtonBarAndTheCard) {
+    // Bar links Home (0) at 0-3 and Back (1) at 7-10; card links on line 2.
+    open(selectSpec(linkCard({{2, 0, "AAAA"}, {2, 9, "BBBB"}, {4, 2, "CC"}}, 20, 10), 20, 4, true));
+    ASSERT_EQ(v.barLinks, 2);
+    EXPECT_EQ(run(0, {kDown, kEnter}), 2);   // from Home's start 0: A already reaches it
+    EXPECT_EQ(run(1, {kDown, kEnter}), 3);   // from Back's start 7: walks right to B
+    EXPECT_EQ(run(2, {kUp, kEnter}), 0);     // Back starts right of A's end: Home
+    EXPECT_EQ(run(3, {kUp, kEnter}), 1);
+    EXPECT_EQ(v.scrollY, 0);
+
+    // Scrolled down, Up from the first card link scrolls back and keeps it.
+    EXPECT_EQ(run(2, {kPad2, kUp, kEnter}), 2);
+    EXPECT_EQ(v.scrollY, 0);
+    // Down from a bar link takes the first card link in view, whatever its line.
+    scrollTo(0, 3);
+    EXPECT_EQ(run(1, {kDown, kEnter}), 4);
+}
+
+TEST_F(SelectTest, TheButtonBarLineCountsAsCardLineZero) {
+    open(selectSpec(linkCard({{0, 15, "AAAA"}}, 20, 3), 20, 3, true));
+    EXPECT_EQ(run(1, {kRight, kEnter}), 2);
+    EXPECT_EQ(run(2, {kLeft, kEnter}), 1);
+}
+
+TEST_F(SelectTest, PagingDownStopsAtTheLastPageAndThenAsksForTheNextCard) {
+    open(selectSpec(test::numberedLines(50), 8, 20, false));
+    EXPECT_EQ(run(0, {kPgDn, kEsc}), -6);
+    EXPECT_EQ(v.scrollY, 20);
+    EXPECT_EQ(row(0), "line 20 ");
+    EXPECT_EQ(run(0, {kPgDn, kPgDn}), -8);
+    EXPECT_EQ(v.scrollY, 30);
+    EXPECT_EQ(row(19), "line 49 ");
+    EXPECT_EQ(pgUpAtTop, 0);
+}
+
+TEST_F(SelectTest, PagingUpReachesTheTopAndThenAsksForThePreviousCard) {
+    open(selectSpec(test::numberedLines(50), 8, 20, false));
+    scrollTo(0, 5);
+    EXPECT_EQ(run(0, {kPgUp, kEsc}), -6);
+    EXPECT_EQ(v.scrollY, 0);
+    EXPECT_EQ(row(0), "line 0  ");
+    EXPECT_EQ(pgUpAtTop, 0);
+    EXPECT_EQ(run(0, {kPgUp}), -7);
+    EXPECT_EQ(pgUpAtTop, 1);
+
+    selectReset();
+    scrollTo(0, 5);
+    EXPECT_EQ(run(0, {kPad9}), -7);   // keypad 9 never sets the flag
+    EXPECT_EQ(pgUpAtTop, 0);
+    EXPECT_EQ(run(0, {kPad3}), -8);
+}
+
+TEST_F(SelectTest, CommandKeys) {
+    open(selectSpec(linkCard({{0, 0, "a"}}, 5, 1), 5, 1, false));
+    const std::pair<std::uint16_t, std::int16_t> cases[] = {
+        {kEsc, -6},   {0x1071, -6}, {0x1051, -6}, {0x1265, -11}, {0x1970, -3},
+        {0x2368, -2}, {kHome, -2},  {0x314E, -4}, {kPad3, -8},  {kPad9, -7},
+    };
+    for (auto [key, result] : cases) EXPECT_EQ(run(0, {key}), result) << std::hex << key;
+}
+
+TEST_F(SelectTest, HotKeysChooseButtonBarLinksAndTableKeysAreNeverHotKeys) {
+    CardFileSpec spec = selectSpec(linkCard({{0, 0, "A"}}, 20, 3), 20, 3, true);
+    open(spec);
+    EXPECT_EQ(run(2, {kAltA}), 0);
+    EXPECT_EQ(run(2, {kAltB}), 1);
+    // A character code makes it no hot key; other keys are ignored.
+    EXPECT_EQ(run(2, {0x1E61, 0x3B00, kEnter}), 2);
+    EXPECT_EQ(run(2, {kAltX}), -6);
+
+    // Only the first links of a short hot-key list have hot keys, and a key of
+    // the key table (Down, scan code 50h) stays what it is.
+    spec.hotKeys = {0x50};
+    loadFile(spec);
+    ASSERT_EQ(loadCard(0), 0);
+    ASSERT_EQ(show(), 0);
+    EXPECT_EQ(run(2, {kAltB, kDown, kEnter}), 2);
+}
+
+TEST_F(SelectTest, AltXTakesTheWindowOffTheScreenSoClosingLeavesItsImage) {
+    machine.fillPattern();
+    const std::vector<std::uint8_t> before = machine.snapshot();
+    open(selectSpec(linkCard({{0, 0, "A"}}, 20, 3), 20, 3, false));
+    const std::vector<std::uint8_t> shown = machine.snapshot();
+    EXPECT_EQ(run(0, {kAltX}), -6);
+    EXPECT_EQ(machine.snapshot(), before);
+    winClose(v.cardWin);
+    v.cardWinOpen = 0;
+    EXPECT_EQ(machine.snapshot(), shown);
+}
+
+TEST_F(SelectTest, WithoutLinksTheArrowsOnlyScrollAndNothingIsHighlighted) {
+    open(selectSpec(test::numberedLines(10), 4, 3, false));
+    ASSERT_EQ(v.links.count, 0);
+    runUntilWaiting(0, {kDown, kRight, kEnter});
+    EXPECT_EQ(v.scrollY, 1);
+    EXPECT_EQ(v.scrollX, 1);
+    EXPECT_EQ(cellsWith(colour(kColSelected)), 0);
+    EXPECT_EQ(run(0, {kUp, kLeft, kTab, kShiftTab, kEnter, kEsc}), -6);
+    EXPECT_EQ(v.scrollY, 0);
+    EXPECT_EQ(v.scrollX, 0);
+}
+
+TEST_F(SelectTest, TheSelectionIsHighlightedAndTheOldOneGetsTheLinkColourBack) {
+    open(selectSpec(linkCard({{0, 0, "aaa"}, {0, 4, "bbb"}, {1, 2, "cc"}}, 10, 2), 10, 2, false));
+    runUntilWaiting(1, {});
+    EXPECT_EQ(row(0, 0, 7), "aaa bbb");
+    EXPECT_EQ(attr(4, 0), colour(kColSelected));
+    EXPECT_EQ(attr(6, 0), colour(kColSelected));
+    EXPECT_EQ(cellsWith(colour(kColSelected)), 3);
+    runUntilWaiting(1, {kTab});
+    EXPECT_EQ(attr(4, 0), colour(kColLink));
+    EXPECT_EQ(attr(2, 1), colour(kColSelected));
+    EXPECT_EQ(attr(3, 1), colour(kColSelected));
+    EXPECT_EQ(cellsWith(colour(kColSelected)), 2);
+    EXPECT_EQ(machine.cursorCol(), v.cardWin->inner.left);
+    EXPECT_EQ(machine.cursorRow(), v.cardWin->inner.top);
+    // Choosing paints the link back too.
+    EXPECT_EQ(run(2, {kEnter}), 2);
+    EXPECT_EQ(cellsWith(colour(kColSelected)), 0);
+}
+
+TEST_F(SelectTest, ALinkCutAtTheLeftEdgeIsPaintedFromTheEdge) {
+    open(selectSpec(linkCard({{0, 2, "LINKLINK"}, {0, 14, "R"}}, 30, 1), 10, 1, false));
+    scrollTo(4, 0);
+    ASSERT_EQ(v.scrollX, 4);
+    runUntilWaiting(0, {});
+    EXPECT_EQ(row(0), "NKLINK    ");
+    EXPECT_EQ(cellsWith(colour(kColSelected)), 6);
+    EXPECT_EQ(attr(6, 0), colour(kColText));
+    // A link whose first column is the last in view counts as visible.
+    scrollTo(0, 0);
+    EXPECT_EQ(linkVisible(v, 1), 0);   // column 14, area 0-9
+    scrollTo(5, 0);
+    EXPECT_EQ(linkVisible(v, 1), 1);   // now at column 9
+    EXPECT_EQ(linkVisible(v, 0), 1);   // ends at 9, shown at 0-4
+    EXPECT_EQ(run(1, {kTab, kTab, kEnter}), 1);
+    scrollTo(10, 0);
+    EXPECT_EQ(linkVisible(v, 0), 0);   // ends at 9, one column left of the area
+    EXPECT_EQ(run(1, {kTab, kEnter}), 1);
+}
+
+TEST_F(SelectTest, LinksOutOfViewAreSkipped) {
+    // Links on lines 0, 4 and 8; three lines shown.
+    open(selectSpec(linkCard({{0, 0, "a"}, {4, 0, "b"}, {8, 0, "c"}}, 5, 10), 5, 3, false));
+    scrollTo(0, 3);
+    EXPECT_EQ(linkVisible(v, 0), 0);
+    EXPECT_EQ(linkVisible(v, 1), 1);
+    EXPECT_EQ(run(1, {kTab, kEnter}), 1);   // the only visible link again
+    // A start link out of view gives way to the fallback link.
+    v.hdr.fallbackLink = 1;
+    EXPECT_EQ(run(2, {kEnter}), 1);
+}
+
+TEST_F(SelectTest, NoVisibleLinkEndsTheCyclicSearchWithTheSelectionUnchanged) {
+    open(selectSpec(linkCard({{0, 0, "a"}, {1, 0, "b"}}, 5, 10), 5, 3, false));
+    scrollTo(0, 5);
+    v.hdr.fallbackLink = 1;
+    // Enter does nothing on a link out of view; after scrolling back it is chosen.
+    EXPECT_EQ(run(1, {kTab, kBackspace, kSpace, kEnter, kPad8, kPad8, kPad8, kPad8, kEnter}), 1);
+    EXPECT_EQ(v.scrollY, 1);
+}
+
+TEST_F(SelectTest, AStartAndFallbackBeyondTheTableNameNoLink) {
+    open(selectSpec(linkCard({{1, 0, "aa"}, {1, 3, "bb"}, {2, 0, "cc"}}, 6, 8), 6, 3, false));
+    v.hdr.fallbackLink = 200;
+    runUntilWaiting(77, {kEnter, kLeft, kRight});
+    EXPECT_EQ(cellsWith(colour(kColSelected)), 0);
+    EXPECT_EQ(v.scrollY, 0);
+    // Up and Down have no link to start from: they scroll.
+    runUntilWaiting(77, {kDown, kDown});
+    EXPECT_EQ(v.scrollY, 2);
+    runUntilWaiting(77, {kUp});
+    EXPECT_EQ(v.scrollY, 1);
+    scrollTo(0, 0);
+    // The cyclic moves start at an end of the table.
+    EXPECT_EQ(run(77, {kTab, kEnter}), 0);
+    EXPECT_EQ(run(77, {kShiftTab, kEnter}), 2);
+    v.hdr.fallbackLink = -5;
+    EXPECT_EQ(run(300, {kTab, kEnter}), 0);
+    // A fallback inside the table is taken.
+    v.hdr.fallbackLink = 1;
+    EXPECT_EQ(run(77, {kEnter}), 1);
+}
+
+}  // namespace
+}  // namespace lv
