@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -303,6 +304,50 @@ TEST_F(NavigateTest, AHistoryStepBuildsALongPathFromTheCommandLineDirectory) {
     EXPECT_TRUE(atKey(2).shows("First File"));
     EXPECT_TRUE(atKey(3).shows("second card 0"));
     EXPECT_EQ(std::string(viewer.path), folder + "/" + longName + ".lvc");
+}
+
+// Works in a folder whose path is close to the longest a path may be, and goes back
+// to the previous working folder at the end.
+class DeepFolder {
+public:
+    explicit DeepFolder(const std::string& base, std::size_t length) : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(base);
+        path_ = base;
+        while (path_.size() + 1 < length) {
+            const std::string part(std::min<std::size_t>(200, length - path_.size() - 1), 'f');
+            std::filesystem::create_directory(part);
+            std::filesystem::current_path(part);
+            path_ += "/" + part;
+        }
+    }
+    ~DeepFolder() { std::filesystem::current_path(previous_); }
+    const std::string& path() const { return path_; }
+
+private:
+    std::filesystem::path previous_;
+    std::string path_;
+};
+
+TEST_F(NavigateTest, ALinkWhoseNameCannotFormAPathIsRefusedWithAMessage) {
+    DeepFolder deep(dir.path(), 4040);
+    const std::string name(70, 'x');
+    TextBuilder text;
+    text.link(1, "plain link").text(" ").link(-9, "too far", name);
+    CardFileSpec spec = firstFile(name);
+    spec.cards[0].text = text.symbols();
+    test::writeCardFile(spec, ".", "deep.lvc");
+    test::writeCardFile(secondFile(1), ".", name + ".lvc");
+    ASSERT_GT(deep.path().size() + name.size() + 6, kPathMax - 1);
+
+    EXPECT_EQ(run({"deep"}, {keys::tab, keys::enter, keys::enter, keys::esc}), 0);
+
+    const Screen& box = atKey(2);
+    EXPECT_EQ(box.find("Invalid path").row, 11);
+    EXPECT_EQ(box.find(name).row, 12);
+    EXPECT_TRUE(atKey(3).shows("First File"));
+    EXPECT_EQ(atKey(3).attrOf("too far"), kSelected);
+    EXPECT_EQ(std::string(viewer.path), deep.path() + "/deep.lvc");
+    EXPECT_TRUE(screenRestored());
 }
 
 }  // namespace
