@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "tools/Build.h"
+#include "tools/Check.h"
+#include "tools/Decompile.h"
+#include "tools/Dump.h"
 
 namespace lv::tool {
 namespace {
@@ -30,9 +33,28 @@ int runBuild(const Args& a, std::ostream&, std::ostream& err) {
     return buildCommand(a.positional[0], a.output, err);
 }
 
+int runDump(const Args& a, std::ostream& out, std::ostream& err) {
+    return dumpCommand(a.positional[0], a.card, out, err);
+}
+
+int runDecompile(const Args& a, std::ostream&, std::ostream& err) {
+    return decompileCommand(a.positional[0], a.output, err);
+}
+
+int runCheck(const Args& a, std::ostream& out, std::ostream&) {
+    return checkCommand(a.positional[0], out);
+}
+
 const Command kCommands[] = {
     {"build", "SOURCE [-o FILE]",
      "compile a card source; FILE defaults to SOURCE with .lvc", true, false, runBuild},
+    {"dump", "FILE [--card N]",
+     "headers, bar, cards with links and targets, keywords, text", false, true, runDump},
+    {"decompile", "FILE [-o SOURCE]",
+     "a source that builds back to the same bytes; SOURCE defaults to FILE with .lvs", true,
+     false, runDecompile},
+    {"check", "FILE", "validate every structure; list each problem; exit 1 if any", false,
+     false, runCheck},
 };
 
 void usage(std::ostream& out) {

@@ -28,14 +28,17 @@ std::string renderPlain(const std::string& cp437, const char* special) {
 }
 
 std::string renderLine(const std::vector<TextPiece>& line, const TargetText& target,
-                       bool forSource) {
+                       bool forSource, const AfterLink& after) {
     std::string out;
     bool afterLink = false;
+    std::size_t links = 0;
     for (const auto& p : line) {
         if (p.link) {
             out += '[';
             for (char c : p.text) appendChar(out, static_cast<std::uint8_t>(c), "[]");
             out += "](" + target(p) + ')';
+            if (after && !p.continued) out += after(links);
+            if (!p.continued) ++links;
             afterLink = true;
             continue;
         }

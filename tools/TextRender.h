@@ -14,10 +14,13 @@ namespace lv::tool {
 // The text inside a link's parentheses.
 using TargetText = std::function<std::string(const TextPiece& link)>;
 
+// What follows link n of the line (a hot key), or nothing.
+using AfterLink = std::function<std::string(std::size_t n)>;
+
 // forSource: also what a source line needs to read back the same (a leading
 // '@' doubled, a trailing blank escaped).
 std::string renderLine(const std::vector<TextPiece>& line, const TargetText& target,
-                       bool forSource);
+                       bool forSource, const AfterLink& after = {});
 
 // Plain code page 437 text (a title, a keyword) as UTF-8, with '\' escaped;
 // special: further characters to escape.

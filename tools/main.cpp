@@ -3,8 +3,12 @@
 
 #include <iostream>
 
+#include "pc/Pc.h"
 #include "tools/Commands.h"
+#include "tools/ToolPc.h"
 
 int main(int argc, char** argv) {
+    lv::tool::ToolPc machine;
+    lv::installPc(machine);
     return lv::tool::lvtoolMain(argc, argv, std::cout, std::cerr);
 }
