@@ -1,0 +1,191 @@
+#include "card/LinkText.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "card/CardLoad.h"
+#include "support/CardFixture.h"
+
+namespace lv {
+namespace {
+
+using test::CardFixture;
+
+struct ParseCase {
+    const char* text;
+    std::int16_t flags;
+    const char* name;
+    const char* keyword;   // with flags 5
+    std::int16_t number;
+};
+
+TEST(ParseLinkText, NameWithCardNumberOrKeyword) {
+    const ParseCase cases[] = {
+        {"HELP2", 4, "HELP2", "", 1},
+        {"help2,n=12", 4, "help2", "", 12},
+        {"help2,N=3", 4, "help2", "", 3},
+        {"help2,N=", 4, "help2", "", 0},
+        {"help2,N=  -5x", 4, "help2", "", -5},
+        {"help2,N=+7", 4, "help2", "", 7},
+        {"help2,N=70000", 4, "help2", "", 70000 - 65536},
+        {"help2,K=Topic", 5, "help2", "Topic", 1},
+        {"help2,k=Topic", 5, "help2", "Topic", 1},
+        {"help2,Topic", 5, "help2", "Topic", 1},
+        {"help2,", 5, "help2", "", 1},
+        {"help2,K=", 5, "help2", "", 1},
+        {"help2,a,b", 5, "help2", "a,b", 1},
+        {"help2,N", 5, "help2", "N", 1},
+        {"", 4, "", "", 1},
+        {",Topic", 5, "", "Topic", 1},
+    };
+    for (const ParseCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        char name[kLinkTextSize];
+        char keyword[kLinkTextSize] = "untouched";
+        std::int16_t number = 99;
+        EXPECT_EQ(parseLinkText(name, keyword, number, c.text), c.flags);
+        EXPECT_STREQ(name, c.name);
+        EXPECT_EQ(number, c.number);
+        if (c.flags == 5) {
+            EXPECT_STREQ(keyword, c.keyword);
+        }
+    }
+}
+
+TEST(ParseLinkText, LongFieldsAreCutTo79Characters) {
+    const std::string name(120, 'n');
+    const std::string keyword(120, 'k');
+    char nameOut[kLinkTextSize + 8];
+    char keywordOut[kLinkTextSize + 8];
+    std::memset(nameOut, '#', sizeof nameOut);
+    std::memset(keywordOut, '#', sizeof keywordOut);
+    std::int16_t number = 0;
+    EXPECT_EQ(parseLinkText(nameOut, keywordOut, number, (name + "," + keyword).c_str()), 5);
+    EXPECT_EQ(std::string(nameOut), std::string(79, 'n'));
+    EXPECT_EQ(std::string(keywordOut), std::string(79, 'k'));
+    EXPECT_EQ(nameOut[kLinkTextSize], '#');
+    EXPECT_EQ(keywordOut[kLinkTextSize], '#');
+}
+
+class LinkTextTest : public CardFixture {
+protected:
+    std::string hidden(std::int16_t link) {
+        char out[kLinkTextSize + 8];
+        std::memset(out, '#', sizeof out);
+        const LinkEntry e = linkAt(v, link);
+        EXPECT_EQ(linkText(v, out, e.startCol, e.line, link < v.barLinks), out);
+        EXPECT_EQ(out[kLinkTextSize], '#');   // nothing past the buffer
+        return out;
+    }
+};
+
+TEST_F(LinkTextTest, TheHiddenTextOfEachLink) {
+    CardFileSpec spec;
+    spec.title = "Hidden";
+    spec.hasBar = true;
+    spec.barText = TextBuilder().link(-9, "Index", "INDEX,K=contents").text(" ").link(-9, "More", "MORE").symbols();
+    CardSpec card;
+    card.title = "c";
+    card.text = TextBuilder()
+                    .text("ab ").link(-9, "first", "ONE,N=2").text(" ").link(-9, "second", "TWO,K=x")
+                    .lineEnd().link(-9, "", "EMPTY").link(-9, "next", "")
+                    .lineEnd().text("x").link(-9, "long", std::string(100, 'h'))
+                    .symbols();
+    spec.cards.push_back(card);
+    loadFile(spec);
+    ASSERT_EQ(loadCard(0), 0);
+    ASSERT_EQ(v.links.count, 7);
+    EXPECT_EQ(hidden(0), "INDEX,K=contents");
+    EXPECT_EQ(hidden(1), "MORE");
+    EXPECT_EQ(hidden(2), "ONE,N=2");
+    EXPECT_EQ(hidden(3), "TWO,K=x");   // the second link of the line, not the first
+    EXPECT_EQ(hidden(4), "EMPTY");     // shows nothing, so both start at column 0
+    EXPECT_EQ(hidden(6), std::string(79, 'h'));
+
+    // The bar text whatever the line; the first link that starts at or after the
+    // column; nothing after the last one.
+    char out[kLinkTextSize];
+    EXPECT_STREQ(linkText(v, out, 0, 2, true), "INDEX,K=contents");
+    EXPECT_STREQ(linkText(v, out, 7, 0, false), "TWO,K=x");
+    EXPECT_STREQ(linkText(v, out, 20, 0, false), "");
+    EXPECT_STREQ(linkText(v, out, 0, 9, false), "");
+}
+
+TEST_F(LinkTextTest, MarkupCodesInAHiddenTextAreReadAsTheTableBuilderReadsThem) {
+    CardFileSpec spec;
+    spec.title = "Odd";
+    CardSpec card;
+    card.title = "c";
+    card.text = TextBuilder().link(-9, "one", std::string("A\x01" "B\x03" "C", 5)).text(" ")
+                    .link(-9, "two", "TWO").symbols();
+    spec.cards.push_back(card);
+    loadFile(spec);
+    ASSERT_EQ(loadCard(0), 0);
+    ASSERT_EQ(v.links.count, 2);
+    EXPECT_EQ(linkAt(v, 1).startCol, 4);
+    EXPECT_EQ(hidden(0), std::string("A\x01" "B\x03" "C", 5));
+    EXPECT_EQ(hidden(1), "TWO");
+}
+
+class ScreenWordTest : public test::CardFixture {
+protected:
+    std::string word(int x, int y) {
+        char out[kLinkTextSize + 8];
+        std::memset(out, '#', sizeof out);
+        EXPECT_EQ(screenWord(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), out), out);
+        EXPECT_EQ(out[kLinkTextSize], '#');
+        return out;
+    }
+};
+
+TEST_F(ScreenWordTest, TheWordAtOrJustBeforeTheCursor) {
+    machine.fillScreen(' ', 0x07);
+    machine.putText(10, 5, "hello", 0x07);
+    const std::pair<int, const char*> cases[] = {
+        {12, "hello"}, {10, "hello"}, {14, "hello"}, {15, "hello"}, {9, "hello"}, {16, ""}, {8, ""},
+    };
+    for (auto [x, expected] : cases) EXPECT_EQ(word(x, 5), expected) << x;
+}
+
+TEST_F(ScreenWordTest, WordCharactersAndTheEdgesOfTheRow) {
+    machine.fillScreen(' ', 0x07);
+    machine.putText(0, 1, "foo_bar2 x.y caf\x82s", 0x07);
+    EXPECT_EQ(word(3, 1), "foo_bar2");
+    EXPECT_EQ(word(9, 1), "x");
+    EXPECT_EQ(word(10, 1), "x");   // just behind it
+    EXPECT_EQ(word(11, 1), "y");
+    EXPECT_EQ(word(13, 1), "caf");
+    EXPECT_EQ(word(17, 1), "s");
+
+    machine.putText(75, 2, "abcde", 0x07);
+    machine.putText(0, 3, "fgh", 0x07);
+    EXPECT_EQ(word(77, 2), "abcde");   // does not run on into the next row
+    EXPECT_EQ(word(79, 2), "abcde");
+    machine.putText(78, 4, " ", 0x07);
+    machine.putText(79, 4, "z", 0x07);
+    EXPECT_EQ(word(78, 4), "z");
+    machine.putText(0, 6, "!q", 0x07);
+    EXPECT_EQ(word(0, 6), "q");
+
+    machine.putText(0, 7, std::string(80, 'w'), 0x07);
+    EXPECT_EQ(word(40, 7), std::string(79, 'w'));   // cut to fit a keyword
+
+    machine.putText(0, 24, "last", 0x07);
+    EXPECT_EQ(word(2, 24), "last");
+    for (auto [x, y] : {std::pair{80, 24}, {0, 25}, {-1, 5}, {12, -1}, {255, 255}}) {
+        EXPECT_EQ(word(x, y), "") << x << "," << y;
+    }
+}
+
+TEST(IsWordChar, LettersDigitsAndUnderscore) {
+    for (int ch = 0; ch < 256; ++ch) {
+        const bool expected = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') ||
+                              (ch >= '0' && ch <= '9') || ch == '_';
+        EXPECT_EQ(isWordChar(ch), expected ? 1 : 0) << ch;
+    }
+}
+
+}  // namespace
+}  // namespace lv
