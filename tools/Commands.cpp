@@ -6,6 +6,7 @@
 
 #include "tools/Build.h"
 #include "tools/Check.h"
+#include "tools/ConfigTool.h"
 #include "tools/Decompile.h"
 #include "tools/Dump.h"
 
@@ -15,6 +16,7 @@ namespace {
 constexpr int kUsageError = 2;
 
 struct Args {
+    std::vector<std::string> words;       // everything after the command's name
     std::vector<std::string> positional;
     std::string output;       // -o
     long card = -1;           // --card N, 1-based
@@ -26,6 +28,7 @@ struct Command {
     const char* summary;
     bool takesOutput;
     bool takesCard;
+    bool ownArgs;             // reads its words itself
     int (*run)(const Args&, std::ostream& out, std::ostream& err);
 };
 
@@ -45,28 +48,35 @@ int runCheck(const Args& a, std::ostream& out, std::ostream&) {
     return checkCommand(a.positional[0], out);
 }
 
+int runConfig(const Args& a, std::ostream& out, std::ostream& err) {
+    return configCommand(a.words, out, err);
+}
+
 const Command kCommands[] = {
     {"build", "SOURCE [-o FILE]",
-     "compile a card source; FILE defaults to SOURCE with .lvc", true, false, runBuild},
+     "compile a card source into a card file; FILE defaults to SOURCE with .lvc", true, false, false, runBuild},
     {"dump", "FILE [--card N]",
-     "headers, bar, cards with links and targets, keywords, text", false, true, runDump},
+     "show the headers, button bar, cards with their links, keywords and card text", false, true, false, runDump},
     {"decompile", "FILE [-o SOURCE]",
-     "a source that builds back to the same bytes; SOURCE defaults to FILE with .lvs", true,
-     false, runDecompile},
-    {"check", "FILE", "validate every structure; list each problem; exit 1 if any", false,
-     false, runCheck},
+     "write a source that builds back to the same bytes; SOURCE defaults to FILE\n"
+     "      with .lvs", true,
+     false, false, runDecompile},
+    {"check", "FILE", "validate every structure of a card file; list each problem; exit 1 if any", false,
+     false, false, runCheck},
+    {"config", kConfigUsage,
+     "show or rewrite the settings in the configuration block of an lv program\n"
+     "      (lvtool config --help lists them)", false, false,
+     true, runConfig},
 };
 
 void usage(std::ostream& out) {
-    out << "usage:\n";
+    out << "usage: lvtool COMMAND ARGUMENTS\n\n";
     for (const auto& c : kCommands) {
-        std::string line = std::string("  lvtool ") + c.name + " " + c.usage;
-        if (line.size() < 40) line.resize(40, ' ');
-        else line += "\n" + std::string(40, ' ');
-        out << line << c.summary << '\n';
+        out << "  lvtool " << c.name << ' ' << c.usage << "\n      " << c.summary << '\n';
     }
-    out << "  lvtool --help                         this text\n"
-           "\nThe card source format and each command are described in lvtool(1).\n";
+    out << "  lvtool --help\n      this text (lvtool COMMAND --help: that command's line)\n"
+           "\nExit status: 0 done, 1 errors (printed on standard error), 2 a usage error.\n"
+           "The card source format and the commands are described in lvtool(1).\n";
 }
 
 bool parseArgs(const Command& c, int argc, char** argv, Args& a, std::ostream& err) {
@@ -113,7 +123,15 @@ int lvtoolMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     for (const auto& c : kCommands) {
         if (name != c.name) continue;
         Args a;
-        if (!parseArgs(c, argc, argv, a, err)) return kUsageError;
+        a.words.assign(argv + 2, argv + argc);
+        if (!c.ownArgs) {
+            for (const auto& w : a.words) {
+                if (w != "--help" && w != "-h") continue;
+                out << "usage: lvtool " << c.name << ' ' << c.usage << "\n      " << c.summary << '\n';
+                return 0;
+            }
+            if (!parseArgs(c, argc, argv, a, err)) return kUsageError;
+        }
         return c.run(a, out, err);
     }
     err << "lvtool: unknown command '" << name << "'\n";
