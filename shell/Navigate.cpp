@@ -36,7 +36,8 @@ Status showCard(Viewer& v, std::int16_t& reload) {
     const Status loaded = cardLoad(v);
     if (loaded < 0) return loaded;
     if (pgUpAtTop == 1) {
-        v.pos.row = toByte(v.cardLines - v.hdr.textHeight);
+        // The window of this file is still open: its text area may be cut to the screen.
+        v.pos.row = toByte(v.cardLines - textAreaHeight(v));
         pgUpAtTop = 0;
     }
     if (v.pos.col >= v.cardWidth) v.pos.col = toByte(v.cardWidth - 1);

@@ -91,6 +91,21 @@ TEST_F(NavigateTest, PgUpAtTheTopShowsThePreviousCardAtItsLastPage) {
     EXPECT_EQ(shortCard.find("s5").row, kTextTop + 6);
 }
 
+TEST_F(NavigateTest, PgUpAtTheTopFindsTheLastPageOfAWindowCutToTheScreen) {
+    std::vector<std::string> tall;
+    for (int i = 0; i < 40; ++i) tall.push_back("row " + std::to_string(100 + i));
+    // A text area of 30 lines: the window is cut to 25 rows, 23 of them text.
+    const std::string path = writeCard(
+        fileSpec("Cut", {plainCard(tall), plainCard({"second card"})}, 40, 30), "cut.lvc");
+    config.start.flags = 0;
+    config.start.card = 2;
+
+    EXPECT_EQ(run({path}, {keys::pgUp, keys::esc}), 0);
+
+    EXPECT_NE(atKey(1).rowText(1).find("row 117"), std::string::npos);
+    EXPECT_NE(atKey(1).rowText(23).find("row 139"), std::string::npos);
+}
+
 TEST_F(NavigateTest, HistoryGoesBackToTheScrollAndLinkTheUserLeftThenToTheCardAsFirstShown) {
     const std::string path = linkedFile({{"to one", 1}, {"to two", 2}});
     EXPECT_EQ(run({path}, {keys::pad2, keys::pad2, keys::pad2, keys::tab, keys::enter,  // 0-4
