@@ -191,8 +191,6 @@ std::optional<std::int16_t> pageDown(Viewer& v) {
 int hotKeyLink(const Viewer& v, std::uint16_t key) {
     if (v.bar.count < 2 || (key & 0xFF) != 0) return -1;
     const std::uint8_t scan = static_cast<std::uint8_t>(key >> 8);
-    // Scan code 0 is no key: a zero entry marks a link without a hot key.
-    if (scan == 0) return -1;
     const int keys = v.bar.data[0];
     const int bar = barCount(v);
     for (int i = 0; i < bar && i < keys && 1 + i < v.bar.count; ++i) {
