@@ -31,8 +31,8 @@ constexpr std::array<std::string_view, 5> kFrameStyles = {
 constexpr long kMaxFrameStyle = 15;
 
 std::optional<int> colourIndex(std::string_view name) {
-    // The American spelling is read as well.
-    if (name == "gray") name = "grey";
+    // Also read: the American spelling, and light grey by its full name.
+    if (name == "gray" || name == "lightgrey" || name == "lightgray") name = "grey";
     if (name == "darkgray") name = "darkgrey";
     for (std::size_t i = 0; i < kColourNames.size(); ++i)
         if (kColourNames[i] == name) return static_cast<int>(i);

@@ -24,8 +24,6 @@ bool fits(std::size_t size, std::string_view value, std::string_view what, std::
 }
 
 std::optional<std::int16_t> cardValue(std::string_view v, long min) {
-    if (v == "last") return kRequestLastCard;
-    if (v == "keep" && min <= kRequestKeepPosition) return kRequestKeepPosition;
     const auto n = configNumber(v);
     if (!n || *n < min || *n > kCardMax) return std::nullopt;
     return static_cast<std::int16_t>(*n);
@@ -115,7 +113,9 @@ bool startFlagsApply(StoredStartRequest& r, std::string_view value, std::string&
 }
 
 bool startCardApply(StoredStartRequest& r, std::string_view value, std::string& error) {
-    const auto card = cardValue(value, 0);
+    const auto card = value == "last"   ? kRequestLastCard
+                      : value == "keep" ? kRequestKeepPosition
+                                        : cardValue(value, 0);
     if (!card) {
         error = "must be a card number from 1 to 32767, 0 (the first card), last or keep";
         return false;
