@@ -220,8 +220,8 @@ int decompileCommand(const std::string& path, const std::string& output, std::os
     }
     Diagnostics diag(target);
     const auto rebuilt = buildCardFile(src.text, titleFromPath(target), diag);
-    diag.print(err);
     if (!rebuilt) {
+        diag.print(err);
         err << "lvtool: " << target << ": the source written does not build\n";
         return 1;
     }
