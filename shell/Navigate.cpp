@@ -13,6 +13,7 @@
 #include "shell/Errors.h"
 #include "shell/History.h"
 #include "shell/Request.h"
+#include "shell/Start.h"
 #include "shell/StartRequest.h"
 #include "shell/Viewer.h"
 
@@ -61,8 +62,7 @@ Status showCard(Viewer& v, std::int16_t& reload) {
 // given on the command line, or the loaded one again when it fails to load.
 Status historyIntoFile(Viewer& v, std::int16_t& reload) {
     char name[kPathMax];
-    std::memcpy(name, config.start.file, sizeof config.start.file);
-    name[sizeof config.start.file - 1] = '\0';
+    storedText(name, config.start.file, sizeof config.start.file);
     if (replaceBase(name, sizeof name, v.pos.name, kCardFileExt) < 0) {
         reportError(errInvalidPath, v.pos.name);
         return 0;
