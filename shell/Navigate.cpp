@@ -109,6 +109,7 @@ Status navigate(Viewer& v, std::int16_t reload) {
             if (link >= v.links.count) link = static_cast<std::uint8_t>(v.hdr.fallbackLink);
             v.pos.link = link;
         }
+        // The position names the loaded file by its base name.
         posSet(v.pos, static_cast<std::int16_t>(v.pos.card), v.pos.link, v.pos.col, v.pos.row,
                v.path);
         histRecord(*v.hist, v.pos);  // the card as shown
