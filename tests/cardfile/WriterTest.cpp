@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -232,13 +233,18 @@ Node readNode(const Bytes& image, std::int32_t offset) {
     return n;
 }
 
-// The lookup exactly as the viewer does it.
+// The lookup exactly as the viewer does it. Nodes are parsed once per image.
 std::optional<std::uint16_t> lookup(const Bytes& image, std::int32_t root, const std::string& word,
                                     int* nodesRead = nullptr) {
+    static std::map<std::int32_t, Node> parsed;
+    static Bytes parsedFrom;
+    if (parsedFrom != image) parsed.clear(), parsedFrom = image;
     std::int32_t at = root;
     for (int depth = 0; at != 0 && depth < 64; ++depth) {
         if (nodesRead) ++*nodesRead;
-        const Node n = readNode(image, at);
+        auto it = parsed.find(at);
+        if (it == parsed.end()) it = parsed.emplace(at, readNode(image, at)).first;
+        const Node& n = it->second;
         std::size_t i = 0;
         for (; i < n.words.size(); ++i) {
             if (!before(n.words[i], word) && !before(word, n.words[i])) return n.cards[i];
@@ -282,17 +288,12 @@ std::vector<WriterKeyword> randomKeywords(std::size_t n, std::size_t minLen, std
     std::mt19937 rng(seed);
     const std::string chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-.\x80\xE9\xFF";
     std::vector<WriterKeyword> out;
-    std::vector<std::string> seen;
+    std::set<std::string, bool (*)(const std::string&, const std::string&)> seen(before);
     while (out.size() < n) {
         std::string w;
         const std::size_t len = minLen + rng() % (maxLen - minLen + 1);
         for (std::size_t i = 0; i < len; ++i) w.push_back(chars[rng() % chars.size()]);
-        const bool dup = std::any_of(seen.begin(), seen.end(), [&](const std::string& s) {
-            return !before(s, w) && !before(w, s);
-        });
-        if (dup) continue;
-        seen.push_back(w);
-        out.push_back({w, static_cast<std::uint16_t>(out.size())});
+        if (seen.insert(w).second) out.push_back({w, static_cast<std::uint16_t>(out.size())});
     }
     return out;
 }
@@ -322,6 +323,8 @@ TEST_P(KeywordTree, EveryKeywordIsFoundAndTheTreeKeepsItsOrder) {
     int depth = 0;
     const auto all = checkSubtree(image, root, nullptr, nullptr, depth);
     EXPECT_EQ(all.size(), kws.size());
+    std::set<std::string, bool (*)(const std::string&, const std::string&)> words(before);
+    for (const auto& k : kws) words.insert(k.word);
     if (GetParam().depth != 0) {
         EXPECT_EQ(depth, GetParam().depth);
     }
@@ -332,10 +335,7 @@ TEST_P(KeywordTree, EveryKeywordIsFoundAndTheTreeKeepsItsOrder) {
         EXPECT_FALSE(lookup(image, root, k.word + "~"));
         if (k.word.size() > 1) {
             const std::string shorter = k.word.substr(0, k.word.size() - 1);
-            const bool present = std::any_of(kws.begin(), kws.end(), [&](const WriterKeyword& o) {
-                return !before(o.word, shorter) && !before(shorter, o.word);
-            });
-            EXPECT_TRUE(present || !lookup(image, root, shorter)) << shorter;
+            EXPECT_EQ(lookup(image, root, shorter).has_value(), words.count(shorter) == 1) << shorter;
         }
     }
 }
@@ -347,10 +347,10 @@ INSTANTIATE_TEST_SUITE_P(
         TreeCase{"CaseAndBytes",
                  {{"delta", 1}, {"BETA", 2}, {"DELT", 3}, {"Z", 4}, {"_under", 5}, {"\xE9t\xE9", 6}, {"a", 7}},
                  1},
-        TreeCase{"ShortWordsFillWideNodes", randomKeywords(3000, 1, 6, 1), 0},
+        TreeCase{"ShortWordsFillWideNodes", randomKeywords(3000, 1, 6, 1), 2},
         // 79-byte keywords: 11 a node, so 11 + 121 + 1331 < 3000 needs four levels.
         TreeCase{"LongestWordsFourLevels", randomKeywords(3000, 79, 79, 2), 4},
-        TreeCase{"MixedLengths", randomKeywords(2000, 1, 79, 3), 0}),
+        TreeCase{"MixedLengths", randomKeywords(2000, 1, 79, 3), 3}),
     [](const auto& info) { return info.param.name; });
 
 TEST(KeywordTreeOrder, IsTheLookupsOrder) {
