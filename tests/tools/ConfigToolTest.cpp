@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -12,6 +15,7 @@
 #include "shell/ConfigBlock.h"
 #include "support/TestCards.h"
 #include "tools/ConfigFile.h"
+#include "tools/ConfigNames.h"
 #include "tools/ConfigTool.h"
 
 namespace lv::tool {
@@ -324,6 +328,231 @@ TEST_F(ConfigToolTest, SettingsApplyInOrderAndShowFollowsThem) {
     std::memcpy(&b, test::readBytes(path).data() + kFiller, sizeof b);
     EXPECT_EQ(b.historySize, 7);
     EXPECT_EQ(b.displaySelect, 1);
+}
+
+TEST_F(ConfigToolTest, RefusedSettingsLeaveTheFileByteIdentical) {
+    const std::string tooLong(80, 'k');
+    const std::vector<std::string> refused = {
+        "history=1", "history=1501", "history=-5", "history=0", "history=", "history=12a",
+        "history= 40", "colour.frame=0x100", "colour.frame=-1", "colour.frame=pink-on-blue",
+        "colour.frame=white-on-yellow", "colour.frame=white-on", "colour.text=normal",
+        "mono.text=loud", "colour.frame-style=16", "mono.frame-style=triple",
+        "colour.save-under=yes", "display=grey", "display=", "snow=1",
+        "start=keyword:" + tooLong, "start=file:" + tooLong, "start.keyword=" + tooLong,
+        "start.file=" + tooLong, "start=", "start=word,", "start=word,keyword:x",
+        "start=keyword:a,keyword:b", "start=keyword:", "start=file:", "start=card:0",
+        "start=card:32768", "start=card:3,last", "start=cards:3", "start=word:x",
+        "start.flags=8", "start.flags=-1", "start.card=-3", "start.card=32768",
+        "start.card=first", "frame=double", "colour.bogus=1", "mono=0x07", "history",
+        "=3", "Snow=on",
+    };
+    const Bytes original = selfImage();
+    const std::string path = writeProgram(original);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    for (const auto& s : refused) {
+        SCOPED_TRACE(s);
+        // A good setting beside the refused one is not applied either.
+        const Outcome r = runConfig({path, "history=40", s});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        // One line about the setting, naming it, and one that the file is as it was.
+        const std::string head = "lvtool config: " + s + ": ";
+        const std::string tail = "\nlvtool config: " + path + " was not changed\n";
+        ASSERT_GT(r.err.size(), head.size() + tail.size());
+        EXPECT_EQ(r.err.substr(0, head.size()), head);
+        EXPECT_EQ(r.err.substr(r.err.size() - tail.size()), tail);
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2);
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(test::readBytes(path), original);
+}
+
+TEST_F(ConfigToolTest, EveryRefusedSettingIsReported) {
+    const std::string path = writeProgram(smallProgram());
+    const Outcome r = runConfig({path, "history=1", "snow=on", "display=grey"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "lvtool config: history=1: the history size must be a number from 2 to 1500\n"
+              "lvtool config: display=grey: must be auto, mono or colour\n"
+              "lvtool config: " + path + " was not changed\n");
+    EXPECT_EQ(test::readBytes(path), smallProgram());
+}
+
+TEST_F(ConfigToolTest, AProgramWithoutExactlyOneWholeBlockIsRefused) {
+    const Bytes block = storedBlock();
+    Bytes wrongProduct = block;
+    wrongProduct[kConfigSignatureSize] ^= 0x20;  // "lanternview"
+    Bytes twice = smallProgram();
+    twice.insert(twice.end(), block.begin(), block.end());
+    Bytes cutOff(kFiller, 0);
+    cutOff.insert(cutOff.end(), block.begin(), block.end() - 1);
+
+    struct Case {
+        const char* name;
+        Bytes image;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"no block", Bytes(kFiller, 0x41), "no configuration block found; is it an lv program?"},
+        {"empty", Bytes(), "no configuration block found; is it an lv program?"},
+        {"other product", smallProgram(wrongProduct),
+         "no configuration block found; is it an lv program?"},
+        {"two blocks", twice,
+         "2 configuration blocks found, at offsets 3000 " +
+             std::to_string(2 * kFiller + sizeof(ConfigBlock)) +
+             "; not knowing which one the viewer reads, it is left alone"},
+        {"cut off", cutOff,
+         "the configuration block at offset 3000 is cut off by the end of the file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = writeProgram(c.image);
+        for (const auto& args : {std::vector<std::string>{path, "--show"},
+                                 std::vector<std::string>{path, "history=40"}}) {
+            const Outcome r = runConfig(args);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, "lvtool config: " + path + ": " + c.message + "\n");
+            EXPECT_EQ(test::readBytes(path), c.image);
+        }
+    }
+}
+
+TEST_F(ConfigToolTest, TheRewrittenFileReplacesTheOldOneAndKeepsItsMode) {
+    const std::string path = writeProgram(smallProgram());
+    ASSERT_EQ(::chmod(path.c_str(), 0750), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    // A reader that has the old program open keeps reading the old one.
+    const Bytes old = test::readBytes(path);
+    std::FILE* reader = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(reader, nullptr);
+
+    ASSERT_EQ(runConfig({path, "history=40"}).status, 0);
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    Bytes seen(old.size());
+    EXPECT_EQ(std::fread(seen.data(), 1, seen.size(), reader), old.size());
+    std::fclose(reader);
+    EXPECT_EQ(seen, old);
+    // Nothing is left beside it.
+    EXPECT_EQ(test::readBytes(dir.file("lv")).size(), old.size());
+    std::size_t entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+        (void)e;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1u);
+}
+
+TEST_F(ConfigToolTest, ASymbolicLinkLeadsToTheProgramItself) {
+    const std::string path = writeProgram(smallProgram());
+    const std::string link = dir.file("link");
+    ASSERT_EQ(::symlink(path.c_str(), link.c_str()), 0);
+    ASSERT_EQ(runConfig({link, "history=40"}).status, 0);
+    struct stat st {};
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ConfigBlock b;
+    std::memcpy(&b, test::readBytes(path).data() + kFiller, sizeof b);
+    EXPECT_EQ(b.historySize, 40);
+}
+
+TEST_F(ConfigToolTest, AFolderThatCannotTakeTheCopyLeavesTheProgramAlone) {
+    if (::geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind the superuser";
+    const std::string path = writeProgram(smallProgram());
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+    const Outcome r = runConfig({path, "history=40"});
+    ::chmod(dir.path().c_str(), 0755);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot write " + path + ": cannot create a file beside it"),
+              std::string::npos);
+    EXPECT_EQ(test::readBytes(path), smallProgram());
+}
+
+TEST_F(ConfigToolTest, UsageErrors) {
+    const std::string path = writeProgram(smallProgram());
+    const std::string missing = dir.file("missing");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    };
+    const std::string usage =
+        "usage: lvtool config PROGRAM [--show] [SETTING...]\n"
+        "(lvtool config --help lists the settings)\n";
+    const Case cases[] = {
+        {{}, 2, usage},
+        {{path}, 2, usage},
+        {{"--show"}, 2, usage},
+        {{path, "--shwo"}, 2, "lvtool config: unknown option --shwo\n" + usage},
+        {{missing, "--show"}, 1,
+         "lvtool config: cannot read " + missing + ": No such file or directory\n"},
+        {{dir.path(), "--show"}, 1,
+         "lvtool config: cannot read " + dir.path() + ": Is a directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "" : c.args.back());
+        const Outcome r = runConfig(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.err);
+    }
+    EXPECT_EQ(test::readBytes(path), smallProgram());
+}
+
+TEST_F(ConfigToolTest, AfterTwoDashesAProgramNameMayBeginWithADash) {
+    writeProgram(smallProgram(), "-lv");
+    const auto home = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const Outcome r = runConfig({"--show", "--", "-lv"});
+    std::filesystem::current_path(home);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, 6), "# -lv:");
+}
+
+TEST_F(ConfigToolTest, HelpNamesEverySetting) {
+    const Outcome r = runConfig({"--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const auto& line : show(writeProgram(smallProgram()))) {
+        std::string name = line.substr(0, line.find('='));
+        // The colour roles are given once as colour.ROLE and mono.ROLE.
+        if (name.find("frame-style") == std::string::npos &&
+            name.find("save-under") == std::string::npos && name.find('.') != std::string::npos &&
+            name.substr(0, 6) != "start.")
+            name = name.substr(name.find('.') + 1);
+        EXPECT_NE(r.out.find(name), std::string::npos) << name;
+    }
+}
+
+TEST(ConfigNamesTest, EveryAttributeNameReadsBackToItsByte) {
+    for (int mono = 0; mono < 2; ++mono)
+        for (int a = 0; a < 256; ++a) {
+            const auto attr = static_cast<std::uint8_t>(a);
+            EXPECT_EQ(attrParse(attrName(attr, mono), mono), attr) << attrName(attr, mono);
+        }
+    EXPECT_EQ(attrName(0x1F, false), "white-on-blue");
+    EXPECT_EQ(attrName(0x8E, false), "blink-yellow-on-black");
+    EXPECT_EQ(attrName(0x70, true), "reverse");
+    EXPECT_EQ(attrParse("gray-on-black", false), 0x07);
+    EXPECT_EQ(attrParse("blink-", false), std::nullopt);
+    EXPECT_EQ(attrParse("-on-", false), std::nullopt);
+    EXPECT_EQ(attrParse("reverse", false), std::nullopt);
+}
+
+TEST(ConfigNamesTest, NumbersAreDecimalOrHexadecimalAndNothingElse) {
+    const std::pair<const char*, std::optional<long>> cases[] = {
+        {"0", 0}, {"1500", 1500}, {"0x5dc", 1500}, {"0X5DC", 1500}, {"-2", -2}, {"007", 7},
+        {"", std::nullopt}, {"-", std::nullopt}, {"0x", std::nullopt}, {"+1", std::nullopt},
+        {" 1", std::nullopt}, {"1 ", std::nullopt}, {"1e3", std::nullopt}, {"0x1g", std::nullopt},
+        {"--1", std::nullopt}, {"123456789", std::nullopt}, {"99999999", 99999999},
+    };
+    for (const auto& [text, value] : cases) EXPECT_EQ(configNumber(text), value) << text;
 }
 
 }  // namespace
