@@ -183,7 +183,9 @@ bool KeyDecoder::parseSequence(const std::uint8_t* p, std::size_t n, bool settle
     for (std::size_t i = 2; i < n; ++i) {
         const std::uint8_t c = p[i];
         // rxvt ends Shift-modified keys with '$' (CSI 2$ is Shift-Ins).
-        if (finalByte(c) || (csi && c == '$' && !intermediates)) {
+        const bool plainNumber =
+            std::all_of(p + 2, p + i, [](std::uint8_t d) { return d >= '0' && d <= '9'; });
+        if (finalByte(c) || (csi && c == '$' && !intermediates && plainNumber)) {
             used = i + 1;
             const std::string_view params(reinterpret_cast<const char*>(p + 2), i - 2);
             ev = intermediates ? Event{}

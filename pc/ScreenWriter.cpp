@@ -81,8 +81,11 @@ ScreenWriter::ScreenWriter(WriterOptions options) : options_(options) {
     for (int a = 0; a < 256; ++a) {
         sgr_[a] = buildSgr(static_cast<std::uint8_t>(a), options_.colours);
         style_[a] = static_cast<std::uint8_t>(a);
+        // Same look: same SGR and, on a monochrome adapter, both shown or both hidden.
+        const bool mono = options_.colours == ColourDepth::mono;
         for (int b = 0; b < a; ++b)
-            if (sgr_[b] == sgr_[a]) {
+            if (sgr_[b] == sgr_[a] &&
+                (!mono || monoHidden(static_cast<std::uint8_t>(a)) == monoHidden(static_cast<std::uint8_t>(b)))) {
                 style_[a] = static_cast<std::uint8_t>(b);
                 break;
             }

@@ -1,0 +1,54 @@
+#pragma once
+// A small terminal that runs the bytes the screen writer sends and keeps the
+// resulting screen: glyphs, the SGR in force for each cell, cursor, scroll
+// region. Anything it does not understand, a control byte among the text or a
+// cursor move off the screen, is recorded as a fault.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lv::test {
+
+class FakeTerminal {
+public:
+    FakeTerminal(int cols, int rows);
+
+    void run(std::string_view bytes);
+
+    struct Cell {
+        std::string glyph = " ";
+        std::string sgr = "\x1b[0m";   // the last SGR before the glyph was written
+    };
+    const Cell& at(int col, int row) const { return cells_[row * cols_ + col]; }
+    int cursorCol() const { return col_; }
+    int cursorRow() const { return row_; }
+    bool cursorVisible() const { return cursorVisible_; }
+    const std::vector<std::string>& faults() const { return faults_; }
+    // Every cell's glyph of a row, joined.
+    std::string rowText(int row) const;
+
+private:
+    void fault(std::string what);
+    void csi(std::string_view params, char final);
+    void sgr(std::string_view params);
+    void lineFeed();
+    void reverseIndex();
+    void scrollUp(int top, int bottom);
+    void scrollDown(int top, int bottom);
+    void erase(int row, int from, int to);   // [from, to)
+    Cell blank() const;
+
+    int cols_;
+    int rows_;
+    std::vector<Cell> cells_;
+    int col_ = 0;
+    int row_ = 0;
+    int top_ = 0;
+    int bottom_;
+    std::string pen_ = "\x1b[0m";
+    bool cursorVisible_ = true;
+    std::vector<std::string> faults_;
+};
+
+}  // namespace lv::test

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pc/KeyDecoder.h"
+
+namespace lv {
+namespace {
+
+using Codes = std::vector<std::uint16_t>;
+
+Codes take(KeyDecoder& d) {
+    Codes out;
+    while (d.hasKey()) out.push_back(d.takeKey());
+    return out;
+}
+
+// Feeds bytes at time 0 and lets time pass, so whatever waits is settled.
+Codes decode(std::string_view bytes, KeyVariant v = kvXterm, bool utf8 = true) {
+    KeyDecoder d(v, utf8);
+    d.feed(bytes, 0);
+    d.tick(1000);
+    return take(d);
+}
+
+TEST(KeyDecoder, EscAfter24MsIsAPrefixAfter25MsAKey) {
+    KeyDecoder d;
+    d.feed("\x1b", 0);
+    EXPECT_FALSE(d.hasKey());
+    EXPECT_EQ(d.timeout(0), 25);
+    EXPECT_EQ(d.timeout(10), 15);
+    d.feed("x", 24);
+    EXPECT_EQ(take(d), (Codes{0x2D00}));   // Alt-X
+
+    d.feed("\x1b", 100);
+    d.feed("x", 125);
+    EXPECT_EQ(take(d), (Codes{0x011B, 0x2D78}));   // Esc, then x
+
+    d.feed("\x1b", 200);
+    d.tick(224);
+    EXPECT_FALSE(d.hasKey());
+    d.tick(225);
+    EXPECT_EQ(take(d), (Codes{0x011B}));
+    EXPECT_EQ(d.timeout(300), -1);
+}
+
+TEST(KeyDecoder, SequenceSplitAcrossReads) {
+    KeyDecoder d;
+    d.feed("\x1b[", 0);
+    d.feed("1;5", 10);
+    EXPECT_FALSE(d.hasKey());
+    d.feed("C", 20);
+    EXPECT_EQ(take(d), (Codes{0x7400}));   // Ctrl-Right
+    d.feed("\xc3", 30);
+    d.feed("\xa9", 31);
+    EXPECT_EQ(take(d), (Codes{0x0082}));   // e acute, code page 437 82h
+}
+
+TEST(KeyDecoder, SingleBytes) {
+    struct Case {
+        const char* bytes;
+        std::uint16_t code;
+    };
+    const Case cases[] = {
+        {"\r", 0x1C0D},   {"\t", 0x0F09},   {"\x7f", 0x0E08}, {"\x08", 0x0E08},
+        {"a", 0x1E61},    {"Q", 0x1051},    {"q", 0x1071},    {" ", 0x3920},
+        {"1", 0x0231},    {"!", 0x0221},    {"0", 0x0B30},    {"~", 0x297E},
+        {"\x01", 0x1E01}, {"\x18", 0x2D18}, {"\x1a", 0x2C1A}, {"\x0a", 0x240A},
+    };
+    for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), Codes{c.code}) << c.bytes;
+    EXPECT_EQ(decode(std::string(1, '\0')), Codes{0x0300});
+}
+
+TEST(KeyDecoder, AltKeys) {
+    struct Case {
+        const char* bytes;
+        std::uint16_t code;
+    };
+    const Case cases[] = {
+        {"\x1bx", 0x2D00},  {"\x1bX", 0x2D00},  {"\x1b" "a", 0x1E00}, {"\x1bk", 0x2500},
+        {"\x1b" "1", 0x7800}, {"\x1b" "9", 0x8000}, {"\x1b" "0", 0x8100}, {"\x1b-", 0x8200},
+        {"\x1b\r", 0x1C00}, {"\x1b\x7f", 0x0E00}, {"\x1b\t", 0xA500},
+        {"\x1b\x1b[A", 0x9800},   // rxvt's Alt-Up
+        {"\x1b[1;3A", 0x9800},    // xterm's
+        {"\x1b\x1b", 0x0100},     // Alt-Esc
+    };
+    for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), Codes{c.code}) << c.bytes;
+}
+
+TEST(KeyDecoder, EightBitMeta) {
+    EXPECT_EQ(decode("\xf8", kvXterm, false), Codes{0x2D00});   // 'x' | 80h
+    EXPECT_EQ(decode("\xe1\xeb", kvXterm, false), (Codes{0x1E00, 0x2500}));
+    // In UTF-8 a byte that starts nothing valid is taken the same way.
+    EXPECT_EQ(decode("\xf8"), Codes{0x2D00});
+    EXPECT_EQ(decode("\xe1x"), (Codes{0x1E00, 0x2D78}));
+}
+
+TEST(KeyDecoder, Utf8Characters) {
+    EXPECT_EQ(decode("\xc3\xa9\xc3\xbc\xe2\x94\x80"), (Codes{0x0082, 0x0081, 0x00C4}));
+    EXPECT_EQ(decode("\xe2\x82\xac"), Codes{});          // the euro sign has no byte
+    EXPECT_EQ(decode("\xe0\x80\xaf" "a"), Codes{0x1E61}); // overlong: dropped
+    EXPECT_EQ(decode("\xed\xa0\x80" "a"), Codes{0x1E61}); // surrogate: dropped
+}
+
+TEST(KeyDecoder, TerminalSequences) {
+    struct Case {
+        const char* bytes;
+        KeyVariant variant;
+        std::uint16_t code;
+    };
+    const Case cases[] = {
+        {"\x1b[A", kvXterm, 0x4800},       {"\x1bOA", kvXterm, 0x4800},
+        {"\x1b[B", kvXterm, 0x5000},       {"\x1b[C", kvXterm, 0x4D00},
+        {"\x1b[D", kvXterm, 0x4B00},       {"\x1b[H", kvXterm, 0x4700},
+        {"\x1b[F", kvXterm, 0x4F00},       {"\x1b[1~", kvTmux, 0x4700},
+        {"\x1b[4~", kvTmux, 0x4F00},       {"\x1b[7~", kvRxvt, 0x4700},
+        {"\x1b[8~", kvRxvt, 0x4F00},       {"\x1b[5~", kvXterm, 0x4900},
+        {"\x1b[6~", kvXterm, 0x5100},      {"\x1b[2~", kvXterm, 0x5200},
+        {"\x1b[3~", kvXterm, 0x5300},      {"\x1b[Z", kvXterm, 0x0F00},
+        {"\x1bOP", kvXterm, 0x3B00},       {"\x1b[11~", kvRxvt, 0x3B00},
+        {"\x1b[[A", kvLinux, 0x3B00},      {"\x1b[[E", kvLinux, 0x3F00},
+        {"\x1b[15~", kvXterm, 0x3F00},     {"\x1b[21~", kvXterm, 0x4400},
+        {"\x1b[23~", kvXterm, 0x8500},     {"\x1b[24~", kvXterm, 0x8600},
+        {"\x1b[1;2P", kvXterm, 0x5400},    {"\x1b[1;5P", kvXterm, 0x5E00},
+        {"\x1b[1;3P", kvXterm, 0x6800},    {"\x1bO2P", kvXterm, 0x5400},
+        {"\x1b[15;2~", kvXterm, 0x5800},   {"\x1b[24;3~", kvXterm, 0x8C00},
+        {"\x1b[24;5~", kvXterm, 0x8A00},   {"\x1b[1;5C", kvXterm, 0x7400},
+        {"\x1b[1;5D", kvXterm, 0x7300},    {"\x1b[5;5~", kvXterm, 0x8400},
+        {"\x1b[25~", kvLinux, 0x5400},     {"\x1b[25~", kvRxvt, 0x5600},
+        {"\x1b[11^", kvRxvt, 0x5E00},      {"\x1b[23$", kvRxvt, 0x8700},
+        {"\x1b[7^", kvRxvt, 0x7700},       {"\x1b[a", kvRxvt, 0x4800},
+        {"\x1bOd", kvRxvt, 0x7300},        {"\x1bOA", kvPutty, 0x8D00},
+        {"\x1bOx", kvXterm, 0x4838},       {"\x1bOy", kvXterm, 0x4939},
+        {"\x1bOs", kvXterm, 0x5133},       {"\x1bOr", kvXterm, 0x5032},
+        {"\x1bOt", kvXterm, 0x4B34},       {"\x1bOv", kvXterm, 0x4D36},
+        {"\x1bOM", kvXterm, 0x1C0D},       {"\x1b[G", kvLinux, 0x4C00},
+    };
+    for (const Case& c : cases) EXPECT_EQ(decode(c.bytes, c.variant), Codes{c.code}) << c.bytes + 1;
+}
+
+TEST(KeyDecoder, EveryTableEntryIsReachable) {
+    // Each entry, written as its terminal sends it, gives its own key: no entry
+    // is hidden by an earlier one for the terminals it is meant for.
+    for (std::size_t i = 0; i < kKeySequenceCount; ++i) {
+        const KeySequence& s = kKeySequences[i];
+        std::string bytes = s.intro == SeqIntro::ss3 ? "\x1bO" : s.intro == SeqIntro::csi ? "\x1b[" : "\x1b[[";
+        if (s.param) bytes += std::to_string(s.param);
+        bytes += s.final;
+        const NamedKeyCodes& c = kNamedKeyCodes[static_cast<int>(s.key)];
+        const std::uint16_t want = (s.mods & kmCtrl) ? c.ctrl : (s.mods & kmShift) ? c.shift : c.plain;
+        ASSERT_NE(want, 0) << "entry " << i;
+        for (KeyVariant v : {kvXterm, kvTmux, kvLinux, kvRxvt, kvPutty}) {
+            if (!(s.variants & v)) continue;
+            EXPECT_EQ(decode(bytes, v), Codes{want}) << "entry " << i << " " << bytes.substr(1);
+        }
+    }
+}
+
+TEST(KeyDecoder, UnknownSequencesAreConsumedWhole) {
+    EXPECT_EQ(decode("\x1b[99~a"), Codes{0x1E61});
+    EXPECT_EQ(decode("\x1b[?1;2ca"), Codes{0x1E61});          // a device attributes reply
+    EXPECT_EQ(decode("\x1b[1;2$qa"), Codes{0x1E61});          // with an intermediate
+    EXPECT_EQ(decode("\x1bO" "9z" "a"), Codes{0x1E61});
+    EXPECT_EQ(decode("\x1b[" + std::string(200, '1') + "Ab"), Codes{0x3062});   // overlong
+    EXPECT_EQ(decode("\x1b[12\r"), Codes{0x1C0D});   // cut short by a control: that key counts
+    EXPECT_EQ(decode("\x1b["), Codes{0x1A00});        // nothing followed: Alt-[
+    EXPECT_EQ(decode("\x1b[1;"), Codes{});
+}
+
+TEST(KeyDecoder, VariantFromTerm) {
+    EXPECT_EQ(keyVariantFor("xterm-256color", false), kvXterm);
+    EXPECT_EQ(keyVariantFor("xterm-256color", true), kvTmux);
+    EXPECT_EQ(keyVariantFor("screen-256color", false), kvTmux);
+    EXPECT_EQ(keyVariantFor("linux", false), kvLinux);
+    EXPECT_EQ(keyVariantFor("rxvt-unicode-256color", false), kvRxvt);
+    EXPECT_EQ(keyVariantFor("putty", false), kvPutty);
+    EXPECT_EQ(keyVariantFor("", false), kvXterm);
+}
+
+}  // namespace
+}  // namespace lv

@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "FakeTerminal.h"
+#include "pc/ScreenWriter.h"
+
+namespace lv {
+namespace {
+
+using test::FakeTerminal;
+
+constexpr int kCols = ScreenWriter::kCols;
+constexpr int kRows = ScreenWriter::kRows;
+
+struct Screen {
+    std::vector<std::uint8_t> cells = std::vector<std::uint8_t>(kCols * kRows * 2);
+    Screen() { fill(0x20, 0x07); }
+    void fill(std::uint8_t ch, std::uint8_t attr) {
+        for (int i = 0; i < kCols * kRows; ++i) {
+            cells[i * 2] = ch;
+            cells[i * 2 + 1] = attr;
+        }
+    }
+    void put(int x, int y, std::uint8_t ch, std::uint8_t attr) {
+        cells[(y * kCols + x) * 2] = ch;
+        cells[(y * kCols + x) * 2 + 1] = attr;
+    }
+    void text(int x, int y, std::string_view s, std::uint8_t attr) {
+        for (char c : s) put(x++, y, static_cast<std::uint8_t>(c), attr);
+    }
+    std::uint8_t ch(int x, int y) const { return cells[(y * kCols + x) * 2]; }
+    std::uint8_t attr(int x, int y) const { return cells[(y * kCols + x) * 2 + 1]; }
+    // A framed window as wide as the screen with distinct text rows.
+    void cardWindow(int firstLine) {
+        for (int y = 1; y < 24; ++y) {
+            put(0, y, 0xB3, 0x1F);
+            put(79, y, 0xB3, 0x1F);
+            for (int x = 1; x < 79; ++x) put(x, y, 0x20, 0x1E);
+            text(2, y, "line " + std::to_string(firstLine + y), 0x1E);
+        }
+    }
+    const std::uint8_t* data() const { return cells.data(); }
+};
+
+// Runs the writer's bytes on a fake terminal and checks every visible cell.
+void expectShows(const FakeTerminal& term, const ScreenWriter& w, const Screen& s, int cols, int rows) {
+    ASSERT_TRUE(term.faults().empty()) << term.faults().front();
+    for (int y = 0; y < std::min(rows, kRows); ++y)
+        for (int x = 0; x < std::min(cols, kCols); ++x) {
+            const auto& cell = term.at(x, y);
+            ASSERT_EQ(cell.glyph, w.glyph(s.ch(x, y), s.attr(x, y))) << "at " << x << "," << y;
+            ASSERT_EQ(cell.sgr, w.sgr(s.attr(x, y))) << "at " << x << "," << y;
+        }
+}
+
+TEST(ScreenWriter, AttributesBecomeSgrInCgaOrder) {
+    ScreenWriter w;
+    EXPECT_EQ(w.sgr(0x07), "\x1b[0m");           // the PC's normal attribute is the terminal's
+    EXPECT_EQ(w.sgr(0x14), "\x1b[0;31;44m");     // red on blue
+    EXPECT_EQ(w.sgr(0x36), "\x1b[0;33;46m");     // brown on cyan
+    EXPECT_EQ(w.sgr(0x0E), "\x1b[0;93;40m");     // yellow: bright foreground
+    EXPECT_EQ(w.sgr(0x70), "\x1b[0;30;47m");
+    EXPECT_EQ(w.sgr(0x9F), "\x1b[0;97;44;5m");     // bit 7: blink
+
+    ScreenWriter eight(WriterOptions{ColourDepth::eight, true});
+    EXPECT_EQ(eight.sgr(0x0E), "\x1b[0;1;33;40m");   // bright by bold on 8 colours
+    EXPECT_EQ(eight.sgr(0x1F), "\x1b[0;1;37;44m");
+
+    ScreenWriter mono(WriterOptions{ColourDepth::mono, true});
+    EXPECT_EQ(mono.sgr(0x07), "\x1b[0m");
+    EXPECT_EQ(mono.sgr(0x0F), "\x1b[0;1m");
+    EXPECT_EQ(mono.sgr(0x70), "\x1b[0;7m");
+    EXPECT_EQ(mono.sgr(0x01), "\x1b[0;4m");
+    EXPECT_EQ(mono.sgr(0x09), "\x1b[0;1;4m");
+    EXPECT_EQ(mono.sgr(0x87), "\x1b[0;5m");
+    EXPECT_EQ(mono.glyph('A', 0x00), " ");   // 00h shows nothing on a monochrome adapter
+    EXPECT_EQ(mono.glyph('A', 0x07), "A");
+}
+
+TEST(ScreenWriter, SendsOnlyWhatChanged) {
+    ScreenWriter w;
+    Screen s;
+    EXPECT_EQ(w.clear(), "\x1b[0m\x1b[H\x1b[2J");
+    EXPECT_EQ(w.update(s.data(), 0, 0), "\x1b[?25h");   // blank: only the cursor
+    EXPECT_EQ(w.update(s.data(), 0, 0), "");
+
+    s.text(10, 4, "Hi", 0x1F);
+    EXPECT_EQ(w.update(s.data(), 0, 0), "\x1b[5;11H\x1b[0;97;44mHi\x1b[H");
+
+    // Two changes far apart: two cursor moves, one SGR (the attribute is the same).
+    s.put(0, 10, 'a', 0x1F);
+    s.put(70, 10, 'b', 0x1F);
+    EXPECT_EQ(w.update(s.data(), 0, 0), "\x1b[11Ha\x1b[69Cb\x1b[H");
+
+    // Close together: the unchanged cells between are rewritten, cheaper than a move.
+    s.put(11, 12, ' ', 0x1F);
+    w.update(s.data(), 0, 0);
+    s.put(10, 12, 'x', 0x1F);
+    s.put(12, 12, 'y', 0x1F);
+    EXPECT_EQ(w.update(s.data(), 0, 0), "\x1b[13;11Hx y\x1b[H");
+
+    // The cursor alone.
+    EXPECT_EQ(w.update(s.data(), 5, 2), "\x1b[3;6H");
+    // Off the screen: hidden.
+    EXPECT_EQ(w.update(s.data(), 0, 25), "\x1b[?25l");
+    EXPECT_EQ(w.update(s.data(), 5, 2), "\x1b[?25h");
+}
+
+TEST(ScreenWriter, LongBlankRunsAreErased) {
+    ScreenWriter w;
+    Screen s;
+    w.clear();
+    w.update(s.data(), 0, 0);
+    for (int x = 0; x < 80; ++x) s.put(x, 3, ' ', 0x1E);
+    s.text(0, 3, "ab", 0x1E);
+    const std::string out = w.update(s.data(), 0, 0);
+    EXPECT_EQ(out, "\x1b[4H\x1b[0;93;44mab\x1b[78X\x1b[H");
+}
+
+TEST(ScreenWriter, WholeRowsMovedUseTheScrollRegion) {
+    ScreenWriter w;
+    Screen s;
+    s.cardWindow(0);
+    FakeTerminal term(kCols, kRows);
+    term.run(w.clear());
+    term.run(w.update(s.data(), 1, 1));
+
+    Screen up;
+    up.cardWindow(1);   // every text row one line further down the card
+    const std::string scroll = w.update(up.data(), 1, 1);
+    term.run(scroll);
+    expectShows(term, w, up, kCols, kRows);
+    EXPECT_NE(scroll.find("\x1b[2;24r"), std::string::npos);
+    EXPECT_NE(scroll.find('\n'), std::string::npos);
+    EXPECT_NE(scroll.find("\x1b[r"), std::string::npos);
+    EXPECT_LT(scroll.size(), 100u) << "one new row, not the whole window";
+
+    Screen down;
+    down.cardWindow(-2);
+    const std::string back = w.update(down.data(), 1, 1);
+    term.run(back);
+    expectShows(term, w, down, kCols, kRows);
+    EXPECT_NE(back.find("\x1bM\x1bM\x1bM"), std::string::npos);
+    EXPECT_LT(back.size(), 250u);
+}
+
+TEST(ScreenWriter, NarrowWindowIsRedrawnNotScrolled) {
+    // The text of a window narrower than the screen moves up a row, while the
+    // cells beside the window stay: a scroll region would move those too.
+    auto screen = [](int first) {
+        Screen s;
+        for (int y = 0; y < 25; ++y) s.put(0, y, static_cast<std::uint8_t>('A' + y), 0x07);
+        for (int y = 2; y < 20; ++y) s.text(10, y, "row " + std::to_string(first + y), 0x1E);
+        return s;
+    };
+    ScreenWriter w;
+    FakeTerminal term(kCols, kRows);
+    term.run(w.clear());
+    term.run(w.update(screen(0).data(), 0, 0));
+    const Screen t = screen(1);
+    const std::string out = w.update(t.data(), 0, 0);
+    term.run(out);
+    expectShows(term, w, t, kCols, kRows);
+    EXPECT_FALSE(std::regex_search(out, std::regex("\x1b\\[[0-9]+;[0-9]+r")));
+}
+
+TEST(ScreenWriter, NoCellContentReachesTheTerminalAsAControl) {
+    for (bool utf8 : {true, false}) {
+        for (ColourDepth depth : {ColourDepth::sixteen, ColourDepth::eight, ColourDepth::mono}) {
+            ScreenWriter w(WriterOptions{depth, utf8});
+            Screen s;
+            for (int i = 0; i < kCols * kRows; ++i) {
+                s.cells[i * 2] = static_cast<std::uint8_t>(i);
+                s.cells[i * 2 + 1] = static_cast<std::uint8_t>(i / 7);
+            }
+            FakeTerminal term(kCols, kRows);
+            term.run(w.clear());
+            const std::string out = w.update(s.data(), 3, 3);
+            term.run(out);
+            expectShows(term, w, s, kCols, kRows);
+            if (!utf8) {
+                for (char c : out) ASSERT_LT(static_cast<unsigned char>(c), 0x80) << "ASCII only";
+            }
+            for (int b = 0; b < 256; ++b) {
+                const std::string g = w.glyph(static_cast<std::uint8_t>(b), 0x07);
+                ASSERT_FALSE(g.empty());
+                ASSERT_GE(static_cast<unsigned char>(g[0]), 0x20) << b;
+                ASSERT_NE(static_cast<unsigned char>(g[0]), 0x7F) << b;
+            }
+        }
+    }
+}
+
+TEST(ScreenWriter, RandomChangesAlwaysEndOnTheRightScreen) {
+    struct Size {
+        int cols, rows;
+    };
+    for (Size size : {Size{80, 25}, Size{120, 40}, Size{60, 20}, Size{80, 24}}) {
+        for (ColourDepth depth : {ColourDepth::sixteen, ColourDepth::mono}) {
+            std::mt19937 rng(static_cast<unsigned>(size.cols * 31 + size.rows));
+            ScreenWriter w(WriterOptions{depth, true});
+            w.setSize(size.cols, size.rows);
+            FakeTerminal term(size.cols, size.rows);
+            term.run(w.clear());
+            Screen s;
+            for (int step = 0; step < 300; ++step) {
+                switch (rng() % 5) {
+                case 0: {   // a few cells
+                    for (int k = 0; k < 5; ++k)
+                        s.put(static_cast<int>(rng() % 80), static_cast<int>(rng() % 25),
+                              static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng() % 4 ? 0x1E : rng()));
+                    break;
+                }
+                case 1: {   // a window
+                    const int x0 = static_cast<int>(rng() % 60), y0 = static_cast<int>(rng() % 20);
+                    const auto attr = static_cast<std::uint8_t>(rng());
+                    for (int y = y0; y < y0 + 5; ++y)
+                        for (int x = x0; x < x0 + 20; ++x) s.put(x, y, (x + y) % 3 ? ' ' : 'w', attr);
+                    break;
+                }
+                case 2:
+                case 3: {   // whole rows move up or down
+                    const int top = static_cast<int>(rng() % 10);
+                    const int bottom = top + 5 + static_cast<int>(rng() % 10);
+                    const int k = 1 + static_cast<int>(rng() % 3);
+                    Screen t = s;
+                    for (int y = top; y <= bottom; ++y) {
+                        const int from = (rng() % 2) ? y + k : y - k;
+                        for (int x = 0; x < 80; ++x)
+                            if (from >= top && from <= bottom)
+                                t.put(x, y, s.ch(x, from), s.attr(x, from));
+                    }
+                    s = t;
+                    break;
+                }
+                default: {   // a row of text
+                    const int y = static_cast<int>(rng() % 25);
+                    s.text(0, y, "text row " + std::to_string(rng() % 1000) + "                    ", 0x07);
+                    break;
+                }
+                }
+                if (rng() % 17 == 0) {
+                    w.forget();
+                    // A terminal that forgot shows junk that must all be overwritten.
+                    term.run("\x1b[H\x1b[0;35mJUNK");
+                }
+                const std::string bytes = w.update(s.data(), static_cast<int>(rng() % 80), static_cast<int>(rng() % 25));
+                term.run(bytes);
+                ASSERT_NO_FATAL_FAILURE(expectShows(term, w, s, size.cols, size.rows)) << "step " << step;
+            }
+        }
+    }
+}
+
+TEST(ScreenWriter, SmallerTerminalShowsWhatFits) {
+    ScreenWriter w;
+    w.setSize(40, 10);
+    FakeTerminal term(40, 10);
+    Screen s;
+    s.fill('#', 0x1F);
+    term.run(w.clear());
+    term.run(w.update(s.data(), 60, 20));   // the cursor lies beyond what fits
+    expectShows(term, w, s, 40, 10);
+    EXPECT_FALSE(term.cursorVisible());
+}
+
+TEST(ScreenWriter, LargerTerminalIsClearedBeyondTheScreen) {
+    ScreenWriter w;
+    w.setSize(100, 30);
+    FakeTerminal term(100, 30);
+    term.run("\x1b[H\x1b[0;31mjunk everywhere");
+    for (int y = 0; y < 30; ++y) term.run("\x1b[" + std::to_string(y + 1) + ";81Hjunk");
+    Screen s;
+    term.run(w.update(s.data(), 0, 0));
+    expectShows(term, w, s, 100, 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = (y < 25 ? 80 : 0); x < 100; ++x) ASSERT_EQ(term.at(x, y).glyph, " ") << x << "," << y;
+}
+
+TEST(ScreenWriter, LinesForTheNormalScreen) {
+    ScreenWriter w;
+    Screen s;
+    s.text(2, 0, "Title", 0x1F);
+    s.text(0, 1, "plain", 0x07);
+    const std::string out = w.lines(s.data(), 0, 2);
+    EXPECT_EQ(out, "  \x1b[0;97;44mTitle\x1b[0m\r\nplain\r\n\r\n");
+}
+
+}  // namespace
+}  // namespace lv
