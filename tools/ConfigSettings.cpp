@@ -219,9 +219,10 @@ ConfigLine line(const Setting& s, const ConfigBlock& b) {
     case Kind::history: {
         const std::int16_t h = b.historySize;
         value = std::to_string(h);
-        note = "positions kept for back and forward";
-        if (h < kHistoryMin || h > kHistoryMax)
-            note = "outside 2..1500: the viewer keeps " + std::to_string(kHistoryFallback);
+        // The ring always leaves one slot free.
+        const long slots = h < kHistoryMin || h > kHistoryMax ? kHistoryFallback : h;
+        note = "the last " + std::to_string(slots - 1) + " positions are kept";
+        if (slots != h) note = "outside 2..1500: the viewer takes 25 slots, keeping 24 positions";
         break;
     }
     case Kind::start:

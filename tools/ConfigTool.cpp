@@ -45,7 +45,8 @@ Settings, each NAME=VALUE:
   display=auto|mono|colour which settings apply: auto takes mono on a
                            monochrome display and colour otherwise
   snow=on|off              wait for the display retrace on every screen access
-  history=N                positions kept for back and forward, 2..1500
+  history=N                slots of the history ring, 2..1500; it keeps the
+                           last N-1 positions for back and forward
   start=ITEM[,ITEM...]     where the viewer opens; the items are
       word           the card of the word under the text cursor (context help)
       keyword:WORD   the card of WORD in the keyword index

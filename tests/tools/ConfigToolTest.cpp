@@ -125,7 +125,7 @@ const char* const kDefaults[] = {
     "mono.save-under=on",
     "display=auto                # mono settings on a monochrome display, else colour",
     "snow=off",
-    "history=25                  # positions kept for back and forward",
+    "history=25                  # the last 24 positions are kept",
     "start.flags=0x0002          # look up the word under the cursor",
     "start.card=0                # the first card",
     "start.file=%1               # card file when the command line names none",
@@ -321,7 +321,7 @@ TEST_F(ConfigToolTest, SettingsApplyInOrderAndShowFollowsThem) {
     ASSERT_EQ(r.status, 0) << r.err;
     const auto lines = shownLines(r.out);
     EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        "history=7                   # positions kept for back and forward"),
+                        "history=7                   # the last 6 positions are kept"),
               lines.end());
     EXPECT_EQ(lines, show(path));
     ConfigBlock b;
