@@ -1,10 +1,9 @@
 #include "tools/ConfigTool.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 #include "shell/ConfigBlock.h"
 #include "tools/ConfigFile.h"
@@ -119,9 +118,15 @@ int configCommand(const std::vector<std::string>& args, std::ostream& out, std::
     }
 
     // The file itself is rewritten, not a symbolic link that leads to it.
-    char resolved[PATH_MAX];
-    if (!::realpath(program.c_str(), resolved)) {
-        err << "lvtool config: cannot read " << program << ": " << std::strerror(errno) << '\n';
+    std::error_code ec;
+    const std::string resolved = std::filesystem::canonical(program, ec).string();
+    if (ec) {
+        err << "lvtool config: cannot read " << program << ": " << ec.message() << '\n';
+        return kRefused;
+    }
+    // A device or a pipe would be read without end, and could not be replaced.
+    if (!std::filesystem::is_regular_file(resolved, ec)) {
+        err << "lvtool config: " << program << ": not a regular file\n";
         return kRefused;
     }
     std::string image;

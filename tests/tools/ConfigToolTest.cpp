@@ -493,8 +493,8 @@ TEST_F(ConfigToolTest, UsageErrors) {
         {{path, "--shwo"}, 2, "lvtool config: unknown option --shwo\n" + usage},
         {{missing, "--show"}, 1,
          "lvtool config: cannot read " + missing + ": No such file or directory\n"},
-        {{dir.path(), "--show"}, 1,
-         "lvtool config: cannot read " + dir.path() + ": Is a directory\n"},
+        {{dir.path(), "--show"}, 1, "lvtool config: " + dir.path() + ": not a regular file\n"},
+        {{"/dev/zero", "history=40"}, 1, "lvtool config: /dev/zero: not a regular file\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "" : c.args.back());
