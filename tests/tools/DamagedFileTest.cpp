@@ -1,0 +1,247 @@
+// check names each kind of damage with where it lies; dump and decompile read
+// what they can of a damaged file and never crash.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+
+#include "ToolTest.h"
+#include "cardfile/ByteOrder.h"
+#include "cardfile/Format.h"
+#include "support/MemoryPcFixture.h"
+#include "support/TestCards.h"
+#include "tools/Build.h"
+#include "tools/Check.h"
+#include "tools/Decompile.h"
+#include "tools/Dump.h"
+
+namespace lv::tool::test {
+namespace {
+
+using namespace format;
+using Image = std::vector<std::uint8_t>;
+
+const char* kSource =
+    "@title Damage\n"
+    "@bar\n"
+    "[Start](#start){Alt-S} [Quit](!quit){Alt-Q}\n"
+    "@card start\n"
+    "@keywords start, alpha\n"
+    "Go to [two](#two) or [three](#three).\n"
+    "@card two\n"
+    "@keywords beta\n"
+    "Card two.\n"
+    "@card three\n"
+    "@keywords gamma\n"
+    "Card three, with a longer text to fill more than one block of the chain that holds it: "
+    "one two three four five six seven eight nine ten eleven twelve thirteen fourteen "
+    "fifteen sixteen seventeen eighteen nineteen twenty twenty-one twenty-two twenty-three "
+    "twenty-four twenty-five twenty-six twenty-seven twenty-eight twenty-nine thirty.\n"
+    "Card three, with a longer text to fill more than one block of the chain that holds it: "
+    "one two three four five six seven eight nine ten eleven twelve thirteen fourteen "
+    "fifteen sixteen seventeen eighteen nineteen twenty twenty-one twenty-two twenty-three "
+    "twenty-four twenty-five twenty-six twenty-seven twenty-eight twenty-nine thirty.\n";
+
+class DamagedFile : public MemoryPcFixture {
+protected:
+    DamagedFile() {
+        Diagnostics diag("t");
+        built = *buildCardFile(kSource, "t", diag);
+    }
+
+    const CardFileLayout& layout() const { return built.layout; }
+
+    void setLength(Image& im) { putI32(im.data() + kHdrFileLength, static_cast<std::int32_t>(im.size())); }
+
+    // check of the image: its exit status and output.
+    std::pair<int, std::string> check(const Image& im) {
+        const std::string path = lv::test::writeBytes(im, dir.path(), "d.lvc");
+        std::ostringstream out;
+        const int status = checkCommand(path, out);
+        return {status, out.str()};
+    }
+
+    // dump and decompile get through the image whatever it holds.
+    void readsWithoutCrash(const Image& im) {
+        const std::string path = lv::test::writeBytes(im, dir.path(), "d.lvc");
+        std::ostringstream out;
+        std::ostringstream err;
+        dumpCommand(path, 0, out, err);
+        decompileCommand(path, dir.file("d.lvs"), err);
+    }
+
+    CompiledCardFile built;
+    lv::test::TempDir dir;
+};
+
+struct Damage {
+    const char* name;
+    std::function<void(Image&, const CardFileLayout&)> apply;
+    const char* expected;  // part of a problem line
+};
+
+std::int32_t leafEntry(const Image& im, const CardFileLayout& l, int card) {
+    return getI32(im.data() + l.leafOffsets[0] + kFirstBlockHead + 4 * card);
+}
+
+const Damage kDamages[] = {
+    {"length field one short", [](Image& im, const CardFileLayout&) {
+         putI32(im.data() + kHdrFileLength, static_cast<std::int32_t>(im.size() - 1));
+     }, "file header (offset 4): the length field says"},
+    {"version 199", [](Image& im, const CardFileLayout&) { putU16(im.data() + kHdrVersion, 199); },
+     "version 199"},
+    {"flag bit 0", [](Image& im, const CardFileLayout&) { putU16(im.data() + kHdrFlags, 1); },
+     "flags 1"},
+    {"file cut inside the card file header", [](Image& im, const CardFileLayout&) {
+         im.resize(100);
+         putI32(im.data() + kHdrFileLength, 100);
+     }, "card file header (offset 32): cut short"},
+    {"file shorter than its header", [](Image& im, const CardFileLayout&) { im.resize(20); },
+     "shorter than its 32-byte header"},
+    {"title without zero", [](Image& im, const CardFileLayout&) {
+         for (std::size_t i = 0; i < kTitleSize; ++i) im[kCardHeaderOffset + kChTitle + i] = 'T';
+     }, "no zero byte within its 80 bytes"},
+    {"tree length above 1020", [](Image& im, const CardFileLayout&) {
+         putU16(im.data() + kTreeLengthOffset, 1024);
+     }, "above 1020 bytes"},
+    {"tree cut by the end of the file", [](Image& im, const CardFileLayout&) {
+         im.resize(200);
+         putI32(im.data() + kHdrFileLength, 200);
+     }, "decoding tree (offset 162): cut short"},
+    {"tree node leading outside", [](Image& im, const CardFileLayout&) {
+         putU16(im.data() + kTreeOffset, 200);  // a node, not a leaf
+     }, "outside its"},
+    {"sync byte missing", [](Image& im, const CardFileLayout& l) {
+         im[static_cast<std::size_t>(l.cardOffsets[1]) + kBlkSync] = 0;
+     }, "cannot be read: Invalid lvc file: Sync byte missing"},
+    {"sync byte missing in a later block", [](Image& im, const CardFileLayout& l) {
+         const std::int32_t second = getI32(im.data() + l.cardOffsets[2] + kBlkNext);
+         im[static_cast<std::size_t>(second) + kBlkSync] = 0x00;
+     }, "Sync byte missing"},
+    {"block running past the end", [](Image& im, const CardFileLayout& l) {
+         im[static_cast<std::size_t>(l.keywordRoot)] = 255;  // the last chain of the file
+     }, "Read/write error"},
+    {"block too small for its head", [](Image& im, const CardFileLayout& l) {
+         im[static_cast<std::size_t>(l.cardOffsets[0])] = 3;
+     }, "card 1 (offset 1184): cannot be read: Invalid lvc file: Data mismatch"},
+    {"negative chain offset", [](Image& im, const CardFileLayout& l) {
+         putI32(im.data() + l.leafOffsets[0] + kFirstBlockHead + 4, -5);
+     }, "Seek error"},
+    {"chain that links back on itself", [](Image& im, const CardFileLayout& l) {
+         const std::int32_t second = getI32(im.data() + l.cardOffsets[2] + kBlkNext);
+         putI32(im.data() + second + kBlkNext, second);
+     }, "card 3 (offset"},
+    {"chain ending before its total", [](Image& im, const CardFileLayout& l) {
+         putU16(im.data() + l.cardOffsets[1] + kBlkTotal, 200);
+     }, "Data mismatch"},
+    {"index page not whole entries", [](Image& im, const CardFileLayout& l) {
+         putU16(im.data() + l.indexRoot + kBlkTotal, 3);
+     }, "not whole 4-byte entries"},
+    {"more cards than the index holds", [](Image& im, const CardFileLayout&) {
+         putU16(im.data() + kCardHeaderOffset + kChCardCount, 4);
+     }, "card 4: the card index does not hold it"},
+    {"no cards", [](Image& im, const CardFileLayout&) {
+         putU16(im.data() + kCardHeaderOffset + kChCardCount, 0);
+     }, "no cards"},
+    {"card header line count wrong", [](Image& im, const CardFileLayout& l) {
+         putU16(im.data() + l.cardOffsets[0] + kFirstBlockHead + kCardLines, 40);
+     }, "its header says"},
+    {"outer size not the text area", [](Image& im, const CardFileLayout&) {
+         putU16(im.data() + kCardHeaderOffset + kChOuterWidth, 20);
+     }, "outer size 20"},
+    {"window larger than the screen", [](Image& im, const CardFileLayout&) {
+         putU16(im.data() + kCardHeaderOffset + kChTextWidth, 90);
+     }, "does not fit 80 x 25"},
+    {"hot key the viewer takes itself", [](Image& im, const CardFileLayout& l) {
+         im[static_cast<std::size_t>(l.barOffset) + kFirstBlockHead + 1] = 0x2D;  // Alt-X
+     }, "Alt-X is a key of the viewer itself"},
+    {"hot keys running past the bar", [](Image& im, const CardFileLayout& l) {
+         im[static_cast<std::size_t>(l.barOffset) + kFirstBlockHead] = 200;
+     }, "hot keys run past"},
+    {"keyword node count above its bytes", [](Image& im, const CardFileLayout& l) {
+         putU16(im.data() + l.keywordRoot + kFirstBlockHead + kKwCount, 200);
+     }, "200 entries need"},
+    {"keyword node without entries", [](Image& im, const CardFileLayout& l) {
+         putU16(im.data() + l.keywordRoot + kFirstBlockHead + kKwCount, 0);
+     }, "the lookup finds nothing here"},
+    {"keyword string outside the node", [](Image& im, const CardFileLayout& l) {
+         putU16(im.data() + l.keywordRoot + kFirstBlockHead + kKwEntries + kKwEntString, 900);
+     }, "lies outside the node"},
+    {"keywords out of order", [](Image& im, const CardFileLayout& l) {
+         // The first keyword, "alpha", becomes "zlpha".
+         const std::size_t n = getU16(im.data() + l.keywordRoot + kFirstBlockHead);
+         im[static_cast<std::size_t>(l.keywordRoot) + kFirstBlockHead + kKwEntries + kKwEntrySize * n] = 'z';
+     }, "does not sort after"},
+    {"keyword naming a card beyond the file", [](Image& im, const CardFileLayout& l) {
+         putU16(im.data() + l.keywordRoot + kFirstBlockHead + kKwEntries + kKwEntCard, 77);
+     }, "beyond the file's 3 cards"},
+    {"keyword tree linking back to its root", [](Image& im, const CardFileLayout& l) {
+         putI32(im.data() + l.keywordRoot + kFirstBlockHead + kKwEntries + kKwEntChild, l.keywordRoot);
+     }, "reached a second time"},
+    {"card chain inside another card's block", [](Image& im, const CardFileLayout& l) {
+         putI32(im.data() + l.leafOffsets[0] + kFirstBlockHead + 4 * 1, l.cardOffsets[2] + 10);
+     }, "card 2 (offset"},
+    {"card chain in the front part", [](Image& im, const CardFileLayout& l) {
+         // An empty record's block in the unread bytes of the front part.
+         const std::uint8_t empty[8] = {7, kSyncByte, 0, 0, 0, 0, 0, 0};
+         std::copy(empty, empty + 8, im.begin() + 140);
+         putI32(im.data() + l.leafOffsets[0] + kFirstBlockHead + 4 * 1, 140);
+     }, "front part"},
+};
+
+TEST_F(DamagedFile, TheUndamagedFileHasNoProblems) {
+    const auto [status, out] = check(layout().image);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("no problems (3 cards, 4 keywords)"), std::string::npos) << out;
+}
+
+TEST_F(DamagedFile, CheckNamesEachDamage) {
+    for (const auto& d : kDamages) {
+        SCOPED_TRACE(d.name);
+        Image im = layout().image;
+        d.apply(im, layout());
+        const auto [status, out] = check(im);
+        EXPECT_EQ(status, 1);
+        EXPECT_NE(out.find(d.expected), std::string::npos) << out;
+        readsWithoutCrash(im);
+    }
+}
+
+TEST_F(DamagedFile, ProblemsBeyondTheViewersTables) {
+    // A file the writer can lay out but the viewer cannot take: built from a spec,
+    // past the source compiler's checks.
+    CardFileSpec spec;
+    spec.title = "big";
+    CardSpec card;
+    card.title = "big";
+    for (int i = 0; i < 6000; ++i) card.text.push_back(static_cast<std::uint8_t>(32 + i * 37 % 90));
+    spec.cards.push_back(card);
+    CardSpec links;
+    links.title = "links";
+    TextBuilder b;
+    for (int i = 0; i < 130; ++i) b.link(static_cast<std::int16_t>(i == 0 ? 99 : 0), "x");
+    for (int i = 0; i < 300; ++i) b.lineEnd();
+    links.text = b.symbols();
+    spec.cards.push_back(links);
+    const auto [status, out] = check(compileCardFile(spec));
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(out.find("card 1 (offset 1184): "), std::string::npos) << out;
+    EXPECT_NE(out.find(" bytes; the viewer holds at most 4096"), std::string::npos) << out;
+    EXPECT_NE(out.find("card 2"), std::string::npos);
+    EXPECT_NE(out.find("130 links"), std::string::npos) << out;
+    EXPECT_NE(out.find("300 lines"), std::string::npos) << out;
+    EXPECT_NE(out.find("leads to card 100, beyond the file's 2 cards"), std::string::npos) << out;
+}
+
+TEST_F(DamagedFile, MissingFileIsReportedOnce) {
+    std::ostringstream out;
+    EXPECT_EQ(checkCommand(dir.file("none.lvc"), out), 1);
+    EXPECT_NE(out.str().find("cannot be opened: Error opening file"), std::string::npos);
+    std::ostringstream err;
+    EXPECT_EQ(dumpCommand(dir.file("none.lvc"), 0, out, err), 1);
+    EXPECT_EQ(decompileCommand(dir.file("none.lvc"), dir.file("none.lvs"), err), 1);
+}
+
+}  // namespace
+}  // namespace lv::tool::test
