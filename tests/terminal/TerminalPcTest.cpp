@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+
+#include "Pty.h"
+#include "pc/TerminalPc.h"
+
+namespace lv {
+namespace {
+
+using test::Pty;
+
+TerminalEnv xterm() {
+    TerminalEnv env;
+    env.term = "xterm-256color";
+    env.utf8 = true;
+    return env;
+}
+
+void put(TerminalPc& pc, int col, int row, std::string_view text, std::uint8_t attr) {
+    std::uint8_t* cell = pc.segment(pc.videoMode() == 7 ? kMonoSegment : kColourSegment) + row * 160 + col * 2;
+    for (char c : text) {
+        *cell++ = static_cast<std::uint8_t>(c);
+        *cell++ = attr;
+    }
+}
+
+TEST(TerminalPc, TeletypeWritesPlainLinesAndNothingElse) {
+    Pty pty;
+    {
+        TerminalPc pc(pty.slave(), xterm());
+        for (char c : std::string_view("usage: lv FILE\r\n\xC4\xC4\r\n")) pc.teletype(static_cast<std::uint8_t>(c));
+        pc.finish();
+    }
+    ASSERT_TRUE(pty.waitFor("\u2500\u2500"));
+    const std::string out = pty.output();
+    EXPECT_NE(out.find("usage: lv FILE"), std::string::npos);
+    EXPECT_EQ(out.find('\x1b'), std::string::npos) << "no mode, no colour, no cursor move";
+}
+
+TEST(TerminalPc, WaitingForAKeyGoesFullScreenAndSendsTheScreen) {
+    Pty pty;
+    const termios before = pty.modes();
+    TerminalPc pc(pty.slave(), xterm());
+    EXPECT_EQ(pc.videoMode(), 3);
+    put(pc, 10, 5, "Hello", 0x1F);
+    pc.setCursor(0, 10, 5);
+    pty.type("\x1b[B");
+    std::uint16_t code = 0;
+    ASSERT_TRUE(pc.keyWaiting(code));
+    EXPECT_EQ(code, 0x5000);
+    EXPECT_EQ(pc.readKey(), 0x5000);
+    EXPECT_TRUE(pc.fullScreen());
+    ASSERT_TRUE(pty.waitFor("Hello"));
+    const std::string out = pty.output();
+    for (const char* mode : {"\x1b[?1049h", "\x1b=", "\x1b[?7l", "\x1b[?1036h"})
+        EXPECT_NE(out.find(mode), std::string::npos) << mode + 1;
+    EXPECT_NE(out.find("\x1b[6;11H\x1b[0;97;44mHello\x1b[5D"), std::string::npos);
+    EXPECT_FALSE(pty.modes().c_lflag & ICANON);
+
+    pty.type("\x1b");   // a lone Esc: decided after a short wait
+    EXPECT_EQ(pc.readKey(), 0x011B);
+    pty.type("q");
+    EXPECT_EQ(pc.readKey(), 0x1071);
+
+    const std::size_t mark = pty.output().size();
+    pc.finish();
+    ASSERT_TRUE(pty.waitFor("\x1b[?1049l", 3000, mark));
+    EXPECT_EQ(pty.modes().c_lflag, before.c_lflag);
+    // The screen differs from the one found: it is printed on the normal screen.
+    ASSERT_TRUE(pty.waitFor("Hello", 3000, pty.output().find("\x1b[?1049l")));
+}
+
+TEST(TerminalPc, UnchangedScreenIsNotPrintedAndLateTeletypeComesAfter) {
+    Pty pty;
+    TerminalPc pc(pty.slave(), xterm());
+    pty.type("x");
+    EXPECT_EQ(pc.readKey(), 0x2D78);
+    for (char c : std::string_view("Error\r\n")) pc.teletype(static_cast<std::uint8_t>(c));
+    EXPECT_EQ(pty.output().find("Error"), std::string::npos) << "not into the full screen";
+    pc.finish();
+    ASSERT_TRUE(pty.waitFor("Error"));
+    const std::string out = pty.output();
+    const std::size_t left = out.find("\x1b[?1049l");
+    ASSERT_NE(left, std::string::npos);
+    std::string rest = out.substr(left + 8);
+    std::erase(rest, '\r');   // the terminal's own CR before LF may be there too
+    EXPECT_EQ(rest, "Error\n");
+}
+
+TEST(TerminalPc, ResizeRedraws) {
+    Pty pty;
+    TerminalPc pc(pty.slave(), xterm());
+    put(pc, 0, 0, "Top", 0x1F);
+    pty.type("a");
+    pc.readKey();
+    const std::size_t mark = pty.output().size();
+    pty.resize(100, 30);
+    raise(SIGWINCH);
+    pty.type("b");
+    EXPECT_EQ(pc.readKey(), 0x3062);
+    EXPECT_TRUE(pty.waitFor("Top", 3000, mark)) << "everything again";
+    EXPECT_TRUE(pty.waitFor("\x1b[K", 3000, mark)) << "and the rest cleared";
+}
+
+TEST(TerminalPc, MonochromeWithoutColour) {
+    Pty pty;
+    TerminalEnv env = xterm();
+    env.noColor = true;
+    TerminalPc pc(pty.slave(), env);
+    EXPECT_EQ(pc.videoMode(), 7);
+    put(pc, 0, 0, "Mono", 0x70);
+    pty.type("a");
+    pc.readKey();
+    EXPECT_TRUE(pty.waitFor("\x1b[0;7mMono"));
+}
+
+TEST(TerminalPc, CrtPortEndsEveryWait) {
+    Pty pty;
+    TerminalPc pc(pty.slave(), xterm());
+    const std::uint8_t a = pc.inPort(kCrtStatusPort) & 1;
+    const std::uint8_t b = pc.inPort(kCrtStatusPort) & 1;
+    EXPECT_NE(a, b);
+}
+
+TEST(TerminalPc, ScreenAsFoundIsWhereTheViewerStarts) {
+    Pty pty;
+    TerminalPc pc(pty.slave(), xterm());
+    std::uint8_t cells[80 * 25 * 2];
+    for (int i = 0; i < 80 * 25; ++i) {
+        cells[i * 2] = static_cast<std::uint8_t>('a' + i % 26);
+        cells[i * 2 + 1] = 0x07;
+    }
+    pc.setScreenAsFound(cells, 12, 3);
+    std::uint8_t col = 0, row = 0;
+    pc.getCursor(0, col, row);
+    EXPECT_EQ(col, 12);
+    EXPECT_EQ(row, 3);
+    EXPECT_EQ(std::memcmp(pc.segment(kColourSegment), cells, sizeof cells), 0);
+    pty.type("a");
+    pc.readKey();
+    pc.finish();   // nothing drawn over it: nothing printed after the full screen
+    ASSERT_TRUE(pty.waitFor("\x1b[?1049l"));
+    const std::string out = pty.output();
+    EXPECT_EQ(out.substr(out.find("\x1b[?1049l") + 8), "");
+}
+
+TEST(TerminalPc, EnvironmentDecidesColoursAndCharacters) {
+    EXPECT_TRUE(localeIsUtf8("", "", "en_GB.UTF-8"));
+    EXPECT_TRUE(localeIsUtf8("C.utf8", "", "C"));
+    EXPECT_FALSE(localeIsUtf8("C", "", "en_GB.UTF-8")) << "LC_ALL wins";
+    EXPECT_FALSE(localeIsUtf8("", "", ""));
+    struct Case {
+        const char* term;
+        bool noColor;
+        bool tmux;
+        ColourDepth depth;
+    };
+    const Case cases[] = {
+        {"xterm-256color", false, false, ColourDepth::sixteen},
+        {"xterm", false, false, ColourDepth::sixteen},
+        {"xterm", true, false, ColourDepth::mono},
+        {"screen", false, true, ColourDepth::sixteen},
+        {"screen", false, false, ColourDepth::eight},
+        {"linux", false, false, ColourDepth::eight},
+        {"vt100", false, false, ColourDepth::mono},
+        {"xterm-mono", false, false, ColourDepth::mono},
+        {"dumb", false, false, ColourDepth::mono},
+        {"", false, false, ColourDepth::mono},
+    };
+    for (const Case& c : cases) {
+        TerminalEnv env;
+        env.term = c.term;
+        env.noColor = c.noColor;
+        env.inTmux = c.tmux;
+        EXPECT_EQ(colourDepthFor(env), c.depth) << c.term;
+    }
+}
+
+}  // namespace
+}  // namespace lv
