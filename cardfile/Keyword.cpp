@@ -1,6 +1,8 @@
 #include "cardfile/Keyword.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "cardfile/ByteOrder.h"
 #include "cardfile/Chain.h"
@@ -13,18 +15,8 @@ using namespace format;
 
 namespace {
 
-std::uint8_t upper(std::uint8_t c) {
-    return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
-}
-
-// Byte order with a-z taken as A-Z; a string that ends first sorts first.
-int keywordCompare(const std::uint8_t* a, const std::uint8_t* b) {
-    for (;; ++a, ++b) {
-        const std::uint8_t x = upper(*a);
-        const std::uint8_t y = upper(*b);
-        if (x != y) return x < y ? -1 : 1;
-        if (x == 0) return 0;
-    }
+std::string_view text(const std::uint8_t* zeroTerminated) {
+    return reinterpret_cast<const char*>(zeroTerminated);
 }
 
 // One node record in kwBuf, every access checked against its length.
@@ -47,6 +39,19 @@ struct Node {
 };
 
 }  // namespace
+
+int keywordCompare(std::string_view a, std::string_view b) {
+    auto fold = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 'a' && u <= 'z' ? u - ('a' - 'A') : u;
+    };
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const int d = static_cast<int>(fold(a[i])) - static_cast<int>(fold(b[i]));
+        if (d != 0) return d;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
 
 std::int32_t keywordLookup(Viewer& v, const char* keyword) {
     std::int32_t offset = v.file.header.keywordRoot;
@@ -71,8 +76,8 @@ std::int32_t keywordLookup(Viewer& v, const char* keyword) {
         for (; i < node.n; ++i) {
             const std::uint8_t* word = node.keyword(i);
             if (!word) return errDataMismatch;
-            if (i == 0 && haveBound && keywordCompare(word, bound) <= 0) return errDataMismatch;
-            const int order = keywordCompare(sought, word);
+            if (i == 0 && haveBound && keywordCompare(text(word), text(bound)) <= 0) return errDataMismatch;
+            const int order = keywordCompare(text(sought), text(word));
             if (order == 0) return getU16(node.entry(i) + kKwEntCard);
             if (order < 0) break;
         }

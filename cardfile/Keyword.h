@@ -3,10 +3,15 @@
 // Keywords compare byte by byte with a-z taken as A-Z.
 
 #include <cstdint>
+#include <string_view>
 
 namespace lv {
 
 struct Viewer;
+
+// The order of the keyword index: bytes unsigned, a-z taken as A-Z, a string that
+// ends first sorts first. Negative, 0 or positive. The writer builds its trees by it.
+int keywordCompare(std::string_view a, std::string_view b);
 
 // The 0-based card of keyword in the open card file of the Viewer (its nodes are read
 // into kwBuf), errNotFound, or an error of reading a node (errDataMismatch for a node

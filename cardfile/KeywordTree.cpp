@@ -10,22 +10,10 @@
 
 #include "cardfile/ByteOrder.h"
 #include "cardfile/Format.h"
+#include "cardfile/Keyword.h"
 #include "cardfile/Writer.h"
 
 namespace lv {
-
-int keywordCompare(std::string_view a, std::string_view b) {
-    auto fold = [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u >= 'a' && u <= 'z' ? u - ('a' - 'A') : u;
-    };
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const int d = static_cast<int>(fold(a[i])) - static_cast<int>(fold(b[i]));
-        if (d != 0) return d;
-    }
-    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
-}
 
 namespace {
 

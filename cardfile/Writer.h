@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cardfile/Keyword.h"  // keywordCompare: the order the tree is built in
+
 namespace lv {
 
 struct WriterKeyword {
@@ -49,10 +51,6 @@ CardFileLayout cardFileWrite(const CardFileParts& parts);
 // std::length_error for a record above 65535 bytes.
 std::int32_t chainWrite(std::vector<std::uint8_t>& image, const std::uint8_t* data,
                         std::size_t length);
-
-// The keyword order of the lookup: bytes unsigned, a-z taken as A-Z, a string
-// that ends first sorts first. Negative, 0 or positive.
-int keywordCompare(std::string_view a, std::string_view b);
 
 // Keyword index nodes, each a keyword node record (count, entries, string
 // area) of at most 1024 bytes, with children already written: appends them to
