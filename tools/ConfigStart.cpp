@@ -13,7 +13,7 @@ constexpr long kCardMax = 32767;
 
 void storeText(char* field, std::size_t size, std::string_view value) {
     std::memset(field, 0, size);
-    std::memcpy(field, value.data(), value.size());
+    if (!value.empty()) std::memcpy(field, value.data(), value.size());
 }
 
 bool fits(std::size_t size, std::string_view value, std::string_view what, std::string& error) {

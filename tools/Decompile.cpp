@@ -1,7 +1,9 @@
 #include "tools/Decompile.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
+#include <unistd.h>
 
 #include "tools/Build.h"
 #include "tools/FileIo.h"
@@ -142,19 +144,26 @@ private:
     DecompiledSource out_;
 };
 
-std::string partAt(const CardFileScan& s, std::size_t offset) {
-    if (offset < 32) return "the file header";
-    if (offset < 134) return "the card file header";
-    if (offset < 162) return "the front part";
-    if (offset < 162 + s.tree.size()) return "the decoding tree: the file's prefix code is not the one built from its symbol counts";
-    for (std::size_t i = 0; i < s.cards.size(); ++i) {
-        for (const auto& b : s.cards[i].record.blocks) {
-            if (offset >= static_cast<std::size_t>(b.offset) &&
-                offset < static_cast<std::size_t>(b.offset + b.size))
-                return cardName(i) + " (its encoding, or where the file places it)";
-        }
+// Why a rebuilt image differs from the file, the most telling reason first.
+std::string whyDifferent(const CardFileScan& s, const CompiledCardFile& rebuilt) {
+    if (s.tree != rebuilt.code.tree) {
+        return "the decoding tree differs: the file's prefix code is not the one lvtool builds "
+               "from its symbol counts";
     }
-    return "the layout of the records (their order and places are not those lvtool writes)";
+    for (std::size_t i = 0; i < s.cards.size() && i < rebuilt.cards.size(); ++i) {
+        const auto& c = s.cards[i];
+        if (!c.headerOk) continue;
+        const std::vector<std::uint8_t> text(c.record.bytes.begin() + static_cast<std::ptrdiff_t>(c.textAt),
+                                             c.record.bytes.end());
+        if (text != rebuilt.cards[i].bytes) return cardName(i) + "'s text is encoded differently";
+    }
+    if (s.barTextOk) {
+        const auto& b = s.bar.bytes;
+        const std::vector<std::uint8_t> text(b.begin() + 1 + b[0], b.end());
+        if (text != rebuilt.bar.bytes) return "the button bar's text is encoded differently";
+    }
+    return "the layout differs (where the records lie, the card index or the keyword tree are "
+           "not as lvtool writes them)";
 }
 
 }  // namespace
@@ -199,6 +208,12 @@ int decompileCommand(const std::string& path, const std::string& output, std::os
         err << "lvtool: " << path << ": the source would replace the card file; give -o SOURCE\n";
         return 1;
     }
+    // A source of that name is most likely the author's own, with names and
+    // comments the card file does not keep: it is replaced only when asked by name.
+    if (output.empty() && ::access(target.c_str(), F_OK) == 0) {
+        err << "lvtool: " << target << " exists; give -o " << target << " to replace it\n";
+        return 1;
+    }
     const CardFileScan scan = scanCardFile(path);
     if (scan.openStatus < 0) {
         err << "lvtool: " << path << ": " << statusText(scan.openStatus) << '\n';
@@ -226,13 +241,12 @@ int decompileCommand(const std::string& path, const std::string& output, std::os
         return 1;
     }
     const auto& image = rebuilt->layout.image;
-    std::size_t at = 0;
-    while (at < image.size() && at < original.size() &&
-           image[at] == static_cast<std::uint8_t>(original[at]))
-        ++at;
-    if (at == image.size() && at == original.size()) return scan.problems.empty() ? 0 : 1;
-    err << "lvtool: " << target << ": does not build back to the same bytes: the first difference is at offset "
-        << at << ", in " << partAt(scan, at) << '\n';
+    if (std::equal(image.begin(), image.end(), original.begin(), original.end(),
+                   [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); })) {
+        return scan.problems.empty() ? 0 : 1;
+    }
+    err << "lvtool: " << target << ": does not build back to the same bytes: "
+        << whyDifferent(scan, *rebuilt) << '\n';
     return 1;
 }
 

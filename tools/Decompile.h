@@ -25,7 +25,8 @@ std::vector<std::string> inventCardNames(const CardFileScan& scan);
 // FILE with its extension replaced by .lvs.
 std::string defaultSourcePath(const std::string& file);
 
-// Writes the source (output empty: the default) and builds it again in memory
+// Writes the source (output empty: the default, which must not exist yet) and
+// builds it again in memory
 // to compare. 0 when it builds back to the same bytes; 1 when the file could not
 // be read whole or the source does not reproduce it (the source is written all
 // the same when it could be made; err says why). Needs an installed PC.

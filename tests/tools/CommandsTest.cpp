@@ -1,0 +1,147 @@
+// The lvtool commands as a user runs them: files written or not, exit statuses,
+// what dump shows.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "ToolTest.h"
+#include "support/MemoryPcFixture.h"
+#include "support/TestCards.h"
+#include "tools/Build.h"
+#include "tools/Commands.h"
+#include "tools/Dump.h"
+
+namespace lv::tool::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Commands : public MemoryPcFixture {
+protected:
+    std::string writeSource(const std::string& name, const std::string& text) {
+        const std::string path = dir.file(name);
+        lv::test::writeBytes(std::vector<std::uint8_t>(text.begin(), text.end()), dir.path(), name);
+        return path;
+    }
+
+    int run(std::vector<std::string> args) {
+        args.insert(args.begin(), "lvtool");
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        out.str("");
+        err.str("");
+        return lvtoolMain(static_cast<int>(argv.size()), argv.data(), out, err);
+    }
+
+    // Files of the folder that are not the given ones.
+    std::vector<std::string> leftovers() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename());
+        return names;
+    }
+
+    lv::test::TempDir dir;
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+TEST_F(Commands, BuildWritesBesideTheSourceWithTheExtensionReplaced) {
+    const std::string src = writeSource("help.lvs", "@card a\nHello.\n");
+    EXPECT_EQ(run({"build", src}), 0) << err.str();
+    EXPECT_TRUE(fs::exists(dir.file("help.lvc")));
+    EXPECT_EQ(run({"build", src, "-o", dir.file("other.lvc")}), 0);
+    EXPECT_EQ(lv::test::readBytes(dir.file("other.lvc")), lv::test::readBytes(dir.file("help.lvc")));
+    EXPECT_EQ(defaultOutputPath("dir.v2/help"), "dir.v2/help.lvc");
+    EXPECT_EQ(defaultOutputPath("a/b.c.lvs"), "a/b.c.lvc");
+}
+
+TEST_F(Commands, AFailedBuildLeavesNoFileAndKeepsTheOldOne) {
+    const std::string src = writeSource("bad.lvs", "@card a\n[x](#nowhere)\n");
+    EXPECT_EQ(run({"build", src}), 1);
+    EXPECT_EQ(err.str(), src + ":2:6: unknown card 'nowhere'\n");
+    EXPECT_EQ(leftovers(), std::vector<std::string>{"bad.lvs"});
+
+    const std::vector<std::uint8_t> old = {1, 2, 3};
+    lv::test::writeBytes(old, dir.path(), "bad.lvc");
+    EXPECT_EQ(run({"build", src}), 1);
+    EXPECT_EQ(lv::test::readBytes(dir.file("bad.lvc")), old);
+    EXPECT_EQ(leftovers().size(), 2u);
+}
+
+TEST_F(Commands, BuildProblemsWithFiles) {
+    EXPECT_EQ(run({"build", dir.file("none.lvs")}), 1);
+    EXPECT_NE(err.str().find("cannot read"), std::string::npos);
+    const std::string src = writeSource("ok.lvs", "@card a\n");
+    EXPECT_EQ(run({"build", src, "-o", dir.file("no/such/folder.lvc")}), 1);
+    EXPECT_NE(err.str().find("cannot write"), std::string::npos);
+    EXPECT_EQ(run({"build", src, "-o", src}), 1);  // never over the source
+    EXPECT_EQ(lv::test::readBytes(src).size(), 8u);
+}
+
+TEST_F(Commands, WarningsArePrintedAndTheBuildSucceeds) {
+    const std::string src = writeSource("w.lvs", "@card a\n@card b\n");
+    EXPECT_EQ(run({"build", src}), 0);
+    EXPECT_EQ(err.str(), src + ":2:1: warning: card 'b' is reached by no link or keyword, only by paging\n");
+}
+
+TEST_F(Commands, UsageErrors) {
+    EXPECT_EQ(run({}), 2);
+    EXPECT_EQ(run({"frobnicate"}), 2);
+    EXPECT_NE(err.str().find("unknown command 'frobnicate'"), std::string::npos);
+    EXPECT_EQ(run({"build"}), 2);
+    EXPECT_EQ(run({"build", "a", "b"}), 2);
+    EXPECT_EQ(run({"build", "a", "-o"}), 2);
+    EXPECT_EQ(run({"dump", "a", "--card", "0"}), 2);
+    EXPECT_EQ(run({"check", "a", "-o", "b"}), 2);
+    EXPECT_EQ(run({"--help"}), 0);
+    EXPECT_NE(out.str().find("lvtool decompile FILE [-o SOURCE]"), std::string::npos);
+    EXPECT_EQ(run({"dump", "--help"}), 0);
+    EXPECT_NE(out.str().find("usage: lvtool dump FILE [--card N]"), std::string::npos);
+}
+
+TEST_F(Commands, DumpShowsHeadersCardsLinksKeywordsAndText) {
+    const std::string src = writeSource("d.lvs",
+                                        "@title Dumped\n@bar\n[Home](#home){Alt-H}\n"
+                                        "@card home Home card\n@keywords home, Start\n"
+                                        "See [more](#more) or [HELP2](=HELP2,N=3).\n"
+                                        "@card more\nMore \\[text\\].\n");
+    ASSERT_EQ(run({"build", src}), 0);
+    ASSERT_EQ(run({"dump", dir.file("d.lvc")}), 0) << err.str();
+    const std::string d = out.str();
+    for (const char* part : {
+             "title           \"Dumped\"\n",
+             "cards           2\n",
+             "  hot keys      Alt-H\n",
+             "  | [Home](card 1)\n",
+             "    link 0  Alt-H  columns 1-4  -> card 1\n",
+             "  card 1  \"Home card\"  offset 1184",
+             "    link 0  line 1  columns 5-8  -> card 2\n",
+             "    link 1  line 1  columns 13-17  -> =HELP2,N=3\n",
+             "  \"home\"                 -> card 1\n",
+             "  \"Start\"                -> card 1\n",
+             "card 2 \"more\"\n  | More \\[text\\].\n",
+         }) {
+        EXPECT_NE(d.find(part), std::string::npos) << part << "\nin:\n" << d;
+    }
+    ASSERT_EQ(run({"dump", dir.file("d.lvc"), "--card", "1"}), 0);
+    EXPECT_EQ(out.str().find("card 2 \"more\"\n"), std::string::npos);
+    EXPECT_NE(out.str().find("card 1 \"Home card\"\n  | See [more](card 2)"), std::string::npos);
+    EXPECT_EQ(run({"dump", dir.file("d.lvc"), "--card", "3"}), 1);
+    EXPECT_NE(err.str().find("there is no card 3"), std::string::npos);
+}
+
+TEST_F(Commands, DecompileNeverReplacesASourceUnasked) {
+    const std::string src = writeSource("h.lvs", "@# the author's comment\n@card a\n");
+    ASSERT_EQ(run({"build", src}), 0);
+    EXPECT_EQ(run({"decompile", dir.file("h.lvc")}), 1);
+    EXPECT_NE(err.str().find("h.lvs exists; give -o"), std::string::npos) << err.str();
+    EXPECT_NE(readText(src).find("the author's comment"), std::string::npos);
+    EXPECT_EQ(run({"decompile", dir.file("h.lvc"), "-o", src}), 0) << err.str();
+    EXPECT_EQ(readText(src), "@title h\n@size 1 x 1\n@card a\n");
+    EXPECT_EQ(run({"decompile", dir.file("h.lvc"), "-o", dir.file("h.lvc")}), 1);
+}
+
+}  // namespace
+}  // namespace lv::tool::test
