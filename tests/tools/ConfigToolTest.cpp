@@ -78,6 +78,12 @@ std::vector<std::string> shownLines(const std::string& out) {
     return lines;
 }
 
+// The block's integer fields are packed: the test macros take them by reference.
+template <class T>
+T byValue(T v) {
+    return v;
+}
+
 // A --show line without its note.
 std::string setting(const std::string& line) {
     std::string s = line.substr(0, line.find("  #"));
@@ -237,8 +243,8 @@ TEST_F(ConfigToolTest, FrameStyleAndSaveUnderKeepTheOtherFlagBits) {
               0);
     ConfigBlock b;
     std::memcpy(&b, test::readBytes(path).data() + kFiller, sizeof b);
-    EXPECT_EQ(b.winFlags, 0x3E02);
-    EXPECT_EQ(b.monoWinFlags, 0x2609);
+    EXPECT_EQ(byValue(b.winFlags), 0x3E02);
+    EXPECT_EQ(byValue(b.monoWinFlags), 0x2609);
 }
 
 struct StartCase {
@@ -273,8 +279,8 @@ TEST_F(ConfigToolTest, StartSetsTheWholeRequest) {
         ASSERT_EQ(r.status, 0) << r.err;
         ConfigBlock b;
         std::memcpy(&b, test::readBytes(path).data() + kFiller, sizeof b);
-        EXPECT_EQ(b.start.flags, c.flags);
-        EXPECT_EQ(b.start.card, c.card);
+        EXPECT_EQ(byValue(b.start.flags), c.flags);
+        EXPECT_EQ(byValue(b.start.card), c.card);
         EXPECT_STREQ(b.start.file, c.file);
         EXPECT_STREQ(b.start.keyword, c.keyword);
         // The fields are filled with zeros behind their text.
@@ -326,8 +332,8 @@ TEST_F(ConfigToolTest, SettingsApplyInOrderAndShowFollowsThem) {
     EXPECT_EQ(lines, show(path));
     ConfigBlock b;
     std::memcpy(&b, test::readBytes(path).data() + kFiller, sizeof b);
-    EXPECT_EQ(b.historySize, 7);
-    EXPECT_EQ(b.displaySelect, 1);
+    EXPECT_EQ(byValue(b.historySize), 7);
+    EXPECT_EQ(byValue(b.displaySelect), 1);
 }
 
 TEST_F(ConfigToolTest, RefusedSettingsLeaveTheFileByteIdentical) {
@@ -460,7 +466,7 @@ TEST_F(ConfigToolTest, ASymbolicLinkLeadsToTheProgramItself) {
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     ConfigBlock b;
     std::memcpy(&b, test::readBytes(path).data() + kFiller, sizeof b);
-    EXPECT_EQ(b.historySize, 40);
+    EXPECT_EQ(byValue(b.historySize), 40);
 }
 
 TEST_F(ConfigToolTest, AFolderThatCannotTakeTheCopyLeavesTheProgramAlone) {
