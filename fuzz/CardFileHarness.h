@@ -1,0 +1,178 @@
+#pragma once
+// A card file given as bytes, run through everything that reads one: start-up's
+// load, every card loaded and drawn, every link's hidden text read and parsed,
+// keyword lookups of those texts and of words on the screen, scrolling; then
+// the whole viewer on a short key script. What must hold afterwards: the screen
+// and cursor as found, no file left open, an exit status the viewer can give.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "card/CardLoad.h"
+#include "card/CardShow.h"
+#include "card/LinkText.h"
+#include "card/Select.h"
+#include "cardfile/Keyword.h"
+#include "fuzz/Harness.h"
+#include "shell/Main.h"
+#include "shell/Start.h"
+
+namespace lv::fuzz {
+
+namespace key {
+constexpr std::uint16_t esc = 0x011B, backspace = 0x0E08, tab = 0x0F09, shiftTab = 0x0F00,
+                        q = 0x1071, e = 0x1265, p = 0x1970, enter = 0x1C0D, h = 0x2368,
+                        n = 0x316E, space = 0x3920, f1 = 0x3B00, home = 0x4700, up = 0x4800,
+                        pad8 = 0x4838, pgUp = 0x4900, pad9 = 0x4939, left = 0x4B00,
+                        pad4 = 0x4B34, right = 0x4D00, pad6 = 0x4D36, down = 0x5000,
+                        pad2 = 0x5032, pgDn = 0x5100, pad3 = 0x5133, altA = 0x1E00,
+                        altB = 0x3000, altI = 0x1700;
+}  // namespace key
+
+// Scripts for the whole viewer; Alt-X is left out so that every run must end
+// with the screen as found.
+inline const std::vector<std::vector<std::uint16_t>>& keyScripts() {
+    using namespace key;
+    static const std::vector<std::vector<std::uint16_t>> scripts = {
+        {tab, enter, pgDn, pgDn, down, right, enter, p, n, pad3, pad9, e, enter, home, tab,
+         enter, p, p, n, n},
+        {space, space, enter, down, down, enter, p, p, n, enter, pgUp, pgUp, left, up, enter,
+         backspace, enter, h, enter},
+        {altA, altB, altI, f1, enter, tab, tab, tab, enter, pad3, pad3, pad3, enter, p, p, enter,
+         pgDn, pgUp, pgUp, enter},
+        {down, down, down, down, down, right, right, right, right, pad2, pad2, pad6, pad6, pad8,
+         pad4, up, up, up, shiftTab, backspace, enter, n, n, p, enter, pad9, pad9, enter},
+    };
+    return scripts;
+}
+
+// The first part: the readers and the drawing driven directly. Empty, or the problem.
+inline std::string exerciseCards(const std::string& path) {
+    FreshPc fresh;
+    MemoryPc& m = fresh.machine;
+    m.fillPattern(7);
+    m.setCursorPos(12, 20);
+    const std::vector<std::uint8_t> found = m.snapshot();
+
+    const Status started = viewerStart(viewer, path.c_str(), 25, 0);
+    if (started != 1) {
+        if (started >= 0) return "viewerStart gave " + std::to_string(started);
+        if (m.openFiles() != 0) return "a failed start-up left the card file open";
+        return {};
+    }
+    if (m.openFiles() != 0) return "start-up left the card file open";
+    chooseColours();
+    if (cardFileReopen(viewer) < 0) return "the card file that loaded cannot be opened again";
+
+    // A few cards beyond the count too: the index decides, and must not be read past.
+    const int count = std::max<int>(viewer.hdr.cardCount, 0);
+    const int last = std::min(count + 2, 300);
+    std::set<std::string> words;
+    for (int card = 0; card < last; ++card) {
+        viewer.pos.card = static_cast<std::int16_t>(card);
+        viewer.pos.col = viewer.pos.row = 0;
+        if (cardLoad(viewer) < 0) continue;
+        viewer.scrollX = viewer.scrollY = 0;
+        const Status shown = cardShow(
+            viewer, viewer.winX, viewer.winY, static_cast<std::int16_t>(viewer.hdr.textWidth + 2),
+            static_cast<std::int16_t>(viewer.hdr.textHeight + viewer.barRows + 2),
+            viewer.cardWinOpen == 0);
+        if (shown < 0) continue;
+
+        const int links = static_cast<int>(viewer.links.count);
+        if (links > 128) return "more links than the table holds";
+        for (int i = 0; i < links; ++i) {
+            const LinkEntry link = linkAt(viewer, i);
+            char hidden[kLinkTextSize];
+            std::memset(hidden, 'x', sizeof hidden);
+            linkText(viewer, hidden, link.startCol, link.line, i < viewer.barLinks);
+            if (!std::memchr(hidden, 0, sizeof hidden)) return "link text without its zero";
+            char name[kLinkTextSize];
+            char keyword[kLinkTextSize];
+            std::int16_t number = 0;
+            const std::int16_t flags = parseLinkText(name, keyword, number, hidden);
+            if (flags != 4 && flags != 5) return "parseLinkText gave " + std::to_string(flags);
+            if (flags == 5 && words.size() < 24) words.insert(keyword);
+            linkVisible(viewer, static_cast<std::int16_t>(i));
+            linkPaint(viewer, static_cast<std::int16_t>(i), 0x70);
+        }
+        linkVisible(viewer, static_cast<std::int16_t>(links));   // one past the table
+        for (int k = 0; k < 3; ++k) scrollDown(viewer);
+        for (int k = 0; k < 3; ++k) scrollRight(viewer);
+        scrollUp(viewer);
+        scrollLeft(viewer);
+        for (int y = 0; y < 25 && words.size() < 24; y += 3)
+            for (int x = 0; x < 80 && words.size() < 24; x += 9) {
+                char word[kLinkTextSize];
+                screenWord(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), word);
+                if (!std::memchr(word, 0, sizeof word)) return "screen word without its zero";
+                words.insert(word);
+            }
+    }
+    for (const char* fixed : {"", "A", "index", "zzzzzzzz", "_"}) words.insert(fixed);
+    for (const std::string& w : words) {
+        const std::int32_t card = keywordLookup(viewer, w.c_str());
+        if (card >= 0) {
+            // A keyword may name a card the file does not have; loading it says so.
+            viewer.pos.card = static_cast<std::int16_t>(card);
+            cardLoad(viewer);
+        }
+    }
+    // Out-of-screen positions must not be read.
+    char word[kLinkTextSize];
+    screenWord(80, 0, word);
+    screenWord(0, 25, word);
+    screenWord(-1, -1, word);
+
+    viewerClose(viewer);
+    if (m.openFiles() != 0) return "viewerClose left the card file open";
+    if (m.snapshot() != found) return "the screen is not as found after viewerClose";
+    if (m.cursorCol() != 12 || m.cursorRow() != 20) return "the cursor is not where it was";
+    return {};
+}
+
+// The second part: the whole viewer on one of the key scripts.
+inline std::string runViewer(const std::string& path, std::uint32_t pick) {
+    FreshPc fresh;
+    MemoryPc& m = fresh.machine;
+    m.fillPattern(3);
+    m.putText(30, 12, " index ", 0x07);   // a word under the cursor for the context start
+    m.setCursorPos(33, 12);
+    const std::vector<std::uint8_t> found = m.snapshot();
+
+    const auto& scripts = keyScripts();
+    for (std::uint16_t k : scripts[pick % scripts.size()]) m.pushKey(k);
+    for (int i = 0; i < 12; ++i) m.pushKey(key::esc);
+
+    std::string name = path;
+    std::string program = "lv";
+    char* argv[] = {program.data(), name.data(), nullptr};
+    int status = 0;
+    try {
+        status = lvMain(2, argv);
+    } catch (const KeysExhausted&) {
+        return {};   // still running when the script ran out: nothing to compare
+    }
+    if (status != 0 && (status < 240 || status > 255))
+        return "exit status " + std::to_string(status);
+    if (m.openFiles() != 0) return "the viewer ended with the card file open";
+    if (!m.interruptsEnabled()) return "the viewer ended with interrupts off";
+    if (!m.teletypeLog().empty()) return {};   // a console report wrote on the screen
+    if (m.snapshot() != found) return "the screen is not as found at the end";
+    if (m.cursorCol() != 33 || m.cursorRow() != 12) return "the cursor is not where it was";
+    return {};
+}
+
+inline std::string runCardFile(const std::uint8_t* data, std::size_t size) {
+    const std::string path = writeScratch("f.lvc", data, size);
+    std::string problem = exerciseCards(path);
+    if (!problem.empty()) return problem;
+    problem = runViewer(path, inputHash(data, size));
+    return problem.empty() ? problem : "viewer run: " + problem;
+}
+
+}  // namespace lv::fuzz

@@ -1,0 +1,99 @@
+#pragma once
+// What every fuzz target shares with the regression tests that replay its
+// findings: a fresh viewer on a fresh MemoryPc, a scratch folder for the card
+// file under test, and problems reported as text (the target aborts on one, a
+// test fails with it).
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "card/Decoder.h"
+#include "card/Select.h"
+#include "cardfile/CardFile.h"
+#include "pc/MemoryPc.h"
+#include "screen/Video.h"
+#include "screen/Viewport.h"
+#include "screen/Window.h"
+#include "shell/ConfigBlock.h"
+#include "shell/Errors.h"
+#include "shell/Viewer.h"
+
+namespace lv::fuzz {
+
+// Every global of the viewer at its start value. Needs an installed PC; what the
+// old state held on the heap belongs to the old PC.
+inline void resetViewer() {
+    vidReset();
+    vpReset();
+    winReset();
+    configReset();
+    errorsReset();
+    cardFileReset();
+    decodeReset();
+    selectReset();
+    viewerReset(viewer);
+}
+
+// A MemoryPc installed with the viewer reset on it; the viewer is reset again
+// when it goes, so nothing points into its memory afterwards.
+class FreshPc {
+public:
+    FreshPc() {
+        installPc(machine);
+        resetViewer();
+    }
+    ~FreshPc() { resetViewer(); }
+    FreshPc(const FreshPc&) = delete;
+    FreshPc& operator=(const FreshPc&) = delete;
+
+    MemoryPc machine;
+};
+
+// A folder of its own under TMPDIR (or /tmp) for the life of the process, with a
+// short name: card file names must fit the 79 characters of the start request.
+inline const std::string& scratchDir() {
+    static const std::string dir = [] {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/lvfz.XXXXXX";
+        if (pattern.size() > 60) pattern = "/tmp/lvfz.XXXXXX";
+        if (!mkdtemp(pattern.data())) {
+            std::perror("mkdtemp");
+            std::abort();
+        }
+        return pattern;
+    }();
+    return dir;
+}
+
+// Writes the bytes to name in the scratch folder; returns the full path.
+inline std::string writeScratch(const std::string& name, const std::uint8_t* data,
+                                std::size_t size) {
+    const std::string path = scratchDir() + "/" + name;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f || (size && std::fwrite(data, 1, size, f) != size) || std::fclose(f) != 0) {
+        std::perror(path.c_str());
+        std::abort();
+    }
+    return path;
+}
+
+// FNV-1a: picks a key script or an option from the input itself, so a run is
+// the same every time for the same bytes.
+inline std::uint32_t inputHash(const std::uint8_t* data, std::size_t size) {
+    std::uint32_t h = 2166136261u;
+    for (std::size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 16777619u;
+    return h;
+}
+
+// For the fuzz targets: a problem is a finding.
+inline void abortOn(const std::string& problem) {
+    if (problem.empty()) return;
+    std::fprintf(stderr, "fuzz finding: %s\n", problem.c_str());
+    std::abort();
+}
+
+}  // namespace lv::fuzz

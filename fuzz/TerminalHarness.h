@@ -1,0 +1,130 @@
+#pragma once
+// The terminal side on untrusted input: bytes from the terminal through the key
+// decoder, and screen cells through the screen writer. What must hold: the
+// decoder settles everything once time has passed and waits at most the Esc
+// delay; what the writer sends is its own escape sequences and glyphs only,
+// never a control byte or sequence that came from a cell.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/Harness.h"
+#include "pc/KeyDecoder.h"
+#include "pc/ScreenWriter.h"
+
+namespace lv::fuzz {
+
+// Empty when bytes are safe to send to a terminal: printable ASCII, UTF-8 of
+// code points from A0h (no C1 controls; none at all when not utf8), CR, LF,
+// and escape sequences of the forms ESC [ params final, ESC ( B, ESC 7, ESC 8,
+// ESC M and ESC D. Otherwise where and what the first offence is.
+inline std::string unsafeTerminalBytes(std::string_view s, bool utf8) {
+    const auto at = [](std::size_t i, const char* what) {
+        return std::string(what) + " at byte " + std::to_string(i);
+    };
+    for (std::size_t i = 0; i < s.size();) {
+        const auto b = static_cast<std::uint8_t>(s[i]);
+        if (b == 0x1B) {
+            if (i + 1 >= s.size()) return at(i, "ESC at the end");
+            const char c = s[i + 1];
+            if (c == '[') {
+                std::size_t j = i + 2;
+                while (j < s.size() && s[j] >= 0x30 && s[j] <= 0x3F) ++j;
+                while (j < s.size() && s[j] >= 0x20 && s[j] <= 0x2F) ++j;
+                if (j >= s.size() || s[j] < 0x40 || s[j] > 0x7E) return at(i, "unfinished CSI");
+                i = j + 1;
+            } else if (c == '(' && i + 2 < s.size() && s[i + 2] == 'B') {
+                i += 3;
+            } else if (c == '7' || c == '8' || c == 'M' || c == 'D') {
+                i += 2;
+            } else {
+                return at(i, "unknown escape sequence");
+            }
+        } else if (b == '\r' || b == '\n' || (b >= 0x20 && b < 0x7F)) {
+            ++i;
+        } else if (b < 0x20 || b == 0x7F) {
+            return at(i, "control byte");
+        } else if (!utf8) {
+            return at(i, "byte above 7Fh on a terminal without UTF-8");
+        } else {
+            int len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
+            if (len == 0 || b > 0xF4 || i + len > s.size()) return at(i, "bad UTF-8");
+            char32_t cp = b & (0x3F >> (len - 1));
+            for (int k = 1; k < len; ++k) {
+                const auto cb = static_cast<std::uint8_t>(s[i + k]);
+                if ((cb & 0xC0) != 0x80) return at(i, "bad UTF-8");
+                cp = cp << 6 | (cb & 0x3F);
+            }
+            const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+            if (cp < least[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+                return at(i, "bad UTF-8");
+            if (cp < 0xA0) return at(i, "C1 control");
+            i += len;
+        }
+    }
+    return {};
+}
+
+// byte 0: terminal family and UTF-8; then chunks of (length, milliseconds
+// since the previous chunk, bytes).
+inline std::string runKeys(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return {};
+    static const KeyVariant variants[] = {kvXterm, kvTmux, kvLinux, kvRxvt, kvPutty, kvAll};
+    KeyDecoder dec(variants[(data[0] & 0x7F) % 6], (data[0] & 0x80) == 0);
+    KeyDecoder::Millis now = 1000;
+    std::size_t i = 1;
+    while (i < size) {
+        const std::size_t n = data[i] % 24 + 1;
+        const KeyDecoder::Millis dt = i + 1 < size ? data[i + 1] % 64 : 0;
+        i += 2;
+        const std::size_t take = i < size ? std::min(n, size - i) : 0;
+        now += dt;
+        dec.tick(now);
+        dec.feed(std::string_view(reinterpret_cast<const char*>(data) + i, take), now);
+        i += take;
+        const KeyDecoder::Millis wait = dec.timeout(now);
+        if (wait < -1 || wait > KeyDecoder::kEscDelay)
+            return "timeout " + std::to_string(wait) + " outside 0 to the Esc delay";
+        while (dec.hasKey()) dec.takeKey();
+        if (dec.takeKey() != 0) return "a key after hasKey said none";
+    }
+    dec.tick(now + 10 * KeyDecoder::kEscDelay);
+    if (dec.timeout(now + 10 * KeyDecoder::kEscDelay) != -1)
+        return "input still waits long after the last byte";
+    while (dec.hasKey()) dec.takeKey();
+    return {};
+}
+
+// byte 0: colours and UTF-8; bytes 1-2: terminal size; then frames of 4000
+// cell bytes and a cursor position, each sent as an update (short frames keep
+// the cells of the one before). Every byte sent must be safe.
+inline std::string runScreenWriter(const std::uint8_t* data, std::size_t size) {
+    if (size < 3) return {};
+    static const ColourDepth depths[] = {ColourDepth::mono, ColourDepth::eight,
+                                         ColourDepth::sixteen};
+    WriterOptions opt;
+    opt.colours = depths[data[0] % 3];
+    opt.utf8 = (data[0] & 0x80) == 0;
+    ScreenWriter w(opt);
+    w.setSize(data[1] % 120 + 1, data[2] % 40 + 1);
+    constexpr std::size_t kFrame = ScreenWriter::kCols * ScreenWriter::kRows * 2;
+    std::vector<std::uint8_t> cells(kFrame, 0x20);
+    std::string sent = w.clear();
+    for (std::size_t i = 3; i < size;) {
+        const std::size_t take = std::min(kFrame, size - i);
+        std::copy(data + i, data + i + take, cells.begin());
+        i += take;
+        const int col = i < size ? data[i] : 0;
+        const int row = i + 1 < size ? data[i + 1] : 0;
+        i += 2;
+        if (col == 0xFF) w.setSize(row % 120 + 1, (row * 7) % 40 + 1);
+        if (col == 0xFE) w.forget();
+        sent += w.update(cells.data(), col % 90, row % 30);
+    }
+    sent += w.lines(cells.data(), 0, ScreenWriter::kRows - 1);
+    return unsafeTerminalBytes(sent, opt.utf8);
+}
+
+}  // namespace lv::fuzz
