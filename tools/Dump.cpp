@@ -9,6 +9,11 @@
 namespace lv::tool {
 namespace {
 
+// "1 leaf page", "2 leaf pages".
+std::string count(long long n, const std::string& what) {
+    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
+
 std::string quoted(const std::string& cp437) { return '"' + renderPlain(cp437, "\"") + '"'; }
 
 std::string hex(std::uint32_t v, int digits) {
@@ -78,12 +83,12 @@ private:
                                 std::to_string(s_.bar.bytes.size()) + " bytes" +
                                 (s_.bar.bytes.size() < 2 ? " (no bar)" : ""));
         field("card index", "root at " + std::to_string(f.cardIndexRoot) + ", " +
-                                std::to_string(s_.rootEntries.size()) + " leaf pages");
+                                count(static_cast<long long>(s_.rootEntries.size()), "leaf page"));
         field("keyword index", f.keywordRoot == 0
                                    ? std::string("none")
                                    : "root at " + std::to_string(f.keywordRoot) + ", " +
-                                         std::to_string(s_.keywords.size()) + " keywords in " +
-                                         std::to_string(s_.keywordNodes.size()) + " nodes");
+                                         count(static_cast<long long>(s_.keywords.size()), "keyword") + " in " +
+                                         count(static_cast<long long>(s_.keywordNodes.size()), "node"));
     }
 
     void links(const TextMarkup& m, bool bar) {
@@ -136,8 +141,9 @@ private:
             const TextMarkup m = textMarkup(c.text.symbols);
             const TextMeasure t = textMeasure(m);
             out_ << line << "  " << quoted(c.title) << "  offset " << c.record.offset << ", "
-                 << c.record.bytes.size() << " bytes, width " << c.width << ", " << c.lines
-                 << " lines, default link " << int{c.defaultLink} << ", " << t.links << " links\n";
+                 << c.record.bytes.size() << " bytes, width " << c.width << ", "
+                 << count(c.lines, "line") << ", default link " << int{c.defaultLink} << ", "
+                 << count(t.links, "link") << '\n';
             links(m, false);
         }
     }
