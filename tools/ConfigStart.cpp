@@ -29,76 +29,71 @@ std::optional<std::int16_t> cardValue(std::string_view v, long min) {
     return static_cast<std::int16_t>(*n);
 }
 
-}  // namespace
-
-bool startApply(StoredStartRequest& r, std::string_view value, std::string& error) {
+struct StartItems {
     bool word = false;
     std::string_view keyword;
     std::string_view file;
     std::optional<std::int16_t> card;
+};
+
+bool refuse(std::string& error, std::string why) {
+    error = std::move(why);
+    return false;
+}
+
+bool takeItem(StartItems& items, std::string_view item, std::string& error) {
+    const auto colon = item.find(':');
+    const bool hasArg = colon != std::string_view::npos;
+    const std::string_view head = item.substr(0, colon);
+    const std::string_view arg = hasArg ? item.substr(colon + 1) : std::string_view();
+    if ((head == "word" && !hasArg) || (head == "keyword" && hasArg)) {
+        if (items.word || !items.keyword.empty())
+            return refuse(error, "word and keyword:WORD exclude each other, and a keyword is given once");
+        if (head == "word") {
+            items.word = true;
+            return true;
+        }
+        if (arg.empty()) return refuse(error, "keyword: needs the word to look up");
+        if (!fits(kKeywordSize, arg, "a keyword", error)) return false;
+        items.keyword = arg;
+        return true;
+    }
+    if ((head == "card" && hasArg) || (head == "last" && !hasArg)) {
+        if (items.card)
+            return refuse(error, "card:N and last exclude each other, and a card is given once");
+        items.card = head == "last" ? kRequestLastCard : cardValue(arg, 1);
+        if (!items.card) return refuse(error, "card: needs a card number from 1 to 32767");
+        return true;
+    }
+    if (head == "file" && hasArg) {
+        if (!items.file.empty()) return refuse(error, "file:NAME is given once");
+        if (arg.empty()) return refuse(error, "file: needs a card file name");
+        if (!fits(kStoredFileSize, arg, "a card file name", error)) return false;
+        items.file = arg;
+        return true;
+    }
+    return refuse(error, (item.empty() ? std::string("an empty item")
+                                       : "unknown item '" + std::string(item) + "'") +
+                             ": the items are word, keyword:WORD, card:N, last and file:NAME, "
+                             "joined by commas");
+}
+
+}  // namespace
+
+bool startApply(StoredStartRequest& r, std::string_view value, std::string& error) {
+    StartItems items;
     for (std::size_t from = 0; from <= value.size();) {
         std::size_t comma = value.find(',', from);
         if (comma == std::string_view::npos) comma = value.size();
-        const std::string_view item = value.substr(from, comma - from);
+        if (!takeItem(items, value.substr(from, comma - from), error)) return false;
         from = comma + 1;
-
-        const auto colon = item.find(':');
-        const std::string_view head = item.substr(0, colon);
-        const std::string_view arg =
-            colon == std::string_view::npos ? std::string_view() : item.substr(colon + 1);
-        const bool hasArg = colon != std::string_view::npos;
-        if (head == "word" && !hasArg) {
-            if (word || !keyword.empty()) {
-                error = "takes one of word and keyword:WORD";
-                return false;
-            }
-            word = true;
-        } else if (head == "keyword" && hasArg) {
-            if (word || !keyword.empty()) {
-                error = "takes one of word and keyword:WORD";
-                return false;
-            }
-            if (arg.empty()) {
-                error = "keyword: wants the word to look up";
-                return false;
-            }
-            if (!fits(sizeof r.keyword, arg, "a keyword", error)) return false;
-            keyword = arg;
-        } else if ((head == "card" && hasArg) || (head == "last" && !hasArg)) {
-            if (card) {
-                error = "takes one of card:N and last";
-                return false;
-            }
-            card = head == "last" ? kRequestLastCard : cardValue(arg, 1);
-            if (!card) {
-                error = "card: wants a card number from 1 to 32767";
-                return false;
-            }
-        } else if (head == "file" && hasArg) {
-            if (!file.empty()) {
-                error = "takes one file:NAME";
-                return false;
-            }
-            if (arg.empty()) {
-                error = "file: wants a card file name";
-                return false;
-            }
-            if (!fits(sizeof r.file, arg, "a card file name", error)) return false;
-            file = arg;
-        } else {
-            error = (item.empty() ? std::string("has an empty item")
-                                  : "has an unknown item '" + std::string(item) + "'") +
-                    ": the items are word, keyword:WORD, card:N, last and file:NAME, "
-                    "joined by commas";
-            return false;
-        }
     }
-    r.flags = static_cast<std::uint16_t>((keyword.empty() ? 0 : kRequestKeyword) |
-                                         (word ? kRequestScreenWord : 0) |
-                                         (file.empty() ? 0 : kRequestLoadFile));
-    r.card = card.value_or(0);
-    storeText(r.keyword, sizeof r.keyword, keyword);
-    if (!file.empty()) storeText(r.file, sizeof r.file, file);
+    r.flags = static_cast<std::uint16_t>((items.keyword.empty() ? 0 : kRequestKeyword) |
+                                         (items.word ? kRequestScreenWord : 0) |
+                                         (items.file.empty() ? 0 : kRequestLoadFile));
+    r.card = items.card.value_or(0);
+    storeText(r.keyword, sizeof r.keyword, items.keyword);
+    if (!items.file.empty()) storeText(r.file, sizeof r.file, items.file);
     return true;
 }
 
