@@ -1,0 +1,48 @@
+#pragma once
+// A private tmux server (its own socket) holding one 80 x 25 session that runs
+// a command; the test types keys into it and reads its screen back. The server
+// is killed when the object goes.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lv::e2e {
+
+// Runs a command line through the shell; its standard output, and the status.
+std::string shell(const std::string& command, int* status = nullptr);
+std::string quote(const std::string& s);
+bool haveTmux();
+
+class Tmux {
+public:
+    // command runs in the session's only pane through the shell; env are
+    // NAME=VALUE pairs for it.
+    explicit Tmux(const std::string& command, const std::vector<std::string>& env = {},
+                  int cols = 80, int rows = 25);
+    ~Tmux();
+    Tmux(const Tmux&) = delete;
+    Tmux& operator=(const Tmux&) = delete;
+
+    // tmux with these arguments on this server.
+    std::string tmux(const std::string& args, int* status = nullptr) const;
+    // send-keys: key names as tmux knows them (Tab, Enter, M-x, KP8, ...).
+    void keys(const std::string& names) const;
+    // The pane's text, rows joined by newlines.
+    std::string screen() const;
+    // The pane's cells as character and CGA attribute (25 x 80), from capture-pane -e.
+    std::vector<std::uint8_t> cells() const;
+    // Waits until the screen holds (or, with gone, no longer holds) text.
+    bool waitFor(const std::string& text, int ms = 5000) const;
+    bool waitGone(const std::string& text, int ms = 5000) const;
+    // Waits for the command to end; its exit status, or -1 after ms.
+    int waitExit(int ms = 5000) const;
+    // The process id of the command in the pane.
+    int pid() const;
+
+private:
+    std::string socket_;
+    std::string dir_;
+};
+
+}  // namespace lv::e2e
