@@ -32,6 +32,8 @@ Status indexPageRead(IndexPage& page, std::int32_t offset) {
 
 std::int32_t indexPageEntry(const IndexPage& page, std::uint16_t slot) {
     if (slot >= page.count) return errOutOfBounds;
+    // A negative offset would pass for an error code; it is one no seek can reach.
+    if (page.entries[slot] < 0) return errSeek;
     return page.entries[slot];
 }
 

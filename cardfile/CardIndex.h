@@ -28,7 +28,7 @@ void indexPageInit(IndexPage& page, RecFile& f);
 // Reads the page Chain at offset. 0, or an error with the page unchanged:
 // errDataMismatch when its length is not whole entries or above 64 entries.
 Status indexPageRead(IndexPage& page, std::int32_t offset);
-// The entry at slot, or errOutOfBounds.
+// The entry at slot, errOutOfBounds, or errSeek for a negative offset (a damaged page).
 std::int32_t indexPageEntry(const IndexPage& page, std::uint16_t slot);
 // The Chain offset of card (0-based), reading its leaf page when another is held.
 std::int32_t cardOffset(CardIndex& index, std::uint16_t card);
