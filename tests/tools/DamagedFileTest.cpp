@@ -81,10 +81,6 @@ struct Damage {
     const char* expected;  // part of a problem line
 };
 
-std::int32_t leafEntry(const Image& im, const CardFileLayout& l, int card) {
-    return getI32(im.data() + l.leafOffsets[0] + kFirstBlockHead + 4 * card);
-}
-
 const Damage kDamages[] = {
     {"length field one short", [](Image& im, const CardFileLayout&) {
          putI32(im.data() + kHdrFileLength, static_cast<std::int32_t>(im.size() - 1));
