@@ -205,7 +205,7 @@ TEST_F(DamagedFile, CheckNamesEachDamage) {
 }
 
 TEST_F(DamagedFile, ProblemsBeyondTheViewersTables) {
-    // A file the writer can lay out but the viewer cannot take: built from a spec,
+    // A file the writer can lay out but the viewer cannot take: built from a CardFileSpec,
     // past the source compiler's checks.
     CardFileSpec spec;
     spec.title = "big";
