@@ -1,11 +1,14 @@
 # make run   builds everything and opens the bundled help in the viewer
 # make test  builds and runs every test, normally and under ASan+UBSan
+# make fuzz  runs each fuzz target for FUZZ_SECONDS (needs clang; skipped without it)
 
 JOBS ?= $(shell nproc)
 BUILD := build
 ASAN_BUILD := build-asan
+FUZZ_BUILD := build-fuzz
+FUZZ_SECONDS ?= 30
 
-.PHONY: all build test test-normal test-asan run clean
+.PHONY: all build test test-normal test-asan fuzz run clean
 
 all: build
 
@@ -24,8 +27,11 @@ test-asan:
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
+fuzz:
+	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(JOBS)
+
 run: build
 	$(BUILD)/lv $(BUILD)/examples/lanternview.lvc
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
