@@ -1,6 +1,7 @@
 #include "tools/Commands.h"
 
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -132,7 +133,13 @@ int lvtoolMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
             }
             if (!parseArgs(c, argc, argv, a, err)) return kUsageError;
         }
-        return c.run(a, out, err);
+        try {
+            return c.run(a, out, err);
+        } catch (const std::exception& e) {
+            // Nothing the input can cause ends here; a failure of the machine might.
+            err << "lvtool " << c.name << ": " << e.what() << '\n';
+            return 1;
+        }
     }
     err << "lvtool: unknown command '" << name << "'\n";
     usage(err);
