@@ -230,6 +230,21 @@ TEST_F(DamagedFile, ProblemsBeyondTheViewersTables) {
     EXPECT_NE(out.find("leads to card 100, beyond the file's 2 cards"), std::string::npos) << out;
 }
 
+TEST_F(DamagedFile, RandomDamageNeverCrashes) {
+    std::uint32_t seed = 12345;
+    const auto next = [&] { return seed = seed * 1664525 + 1013904223; };
+    for (int round = 0; round < 300; ++round) {
+        Image im = layout().image;
+        const int flips = 1 + static_cast<int>(next() >> 30);
+        for (int f = 0; f < flips; ++f) {
+            im[(next() >> 8) % im.size()] = static_cast<std::uint8_t>(next() >> 24);
+        }
+        if (round % 3 == 0) setLength(im);  // get past the length check too
+        check(im);
+        readsWithoutCrash(im);
+    }
+}
+
 TEST_F(DamagedFile, MissingFileIsReportedOnce) {
     std::ostringstream out;
     EXPECT_EQ(checkCommand(dir.file("none.lvc"), out), 1);
