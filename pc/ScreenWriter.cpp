@@ -21,7 +21,7 @@ constexpr int kRewriteGap = 3;
 bool monoHidden(std::uint8_t attr) { return (attr & 0x77) == 0; }
 
 std::string buildSgr(std::uint8_t attr, ColourDepth depth) {
-    if (attr == kNormal) return "\x1b[0m";
+    if (attr == kNormal) return "\x1b[m";
     const int fg = attr & 0x0F;
     const int bg = (attr >> 4) & 0x07;
     const bool blink = (attr & 0x80) != 0;
@@ -53,6 +53,52 @@ std::string buildSgr(std::uint8_t attr, ColourDepth depth) {
     }
     }
     if (blink) s += ";5";
+    s += 'm';
+    return s;
+}
+
+// The SGR parameters of a colour attribute (no leading reset) as the
+// terminal is left by them: foreground, background, and blink or bold.
+struct ColourPen {
+    int fg;       // SGR code, 30-37 or 90-97
+    int bg;       // 40-47
+    bool bold;    // 8 colours: the bright half of the foreground
+    bool blink;
+};
+
+ColourPen colourPen(std::uint8_t attr, ColourDepth depth) {
+    const int fg = attr & 0x0F;
+    const int bg = (attr >> 4) & 0x07;
+    ColourPen p{};
+    if (depth == ColourDepth::sixteen) {
+        p.fg = (fg < 8 ? 30 : 90) + kAnsiOf[fg & 7];
+    } else {
+        p.fg = 30 + kAnsiOf[fg & 7];
+        p.bold = fg >= 8;
+    }
+    p.bg = 40 + kAnsiOf[bg];
+    p.blink = (attr & 0x80) != 0;
+    return p;
+}
+
+void appendNumber(std::string& out, int n);
+
+// The shortest change from one colour attribute to another (neither 07h, which
+// is the terminal's own colours and needs a reset).
+std::string colourChange(std::uint8_t from, std::uint8_t to, ColourDepth depth) {
+    const ColourPen a = colourPen(from, depth);
+    const ColourPen b = colourPen(to, depth);
+    std::string s = "\x1b[";
+    auto param = [&](int n) {
+        if (s.size() > 2) s += ';';
+        appendNumber(s, n);
+    };
+    if (a.bold && !b.bold) param(22);
+    if (a.blink && !b.blink) param(25);
+    if (b.bold && !a.bold) param(1);
+    if (b.blink && !a.blink) param(5);
+    if (a.fg != b.fg) param(b.fg);
+    if (a.bg != b.bg) param(b.bg);
     s += 'm';
     return s;
 }
@@ -102,6 +148,8 @@ void ScreenWriter::setSize(int cols, int rows) {
 void ScreenWriter::forget() {
     for (auto& row : shown_)
         for (auto& cell : row) cell.known = false;
+    regionTop_ = -1;
+    regionBottom_ = -1;
     sgrKnown_ = false;
     cursorKnown_ = false;
     cursorShown_ = -1;
@@ -116,7 +164,9 @@ std::string ScreenWriter::clear() {
     cursorKnown_ = true;
     curCol_ = 0;
     curRow_ = 0;
-    return sgr_[kNormal] + "\x1b[H\x1b[2J";
+    regionTop_ = -1;
+    regionBottom_ = -1;
+    return sgr_[kNormal] + "\x1b[r\x1b[H\x1b[2J";
 }
 
 int ScreenWriter::visibleCols() const { return std::min(cols_, kCols); }
@@ -200,12 +250,20 @@ bool ScreenWriter::findScroll(const std::uint8_t* cells, Scroll& best) const {
 
 void ScreenWriter::applyScroll(const Scroll& s) {
     setAttr(kNormal);   // lines the terminal blanks take the current background
-    out_ += "\x1b[";
-    appendNumber(out_, s.top + 1);
-    out_ += ';';
-    appendNumber(out_, s.bottom + 1);
-    out_ += 'r';
-    cursorKnown_ = false;
+    // The region stays set: only line feed and reverse index, which nothing
+    // else sends, heed it. Setting it homes the cursor.
+    if (regionTop_ != s.top || regionBottom_ != s.bottom) {
+        out_ += "\x1b[";
+        appendNumber(out_, s.top + 1);
+        out_ += ';';
+        appendNumber(out_, s.bottom + 1);
+        out_ += 'r';
+        regionTop_ = s.top;
+        regionBottom_ = s.bottom;
+        cursorKnown_ = true;
+        curCol_ = 0;
+        curRow_ = 0;
+    }
     const int k = s.lines > 0 ? s.lines : -s.lines;
     if (s.lines > 0) {
         moveTo(0, s.bottom);
@@ -214,8 +272,6 @@ void ScreenWriter::applyScroll(const Scroll& s) {
         moveTo(0, s.top);
         for (int i = 0; i < k; ++i) out_ += "\x1bM";
     }
-    out_ += "\x1b[r";
-    cursorKnown_ = false;
 
     const Shown blankCell{0x20, kNormal, true};
     if (s.lines > 0) {
@@ -255,7 +311,12 @@ void ScreenWriter::moveTo(int col, int row) {
 
 void ScreenWriter::setAttr(std::uint8_t attr) {
     if (sgrKnown_ && style_[sgrAttr_] == style_[attr]) return;
-    out_ += sgr_[attr];
+    if (sgrKnown_ && options_.colours != ColourDepth::mono && attr != kNormal) {
+        if (sgrAttr_ == kNormal) out_.append(sgr_[attr], 0, 2).append(sgr_[attr], 4, std::string::npos);
+        else out_ += colourChange(sgrAttr_, attr, options_.colours);
+    } else {
+        out_ += sgr_[attr];
+    }
     sgrKnown_ = true;
     sgrAttr_ = attr;
 }

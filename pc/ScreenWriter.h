@@ -45,7 +45,8 @@ public:
     // say): attributes as SGR, trailing blanks left out, CR LF after each.
     std::string lines(const std::uint8_t* cells, int firstRow, int lastRow) const;
 
-    // The SGR sequence that sets the look of an attribute byte.
+    // The SGR sequence that sets the look of an attribute byte from any state
+    // (only changes are sent while drawing).
     const std::string& sgr(std::uint8_t attr) const { return sgr_[attr]; }
     // The bytes of a cell's character as the terminal is sent them: never a
     // control byte.
@@ -90,6 +91,8 @@ private:
     int curCol_ = 0;
     int curRow_ = 0;
     int cursorShown_ = -1;           // -1 unknown, 0 hidden, 1 shown
+    int regionTop_ = -1;             // the scroll region the terminal has, -1 unknown
+    int regionBottom_ = -1;
     std::string out_;
 };
 

@@ -17,9 +17,10 @@ std::string FakeTerminal::rowText(int row) const {
 void FakeTerminal::fault(std::string what) { faults_.push_back(std::move(what)); }
 
 FakeTerminal::Cell FakeTerminal::blank() const {
-    // Erased cells keep only the background; the writer erases with SGR 0 or a
-    // colour pair, so the pen itself stands in for it.
-    return Cell{" ", pen_};
+    // Erased cells take the current background, nothing else (as xterm does).
+    Pen p;
+    p.bg = pen_.bg;
+    return Cell{" ", p};
 }
 
 void FakeTerminal::run(std::string_view b) {
@@ -151,14 +152,47 @@ void FakeTerminal::csi(std::string_view params, char final) {
         col_ = 0;
         break;
     }
-    case 'm': sgr(params); break;
+    case 'm': sgr(pen_, params); break;
     default: fault(std::string("CSI ") + std::string(params) + final);
     }
 }
 
-void FakeTerminal::sgr(std::string_view params) {
-    pen_ = "\x1b[" + std::string(params) + "m";
-    if (params.empty()) pen_ = "\x1b[0m";
+FakeTerminal::Pen FakeTerminal::penOf(std::string_view sgrSeq) {
+    Pen p;
+    if (sgrSeq.size() >= 3 && sgrSeq.substr(0, 2) == "\x1b[" && sgrSeq.back() == 'm')
+        sgr(p, sgrSeq.substr(2, sgrSeq.size() - 3));
+    return p;
+}
+
+void FakeTerminal::sgr(Pen& pen, std::string_view params) {
+    std::vector<int> v;
+    int cur = 0;
+    for (char c : params) {
+        if (c == ';') {
+            v.push_back(cur);
+            cur = 0;
+        } else {
+            cur = cur * 10 + (c - '0');
+        }
+    }
+    v.push_back(cur);
+    for (int n : v) {
+        if (n == 0) pen = Pen{};
+        else if (n == 1) pen.bold = true;
+        else if (n == 4) pen.underline = true;
+        else if (n == 5) pen.blink = true;
+        else if (n == 7) pen.reverse = true;
+        else if (n == 22) pen.bold = false;
+        else if (n == 24) pen.underline = false;
+        else if (n == 25) pen.blink = false;
+        else if (n == 27) pen.reverse = false;
+        else if (n >= 30 && n <= 37) pen.fg = n - 30;
+        else if (n == 39) pen.fg = -1;
+        else if (n >= 40 && n <= 47) pen.bg = n - 40;
+        else if (n == 49) pen.bg = -1;
+        else if (n >= 90 && n <= 97) pen.fg = n - 90 + 8;
+        else if (n >= 100 && n <= 107) pen.bg = n - 100 + 8;
+    }
 }
 
 void FakeTerminal::erase(int row, int from, int to) {

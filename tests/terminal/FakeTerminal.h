@@ -16,10 +16,22 @@ public:
 
     void run(std::string_view bytes);
 
+    // The look SGR sequences give, -1 for the terminal's default colours.
+    struct Pen {
+        int fg = -1;
+        int bg = -1;
+        bool bold = false;
+        bool underline = false;
+        bool blink = false;
+        bool reverse = false;
+        bool operator==(const Pen&) const = default;
+    };
     struct Cell {
         std::string glyph = " ";
-        std::string sgr = "\x1b[0m";   // the last SGR before the glyph was written
+        Pen pen;
     };
+    // The pen an SGR sequence (ESC [ ... m) sets, from the default.
+    static Pen penOf(std::string_view sgr);
     const Cell& at(int col, int row) const { return cells_[row * cols_ + col]; }
     int cursorCol() const { return col_; }
     int cursorRow() const { return row_; }
@@ -31,7 +43,7 @@ public:
 private:
     void fault(std::string what);
     void csi(std::string_view params, char final);
-    void sgr(std::string_view params);
+    static void sgr(Pen& pen, std::string_view params);
     void lineFeed();
     void reverseIndex();
     void scrollUp(int top, int bottom);
@@ -46,7 +58,7 @@ private:
     int row_ = 0;
     int top_ = 0;
     int bottom_;
-    std::string pen_ = "\x1b[0m";
+    Pen pen_;
     bool cursorVisible_ = true;
     std::vector<std::string> faults_;
 };

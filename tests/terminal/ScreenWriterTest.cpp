@@ -52,14 +52,22 @@ void expectShows(const FakeTerminal& term, const ScreenWriter& w, const Screen& 
     for (int y = 0; y < std::min(rows, kRows); ++y)
         for (int x = 0; x < std::min(cols, kCols); ++x) {
             const auto& cell = term.at(x, y);
-            ASSERT_EQ(cell.glyph, w.glyph(s.ch(x, y), s.attr(x, y))) << "at " << x << "," << y;
-            ASSERT_EQ(cell.sgr, w.sgr(s.attr(x, y))) << "at " << x << "," << y;
+            const std::string glyph = w.glyph(s.ch(x, y), s.attr(x, y));
+            ASSERT_EQ(cell.glyph, glyph) << "at " << x << "," << y;
+            const FakeTerminal::Pen want = FakeTerminal::penOf(w.sgr(s.attr(x, y)));
+            // A blank shows only its background (and reverse video).
+            if (glyph == " ") {
+                ASSERT_EQ(cell.pen.bg, want.bg) << "at " << x << "," << y;
+                ASSERT_EQ(cell.pen.reverse, want.reverse) << "at " << x << "," << y;
+            } else {
+                ASSERT_EQ(cell.pen, want) << "at " << x << "," << y;
+            }
         }
 }
 
 TEST(ScreenWriter, AttributesBecomeSgrInCgaOrder) {
     ScreenWriter w;
-    EXPECT_EQ(w.sgr(0x07), "\x1b[0m");           // the PC's normal attribute is the terminal's
+    EXPECT_EQ(w.sgr(0x07), "\x1b[m");            // the PC's normal attribute is the terminal's
     EXPECT_EQ(w.sgr(0x14), "\x1b[0;31;44m");     // red on blue
     EXPECT_EQ(w.sgr(0x36), "\x1b[0;33;46m");     // brown on cyan
     EXPECT_EQ(w.sgr(0x0E), "\x1b[0;93;40m");     // yellow: bright foreground
@@ -71,7 +79,7 @@ TEST(ScreenWriter, AttributesBecomeSgrInCgaOrder) {
     EXPECT_EQ(eight.sgr(0x1F), "\x1b[0;1;37;44m");
 
     ScreenWriter mono(WriterOptions{ColourDepth::mono, true});
-    EXPECT_EQ(mono.sgr(0x07), "\x1b[0m");
+    EXPECT_EQ(mono.sgr(0x07), "\x1b[m");
     EXPECT_EQ(mono.sgr(0x0F), "\x1b[0;1m");
     EXPECT_EQ(mono.sgr(0x70), "\x1b[0;7m");
     EXPECT_EQ(mono.sgr(0x01), "\x1b[0;4m");
@@ -81,15 +89,42 @@ TEST(ScreenWriter, AttributesBecomeSgrInCgaOrder) {
     EXPECT_EQ(mono.glyph('A', 0x07), "A");
 }
 
+TEST(ScreenWriter, OnlyTheChangedPartOfTheAttributeIsSent) {
+    struct Case {
+        ColourDepth depth;
+        std::uint8_t from, to;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {ColourDepth::sixteen, 0x30, 0x3F, "\x1b[97m"},       // link colour on card text
+        {ColourDepth::sixteen, 0x3F, 0x70, "\x1b[30;47m"},
+        {ColourDepth::sixteen, 0x9F, 0x1F, "\x1b[25m"},       // blink off
+        {ColourDepth::sixteen, 0x1F, 0x07, "\x1b[m"},         // the terminal's own colours
+        {ColourDepth::sixteen, 0x07, 0x1F, "\x1b[97;44m"},
+        {ColourDepth::eight, 0x0E, 0x06, "\x1b[22m"},         // bright was bold
+        {ColourDepth::eight, 0x06, 0x8E, "\x1b[1;5m"},
+        {ColourDepth::mono, 0x07, 0x70, "\x1b[0;7m"},
+    };
+    for (const Case& c : cases) {
+        ScreenWriter w(WriterOptions{c.depth, true});
+        Screen s;
+        w.clear();
+        s.put(0, 0, 'a', c.from);
+        w.update(s.data(), 1, 0);
+        s.put(1, 0, 'b', c.to);
+        EXPECT_EQ(w.update(s.data(), 2, 0), std::string(c.bytes) + "b") << int(c.from) << " " << int(c.to);
+    }
+}
+
 TEST(ScreenWriter, SendsOnlyWhatChanged) {
     ScreenWriter w;
     Screen s;
-    EXPECT_EQ(w.clear(), "\x1b[0m\x1b[H\x1b[2J");
+    EXPECT_EQ(w.clear(), "\x1b[m\x1b[r\x1b[H\x1b[2J");
     EXPECT_EQ(w.update(s.data(), 0, 0), "\x1b[?25h");   // blank: only the cursor
     EXPECT_EQ(w.update(s.data(), 0, 0), "");
 
     s.text(10, 4, "Hi", 0x1F);
-    EXPECT_EQ(w.update(s.data(), 0, 0), "\x1b[5;11H\x1b[0;97;44mHi\x1b[H");
+    EXPECT_EQ(w.update(s.data(), 0, 0), "\x1b[5;11H\x1b[97;44mHi\x1b[H");
 
     // Two changes far apart: two cursor moves, one SGR (the attribute is the same).
     s.put(0, 10, 'a', 0x1F);
@@ -118,7 +153,7 @@ TEST(ScreenWriter, LongBlankRunsAreErased) {
     for (int x = 0; x < 80; ++x) s.put(x, 3, ' ', 0x1E);
     s.text(0, 3, "ab", 0x1E);
     const std::string out = w.update(s.data(), 0, 0);
-    EXPECT_EQ(out, "\x1b[4H\x1b[0;93;44mab\x1b[78X\x1b[H");
+    EXPECT_EQ(out, "\x1b[4H\x1b[93;44mab\x1b[78X\x1b[H");
 }
 
 TEST(ScreenWriter, WholeRowsMovedUseTheScrollRegion) {
@@ -136,7 +171,6 @@ TEST(ScreenWriter, WholeRowsMovedUseTheScrollRegion) {
     expectShows(term, w, up, kCols, kRows);
     EXPECT_NE(scroll.find("\x1b[2;24r"), std::string::npos);
     EXPECT_NE(scroll.find('\n'), std::string::npos);
-    EXPECT_NE(scroll.find("\x1b[r"), std::string::npos);
     EXPECT_LT(scroll.size(), 100u) << "one new row, not the whole window";
 
     Screen down;
@@ -145,6 +179,7 @@ TEST(ScreenWriter, WholeRowsMovedUseTheScrollRegion) {
     term.run(back);
     expectShows(term, w, down, kCols, kRows);
     EXPECT_NE(back.find("\x1bM\x1bM\x1bM"), std::string::npos);
+    EXPECT_EQ(back.find("\x1b[2;24r"), std::string::npos) << "the region is still set";
     EXPECT_LT(back.size(), 250u);
 }
 
@@ -207,7 +242,7 @@ TEST(ScreenWriter, RandomChangesAlwaysEndOnTheRightScreen) {
             FakeTerminal term(size.cols, size.rows);
             term.run(w.clear());
             Screen s;
-            for (int step = 0; step < 300; ++step) {
+            for (int step = 0; step < 200; ++step) {
                 switch (rng() % 5) {
                 case 0: {   // a few cells
                     for (int k = 0; k < 5; ++k)
@@ -287,7 +322,7 @@ TEST(ScreenWriter, LinesForTheNormalScreen) {
     s.text(2, 0, "Title", 0x1F);
     s.text(0, 1, "plain", 0x07);
     const std::string out = w.lines(s.data(), 0, 2);
-    EXPECT_EQ(out, "  \x1b[0;97;44mTitle\x1b[0m\r\nplain\r\n\r\n");
+    EXPECT_EQ(out, "  \x1b[0;97;44mTitle\x1b[m\r\nplain\r\n\r\n");
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ TEST(TerminalPc, WaitingForAKeyGoesFullScreenAndSendsTheScreen) {
     const std::string out = pty.output();
     for (const char* mode : {"\x1b[?1049h", "\x1b=", "\x1b[?7l", "\x1b[?1036h"})
         EXPECT_NE(out.find(mode), std::string::npos) << mode + 1;
-    EXPECT_NE(out.find("\x1b[6;11H\x1b[0;97;44mHello\x1b[5D"), std::string::npos);
+    EXPECT_NE(out.find("\x1b[6;11H\x1b[97;44mHello\x1b[5D"), std::string::npos);
     EXPECT_FALSE(pty.modes().c_lflag & ICANON);
 
     pty.type("\x1b");   // a lone Esc: decided after a short wait
