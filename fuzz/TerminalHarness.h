@@ -19,7 +19,7 @@ namespace lv::fuzz {
 // Empty when bytes are safe to send to a terminal: printable ASCII, UTF-8 of
 // code points from A0h (no C1 controls; none at all when not utf8), CR, LF,
 // and escape sequences of the forms ESC [ params final, ESC ( B, ESC 7, ESC 8,
-// ESC M and ESC D. Otherwise where and what the first offence is.
+// ESC M, ESC D, ESC = and ESC >. Otherwise where and what the first offence is.
 inline std::string unsafeTerminalBytes(std::string_view s, bool utf8) {
     const auto at = [](std::size_t i, const char* what) {
         return std::string(what) + " at byte " + std::to_string(i);
@@ -37,7 +37,7 @@ inline std::string unsafeTerminalBytes(std::string_view s, bool utf8) {
                 i = j + 1;
             } else if (c == '(' && i + 2 < s.size() && s[i + 2] == 'B') {
                 i += 3;
-            } else if (c == '7' || c == '8' || c == 'M' || c == 'D') {
+            } else if (c == '7' || c == '8' || c == 'M' || c == 'D' || c == '=' || c == '>') {
                 i += 2;
             } else {
                 return at(i, "unknown escape sequence");

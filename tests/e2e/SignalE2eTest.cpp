@@ -1,0 +1,204 @@
+// The real lv program ended from outside while it runs full-screen (signals,
+// Ctrl-C, Ctrl-\, a crash, the terminal going away), and a card file full of
+// control bytes shown in a real terminal: the terminal must be left in its
+// normal mode every time, and nothing from the card may act on it.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "Tmux.h"
+#include "card/Compile.h"
+#include "fuzz/TerminalHarness.h"
+
+namespace lv::e2e {
+namespace {
+
+const char kSource[] = R"(@title Signal Test
+@bar
+ [Contents](#contents){Alt-C}
+@card contents
+Signal test card.
+)";
+
+class SignalE2e : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("LANG", "C.UTF-8", 1);
+        unsetenv("LC_ALL");
+        unsetenv("TMUX");
+        unsetenv("TMUX_PANE");
+        unsetenv("NO_COLOR");
+        char tmpl[] = "/tmp/lv-e2e-signal-XXXXXX";
+        dir = mkdtemp(tmpl);
+        std::ofstream(dir + "/sig.lvs") << kSource;
+        int status = 0;
+        const std::string out = shell(std::string(LVTOOL_PROGRAM) + " build " + dir +
+                                          "/sig.lvs -o " + dir + "/sig.lvc 2>&1",
+                                      &status);
+        ASSERT_EQ(status, 0) << out;
+    }
+    static void TearDownTestSuite() { shell("rm -rf " + quote(dir)); }
+
+    void SetUp() override {
+        if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    }
+
+    static std::string dir;
+};
+std::string SignalE2e::dir;
+
+// The terminal modes a shell expects, printed after lv has ended.
+const std::string kAfter =
+    "echo status=$?; stty -a | tr ' ' '\\n' | grep -x -e -icanon -e icanon -e -echo -e echo "
+    "-e -isig -e isig | tr '\\n' ' '; echo; sleep 600";
+
+// The line the stty filter printed: the modes that are on, or -MODE when off.
+std::string modesLine(const std::string& screen) {
+    const std::size_t at = screen.find("status=");
+    if (at == std::string::npos) return {};
+    const std::size_t start = screen.find('\n', at);
+    if (start == std::string::npos) return {};
+    const std::size_t end = screen.find('\n', start + 1);
+    return screen.substr(start + 1, end == std::string::npos ? end : end - start - 1);
+}
+
+int readPid(const std::string& file) {
+    for (int i = 0; i < 100; ++i) {
+        std::ifstream in(file);
+        int pid = 0;
+        if (in >> pid && pid > 0) return pid;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return 0;
+}
+
+struct Ending {
+    const char* name;
+    int signal;            // sent with kill, when key is empty
+    const char* key;       // typed into the terminal instead
+    bool inBox;            // while a message box is open
+};
+
+class SignalEndingE2e : public SignalE2e, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(SignalEndingE2e, LeavesTheTerminalInItsNormalMode) {
+    const Ending& e = GetParam();
+    const std::string pidFile = dir + "/pid-" + e.name;
+    // The shell outlives a Ctrl-C typed at lv (a trap, not an ignore, which lv would inherit).
+    Tmux t("trap true INT QUIT; ulimit -c 0; printf 'shell text before lv\\n'; sh -c 'echo $$ > " + pidFile +
+           "; exec " + LV_PROGRAM + " " + dir + "/sig.lvc'; " + kAfter);
+    ASSERT_TRUE(t.waitFor("Signal test card."));
+    if (e.inBox) {
+        t.keys("e");
+        ASSERT_TRUE(t.waitFor("Unsupported link type"));
+    }
+    if (*e.key) {
+        t.keys(e.key);
+    } else {
+        const int pid = readPid(pidFile);
+        ASSERT_GT(pid, 0);
+        kill(pid, e.signal);
+    }
+    ASSERT_TRUE(t.waitFor("status=" + std::to_string(128 + e.signal))) << t.screen();
+    const std::string s = t.screen();
+    for (const char* mode : {" icanon ", " echo ", " isig "})
+        EXPECT_NE((" " + modesLine(s) + " ").find(mode), std::string::npos) << mode << " in " << s;
+    EXPECT_NE(s.find("shell text before lv"), std::string::npos) << s;
+    EXPECT_EQ(s.find("Signal test card."), std::string::npos) << s;
+    EXPECT_EQ(s.find("Unsupported link type"), std::string::npos) << s;
+    // Normal screen, normal keypad, line wrap on, cursor shown.
+    EXPECT_EQ(t.tmux("display -p '#{alternate_on}#{keypad_flag}#{wrap_flag}#{cursor_flag}'"),
+              "0011\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, SignalEndingE2e,
+    ::testing::Values(Ending{"Sighup", SIGHUP, "", false}, Ending{"SighupInABox", SIGHUP, "", true},
+                      Ending{"SigtermInABox", SIGTERM, "", true},
+                      Ending{"CtrlC", SIGINT, "C-c", false},
+                      Ending{"CtrlCInABox", SIGINT, "C-c", true},
+                      Ending{"CtrlBackslash", SIGQUIT, "C-\\\\", false},
+                      Ending{"Crash", SIGSEGV, "", false}, Ending{"Abort", SIGABRT, "", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The terminal closed under it (the pane killed): lv ends rather than running on
+// without a terminal.
+TEST_F(SignalE2e, EndsWhenItsTerminalGoesAway) {
+    Tmux t(std::string("exec ") + LV_PROGRAM + " " + dir + "/sig.lvc");
+    ASSERT_TRUE(t.waitFor("Signal test card."));
+    const int pid = t.pid();
+    ASSERT_GT(pid, 0);
+    t.tmux("kill-server");
+    bool gone = false;
+    for (int i = 0; i < 100 && !gone; ++i) {
+        gone = kill(pid, 0) != 0 && errno == ESRCH;
+        if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(gone) << "lv " << pid << " still runs without its terminal";
+    if (!gone) kill(pid, SIGKILL);
+}
+
+// A card with every byte value the text can show, a window title of control
+// bytes and a link whose hidden file name is an escape sequence: everything lv
+// sends is glyphs and its own sequences, the pane's title is not changed and no
+// bell rings, also after the failed link's message box and after Alt-X prints
+// the last card on the normal screen.
+TEST_F(SignalE2e, ControlBytesOfACardFileNeverReachTheTerminal) {
+    TextBuilder text;
+    for (int line = 0; line < 8; ++line) {
+        if (line > 0) text.lineEnd();
+        std::string bytes;
+        for (int b = line * 32; b < line * 32 + 32; ++b)
+            if (b != 1 && b != 3 && b != 10) bytes += static_cast<char>(b);
+        text.text(bytes);
+    }
+    text.lineEnd().link(-9, "escape", "\x1b]2;owned\x07\x1b[2J\x0d\x08");
+    CardFileSpec spec;
+    spec.title = "T\x1b]2;owned\x07\x1b[2J\x08\x09\x0d\x7f";
+    spec.textWidth = 40;
+    spec.textHeight = 10;
+    spec.cards.push_back(CardSpec{"bytes", 0, text.symbols()});
+    const std::vector<std::uint8_t> image = compileCardFile(spec);
+    const std::string card = dir + "/bytes.lvc";
+    std::ofstream(card, std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+
+    const std::string go = dir + "/go-bytes", sent = dir + "/sent-bytes";
+    Tmux t("while [ ! -e " + go + " ]; do sleep 0.05; done; " + LV_PROGRAM + " " + card +
+           "; echo status=$?; sleep 600");
+    t.tmux("select-pane -T clean");
+    t.tmux("pipe-pane -o 'cat > " + sent + "'");
+    std::ofstream(go) << "go";
+    ASSERT_TRUE(t.waitFor("escape"));
+    t.keys("Enter");
+    ASSERT_TRUE(t.waitFor("Error opening file"));
+    t.keys("Enter");
+    ASSERT_TRUE(t.waitGone("Error opening file"));
+    t.keys("M-x");
+    ASSERT_TRUE(t.waitFor("status=0"));
+    t.tmux("pipe-pane");
+
+    std::ifstream in(sent, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_FALSE(bytes.empty());
+    const std::size_t statusAt = bytes.rfind("status=0");
+    ASSERT_NE(statusAt, std::string::npos);
+    EXPECT_EQ(fuzz::unsafeTerminalBytes(bytes.substr(0, statusAt), true), "");
+    EXPECT_NE(bytes.find("\xe2\x98\xbb"), std::string::npos) << "byte 02h sent as its glyph";
+    EXPECT_NE(bytes.find("\xe2\x86\x90]2;owned"), std::string::npos) << "ESC of the title as a glyph";
+    EXPECT_EQ(t.tmux("display -p '#{pane_title}'"), "clean\n");
+    EXPECT_EQ(t.tmux("display -p '#{window_bell_flag}'"), "0\n");
+    EXPECT_NE(t.screen().find("escape"), std::string::npos) << "the last card stays visible";
+}
+
+}  // namespace
+}  // namespace lv::e2e
