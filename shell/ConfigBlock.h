@@ -19,6 +19,14 @@ static_assert(std::endian::native == std::endian::little,
 constexpr std::size_t kConfigSignatureSize = 7;  // "%(@#@)" and a zero byte
 constexpr std::size_t kConfigProductSize = 12;   // "Lanternview" and a zero byte
 constexpr std::size_t kColourSetSize = 7;
+
+// What start-up makes of displaySelect (any other value: automatic) and historySize.
+constexpr std::int16_t kDisplayAuto = 1;
+constexpr std::int16_t kDisplayMono = 2;
+constexpr std::int16_t kDisplayColour = 3;
+constexpr std::int16_t kHistoryMin = 2;
+constexpr std::int16_t kHistoryMax = 1500;
+constexpr std::int16_t kHistoryDefault = 25;  // for a stored size outside the range
 // The same type as the window system's ColourSet, so the sets are passed as they lie.
 using ConfigColours = std::array<std::uint8_t, kColourSetSize>;
 static_assert(sizeof(ConfigColours) == kColourSetSize && alignof(ConfigColours) == 1);

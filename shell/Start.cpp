@@ -17,12 +17,7 @@ namespace lv {
 
 namespace {
 
-constexpr std::int16_t kHistoryMin = 2;
-constexpr std::int16_t kHistoryMax = 1500;
-constexpr std::int16_t kHistoryDefault = 25;
 constexpr std::uint8_t kMonoMode = 7;
-constexpr std::int16_t kDisplayMono = 2;
-constexpr std::int16_t kDisplayColour = 3;
 
 }  // namespace
 

@@ -9,14 +9,6 @@
 namespace lv::tool {
 namespace {
 
-// What the viewer makes of displaySelect and historySize at start-up.
-constexpr std::int16_t kDisplayAuto = 1;
-constexpr std::int16_t kDisplayMono = 2;
-constexpr std::int16_t kDisplayColour = 3;
-constexpr long kHistoryMin = 2;
-constexpr long kHistoryMax = 1500;
-constexpr long kHistoryFallback = 25;
-
 enum class Kind {
     attr, frameStyle, saveUnder, display, snow, history,
     start, startFlags, startCard, startFile, startKeyword,
@@ -220,7 +212,7 @@ ConfigLine line(const Setting& s, const ConfigBlock& b) {
         const std::int16_t h = b.historySize;
         value = std::to_string(h);
         // The ring always leaves one slot free.
-        const long slots = h < kHistoryMin || h > kHistoryMax ? kHistoryFallback : h;
+        const long slots = h < kHistoryMin || h > kHistoryMax ? kHistoryDefault : h;
         note = "the last " + std::to_string(slots - 1) + " positions are kept";
         if (slots != h) note = "outside 2..1500: the viewer takes 25 slots, keeping 24 positions";
         break;
