@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -56,19 +57,17 @@ protected:
 };
 std::string SignalE2e::dir;
 
-// The terminal modes a shell expects, printed after lv has ended.
+// After lv: its status, then the terminal modes that matter on one line, each as
+// MODE when on and -MODE when off.
 const std::string kAfter =
-    "echo status=$?; stty -a | tr ' ' '\\n' | grep -x -e -icanon -e icanon -e -echo -e echo "
-    "-e -isig -e isig | tr '\\n' ' '; echo; sleep 600";
+    "echo status=$?; echo modes: $(stty -a | tr ' ' '\\n' | grep -x -e -icanon -e icanon "
+    "-e -echo -e echo -e -isig -e isig) :modes; sleep 600";
 
-// The line the stty filter printed: the modes that are on, or -MODE when off.
 std::string modesLine(const std::string& screen) {
-    const std::size_t at = screen.find("status=");
-    if (at == std::string::npos) return {};
-    const std::size_t start = screen.find('\n', at);
-    if (start == std::string::npos) return {};
-    const std::size_t end = screen.find('\n', start + 1);
-    return screen.substr(start + 1, end == std::string::npos ? end : end - start - 1);
+    const std::size_t at = screen.find("modes: ");
+    const std::size_t end = screen.find(" :modes");
+    if (at == std::string::npos || end == std::string::npos || end < at) return {};
+    return screen.substr(at + 7, end - at - 7);
 }
 
 int readPid(const std::string& file) {
@@ -87,6 +86,8 @@ struct Ending {
     const char* key;       // typed into the terminal instead
     bool inBox;            // while a message box is open
 };
+
+void PrintTo(const Ending& e, std::ostream* os) { *os << e.name; }
 
 class SignalEndingE2e : public SignalE2e, public ::testing::WithParamInterface<Ending> {};
 
@@ -108,8 +109,9 @@ TEST_P(SignalEndingE2e, LeavesTheTerminalInItsNormalMode) {
         ASSERT_GT(pid, 0);
         kill(pid, e.signal);
     }
-    ASSERT_TRUE(t.waitFor("status=" + std::to_string(128 + e.signal))) << t.screen();
+    ASSERT_TRUE(t.waitFor(" :modes")) << t.screen();
     const std::string s = t.screen();
+    EXPECT_NE(s.find("status=" + std::to_string(128 + e.signal)), std::string::npos) << s;
     for (const char* mode : {" icanon ", " echo ", " isig "})
         EXPECT_NE((" " + modesLine(s) + " ").find(mode), std::string::npos) << mode << " in " << s;
     EXPECT_NE(s.find("shell text before lv"), std::string::npos) << s;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <iostream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,8 @@ struct FileFault {
     FileOp op;
     Status code;
 };
+
+void PrintTo(const FileFault& f, std::ostream* os) { *os << f.name; }
 
 std::string faultName(const ::testing::TestParamInfo<FileFault>& info) { return info.param.name; }
 
