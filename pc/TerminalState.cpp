@@ -62,9 +62,18 @@ void emergencyRestore() {
 void onEndSignal(int sig) {
     emergencyRestore();
     gActive = 0;
-    // SA_RESETHAND put the default action back; the signal, raised again, is
-    // delivered when this handler returns and ends the program as it would have.
+    // The default action back, the signal unblocked and raised again: the
+    // program ends as the signal would have ended it.
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(sig, &dfl, nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
     raise(sig);
+    _exit(128 + sig);
 }
 
 void onStopSignal(int);
@@ -225,7 +234,7 @@ int TerminalState::installHandlers() {
     struct sigaction sa {};
     sigemptyset(&sa.sa_mask);
     sa.sa_handler = onEndSignal;
-    sa.sa_flags = SA_RESETHAND;
+    sa.sa_flags = 0;
     for (int s : kEndSignals) {
         struct sigaction old {};
         sigaction(s, nullptr, &old);
