@@ -1,6 +1,7 @@
 #pragma once
 // The terminal side on untrusted input: bytes from the terminal through the key
-// decoder, and screen cells through the screen writer. What must hold: the
+// decoder, a tmux pane's capture into cells, and screen cells through the
+// screen writer. What must hold: the
 // decoder settles everything once time has passed and waits at most the Esc
 // delay; what the writer sends is its own escape sequences and glyphs only,
 // never a control byte or sequence that came from a cell.
@@ -12,6 +13,7 @@
 
 #include "fuzz/Harness.h"
 #include "pc/KeyDecoder.h"
+#include "pc/PaneCapture.h"
 #include "pc/ScreenWriter.h"
 
 namespace lv::fuzz {
@@ -94,6 +96,26 @@ inline std::string runKeys(const std::uint8_t* data, std::size_t size) {
     if (dec.timeout(now + 10 * KeyDecoder::kEscDelay) != -1)
         return "input still waits long after the last byte";
     while (dec.hasKey()) dec.takeKey();
+    return {};
+}
+
+// bytes 0-1: the first pane row and column; then what tmux capture-pane printed
+// (text and SGR sequences of whatever ran in the pane). The cells it gives are
+// the screen as found, which the viewer draws again: that must be safe to send.
+inline std::string runPaneCapture(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return {};
+    constexpr std::size_t kFrame = ScreenWriter::kCols * ScreenWriter::kRows * 2;
+    std::vector<std::uint8_t> cells(kFrame + 16, 0xA5);
+    const std::string_view capture(reinterpret_cast<const char*>(data) + 2, size - 2);
+    parsePaneCapture(capture, data[0] % 64, data[1] % 128, cells.data());
+    for (std::size_t i = kFrame; i < cells.size(); ++i)
+        if (cells[i] != 0xA5) return "parsePaneCapture wrote past the 25 rows of 80 cells";
+    for (bool utf8 : {true, false}) {
+        ScreenWriter w({ColourDepth::sixteen, utf8});
+        const std::string sent = w.clear() + w.update(cells.data(), 0, 0);
+        const std::string problem = unsafeTerminalBytes(sent, utf8);
+        if (!problem.empty()) return "the screen as found: " + problem;
+    }
     return {};
 }
 

@@ -12,7 +12,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build-fuzz}
 seconds=${2:-30}
 jobs=${3:-$(nproc)}
-targets=(cardfile lvtool source keys screen)
+targets=(cardfile lvtool source keys screen pane)
 
 if ! command -v clang++ >/dev/null; then
   echo "fuzz: clang++ not found, fuzz targets skipped"
@@ -34,7 +34,7 @@ dict_of() {
   case $1 in
     cardfile | lvtool) echo "$root/fuzz/cardfile.dict" ;;
     source) echo "$root/fuzz/source.dict" ;;
-    keys) echo "$root/fuzz/keys.dict" ;;
+    keys | pane) echo "$root/fuzz/keys.dict" ;;
   esac
 }
 
