@@ -48,7 +48,9 @@ for t in "${targets[@]}"; do
   args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
         -artifact_prefix="$build/fuzz-artifacts/$t-")
   [[ -n $dict ]] && args+=(-dict="$dict")
-  "$build/fuzz/fuzz_$t" "${args[@]}" "$work" "$seeds/$t" "$root/fuzz/regressions/$t" >"$log" 2>&1
+  inputs=("$work" "$seeds/$t")
+  [[ -d $root/fuzz/regressions/$t ]] && inputs+=("$root/fuzz/regressions/$t")
+  "$build/fuzz/fuzz_$t" "${args[@]}" "${inputs[@]}" >"$log" 2>&1
   rc=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   if ((rc == 0)); then
