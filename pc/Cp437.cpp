@@ -50,10 +50,14 @@ struct Alias {
     char32_t cp;
     std::uint8_t ch;
 };
-constexpr Alias kAliases[] = {
+// What editors and keyboards produce for a glyph of the code page itself.
+constexpr Alias kEquivalents[] = {
     {0x03B2, 0xE1},  // beta for sharp s
     {0x03BC, 0xE6},  // mu for micro
     {0x2126, 0xEA},  // ohm for omega
+};
+// Further shapes that only resemble a glyph: good enough for a typed key.
+constexpr Alias kLookAlikes[] = {
     {0x2211, 0xE4},  // n-ary sum for sigma
     {0x2205, 0xED},  // empty set for phi
     {0x2208, 0xEE},  // element of for epsilon
@@ -101,14 +105,22 @@ char cp437Ascii(std::uint8_t ch) {
     return kAsciiHigh[ch - 0x80];
 }
 
-int unicodeToCp437(char32_t cp) {
+int unicodeToCp437Exact(char32_t cp) {
     if (cp >= 0x20 && cp < 0x7F) return static_cast<int>(cp);
     if (cp == 0x2302) return 0x7F;
     for (int i = 0; i < 128; ++i)
         if (kHigh[i] == cp) return 0x80 + i;
     for (int i = 1; i < 32; ++i)
         if (kLow[i] == cp) return i;
-    for (const Alias& a : kAliases)
+    for (const Alias& a : kEquivalents)
+        if (a.cp == cp) return a.ch;
+    return -1;
+}
+
+int unicodeToCp437(char32_t cp) {
+    const int exact = unicodeToCp437Exact(cp);
+    if (exact >= 0) return exact;
+    for (const Alias& a : kLookAlikes)
         if (a.cp == cp) return a.ch;
     return -1;
 }

@@ -18,8 +18,11 @@ std::string_view cp437Utf8(std::uint8_t ch);
 // terminals that do not speak UTF-8.
 char cp437Ascii(std::uint8_t ch);
 
-// The byte whose glyph is cp (a few look-alikes included), or -1. 00h is never
-// returned: a blank is 20h.
+// The byte whose glyph is cp, or -1; beta, mu and the ohm sign count as the code
+// page's sharp s, micro and omega. 00h is never returned: a blank is 20h.
+int unicodeToCp437Exact(char32_t cp);
+
+// The same, taking further shapes that merely resemble a glyph (for typed keys).
 int unicodeToCp437(char32_t cp);
 
 void appendUtf8(std::string& out, char32_t cp);

@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "tools/Cp437.h"
+#include "pc/Cp437.h"
+#include "tools/Utf8.h"
 
 namespace lv::tool {
 namespace {
@@ -21,7 +22,7 @@ std::string describeChar(char32_t ch) {
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(ch));
     if (ch < 0x20 || ch == 0x7F) return code;
     std::string out = "'";
-    utf8Append(out, ch);
+    appendUtf8(out, ch);
     return out + "' (" + code + ")";
 }
 
@@ -50,7 +51,7 @@ SourceChar SourceChars::next() {
     ++column_;
     if (c.ch != '\\') {
         out.ch = c.ch;
-        out.byte = cp437FromUnicode(c.ch);
+        out.byte = unicodeToCp437Exact(c.ch);
         if (out.byte < 0) {
             diag_.error(out.at, c.ch < 0x20 || c.ch == 0x7F
                                     ? "control character " + describeChar(c.ch) + " in the source"
@@ -85,7 +86,7 @@ SourceChar SourceChars::next() {
     pos_ += lit.length;
     ++column_;
     out.ch = lit.ch;
-    out.byte = cp437FromUnicode(lit.ch);
+    out.byte = unicodeToCp437Exact(lit.ch);
     if (lit.ch == '\t') {
         out.byte = 0x09;  // an escaped tab is the character of code 9, not a stop
     } else if (out.byte < 0) {

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "cardfile/Format.h"
-#include "tools/Cp437.h"
+#include "pc/Cp437.h"
+#include "tools/Utf8.h"
 #include "tools/SourceChars.h"
 #include "tools/SourceChecks.h"
 #include "tools/TextLine.h"
@@ -360,7 +361,7 @@ private:
         std::string t;
         for (std::size_t i = 0; i < defaultTitle_.size() && t.size() < format::kKeywordMax;) {
             const auto c = utf8Decode(defaultTitle_, i);
-            const int b = c.length ? cp437FromUnicode(c.ch) : -1;
+            const int b = c.length ? unicodeToCp437Exact(c.ch) : -1;
             t += b > 0 ? static_cast<char>(b) : '?';
             i += c.length ? c.length : 1;
         }

@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tools/Cp437.h"
+#include "pc/Cp437.h"
+#include "tools/Utf8.h"
 
 namespace lv::tool {
 namespace {
@@ -16,7 +17,7 @@ void appendChar(std::string& out, std::uint8_t byte, const char* special) {
         return;
     }
     if (byte == '\\' || (byte < 0x80 && std::strchr(special, byte) && byte != 0)) out += '\\';
-    utf8Append(out, cp437ToUnicode(byte));
+    appendUtf8(out, cp437ToUnicode(byte));
 }
 
 }  // namespace

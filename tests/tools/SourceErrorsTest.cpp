@@ -54,6 +54,7 @@ const ErrorCase kErrors[] = {
     {"@card a\nab \xE2\x98\xBA\n", 2, 4, "markup"},                    // U+263A is code 1
     {"@card a\nab \\x0A\n", 2, 4, "markup"},
     {"@card a\nx \xF0\x9F\x98\x80\n", 2, 3, "not in code page 437"},  // U+1F600
+    {"@card a\nx \xE2\x9C\x93\n", 2, 3, "not in code page 437"},  // a check mark only resembles the root sign
     {"@card a\nx \xFF\n", 2, 3, "malformed UTF-8"},
     {"@card a\nx \x07\n", 2, 3, "control character"},
     {"@card a\nx\\\n", 2, 2, "escapes nothing"},
