@@ -39,11 +39,11 @@ bool fileRead(const std::string& path, std::string& out, std::string& reason) {
 }
 
 bool fileWriteReplacing(const std::string& path, const void* data, std::size_t size,
-                        std::string& reason) {
-    std::string temp = path + ".XXXXXX";
+                        std::string& reason, const struct stat* like) {
+    std::string temp = path + ".lvtool-XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
-        reason = std::strerror(errno);
+        reason = std::string("cannot create a file beside it: ") + std::strerror(errno);
         return false;
     }
     const auto fail = [&](int err) {
@@ -53,8 +53,7 @@ bool fileWriteReplacing(const std::string& path, const void* data, std::size_t s
         return false;
     };
     const auto* p = static_cast<const char*>(data);
-    std::size_t done = 0;
-    while (done < size) {
+    for (std::size_t done = 0; done < size;) {
         const ssize_t n = ::write(fd, p + done, size - done);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -62,10 +61,18 @@ bool fileWriteReplacing(const std::string& path, const void* data, std::size_t s
         }
         done += static_cast<std::size_t>(n);
     }
-    // mkstemp makes the file private; a built file is as readable as any other.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::fchmod(fd, 0666 & ~mask) != 0) return fail(errno);
+    if (like) {
+        // Owner first: changing it may clear the set-id bits, which the mode then sets
+        // again. A user who may not give the file away keeps it as their own.
+        if (::fchown(fd, like->st_uid, like->st_gid) != 0)
+            (void)::fchown(fd, static_cast<uid_t>(-1), like->st_gid);
+        if (::fchmod(fd, like->st_mode & 07777) != 0) return fail(errno);
+    } else {
+        // mkstemp makes the file private; a new file is as readable as any other.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        if (::fchmod(fd, 0666 & ~mask) != 0) return fail(errno);
+    }
     if (::fsync(fd) != 0) return fail(errno);
     if (::close(fd) != 0) {
         reason = std::strerror(errno);
@@ -76,6 +83,14 @@ bool fileWriteReplacing(const std::string& path, const void* data, std::size_t s
         reason = std::strerror(errno);
         ::unlink(temp.c_str());
         return false;
+    }
+    // The rename itself reaches the disk with the folder.
+    const auto slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        (void)::fsync(dfd);
+        ::close(dfd);
     }
     return true;
 }

@@ -3,6 +3,7 @@
 // over it, so that a failed write never leaves a partial file.
 
 #include <cstdint>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,9 @@ namespace lv::tool {
 // False with a reason (the system's message) when the file cannot be read.
 bool fileRead(const std::string& path, std::string& out, std::string& reason);
 
+// The new file takes the owner, group and mode of `like` when given (a rewritten
+// program keeps its mode), else the mode a newly created file gets.
 bool fileWriteReplacing(const std::string& path, const void* data, std::size_t size,
-                        std::string& reason);
+                        std::string& reason, const struct stat* like = nullptr);
 
 }  // namespace lv::tool
