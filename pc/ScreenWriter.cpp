@@ -420,7 +420,8 @@ std::string ScreenWriter::update(const std::uint8_t* cells, int cursorCol, int c
     return out_;
 }
 
-std::string ScreenWriter::lines(const std::uint8_t* cells, int firstRow, int lastRow) const {
+std::string ScreenWriter::lines(const std::uint8_t* cells, int firstRow, int lastRow,
+                                bool overwrite) const {
     std::string s;
     std::uint8_t cur = kNormal;
     const int vc = visibleCols();
@@ -442,6 +443,7 @@ std::string ScreenWriter::lines(const std::uint8_t* cells, int firstRow, int las
             s += sgr_[kNormal];
             cur = kNormal;
         }
+        if (overwrite) s += "\x1b[K";
         s += "\r\n";
     }
     return s;

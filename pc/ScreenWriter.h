@@ -42,8 +42,10 @@ public:
     std::string update(const std::uint8_t* cells, int cursorCol, int cursorRow);
 
     // Rows of cells as plain lines for the normal screen (after the program,
-    // say): attributes as SGR, trailing blanks left out, CR LF after each.
-    std::string lines(const std::uint8_t* cells, int firstRow, int lastRow) const;
+    // say): attributes as SGR, trailing blanks left out, CR LF after each. To
+    // overwrite rows already on the screen, each line also erases what follows it.
+    std::string lines(const std::uint8_t* cells, int firstRow, int lastRow,
+                      bool overwrite = false) const;
 
     // The SGR sequence that sets the look of an attribute byte from any state
     // (only changes are sent while drawing).

@@ -202,6 +202,7 @@ void TerminalPc::takeScreenAsFound() {
 void TerminalPc::setScreenAsFound(const std::uint8_t* cells, int col, int row) {
     std::memcpy(page(), cells, kPageCells * 2);
     found_.assign(cells, cells + kPageCells * 2);
+    foundCursorRow_ = row;
     cursors_[0].col = static_cast<std::uint8_t>(col);
     cursors_[0].row = static_cast<std::uint8_t>(row);
 }
@@ -368,7 +369,15 @@ void TerminalPc::finish() {
             return true;
         };
         while (last > 0 && blankRow(last)) --last;
-        send(writer_.lines(cells, 0, last));
+        // Leaving the alternate screen put the cursor back where it was found; the
+        // pane's rows are still there, so the last screen replaces them row for row.
+        std::string out;
+        if (foundCursorRow_ >= 0) {
+            out = "\r";
+            if (foundCursorRow_ > 0) out += "\x1b[" + std::to_string(foundCursorRow_) + "A";
+        }
+        out += writer_.lines(cells, 0, last, foundCursorRow_ >= 0);
+        send(out);
     }
     send(teletypeLater_);
     teletypeLater_.clear();

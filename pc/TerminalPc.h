@@ -54,8 +54,9 @@ public:
     void setScreenAsFound(const std::uint8_t* cells, int col, int row);
 
     // Ends the run: leaves full-screen mode, prints the last screen on the
-    // normal screen when it differs from the screen as found, then any teletype
-    // text written meanwhile. Called again, does nothing.
+    // normal screen when it differs from the screen as found (over the pane's own
+    // rows when the screen as found came from it, else from the cursor on), then
+    // any teletype text written meanwhile. Called again, does nothing.
     void finish();
 
     bool fullScreen() const { return fullScreen_; }
@@ -118,6 +119,9 @@ private:
     std::vector<std::uint8_t> colour_;
     std::vector<std::uint8_t> mono_;
     std::vector<std::uint8_t> found_;   // the displayed page as found
+    // Row of the cursor as found when the screen as found is what the normal screen
+    // shows (a tmux pane), else -1: the last screen can then be drawn over it in place.
+    int foundCursorRow_ = -1;
     struct Cursor {
         std::uint8_t col = 0;
         std::uint8_t row = 0;

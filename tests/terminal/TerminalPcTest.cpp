@@ -146,6 +146,31 @@ TEST(TerminalPc, ScreenAsFoundIsWhereTheViewerStarts) {
     EXPECT_EQ(out.substr(out.find("\x1b[?1049l") + 8), "");
 }
 
+TEST(TerminalPc, ALastScreenOverAPaneReplacesThePaneRowsInPlace) {
+    Pty pty;
+    TerminalPc pc(pty.slave(), xterm());
+    std::uint8_t cells[80 * 25 * 2];
+    for (int i = 0; i < 80 * 25; ++i) {
+        cells[i * 2] = 0x20;
+        cells[i * 2 + 1] = 0x07;
+    }
+    for (int i = 0; i < 5; ++i) cells[i * 2] = static_cast<std::uint8_t>("found"[i]);
+    pc.setScreenAsFound(cells, 5, 3);
+    pc.segment(kColourSegment)[2 * 80 * 2] = 'X';   // something drawn on row 2
+    pty.type("a");
+    pc.readKey();
+    pc.finish();
+    ASSERT_TRUE(pty.waitFor("X\x1b[K"));
+    const std::string out = pty.output();
+    const std::string after = out.substr(out.find("\x1b[?1049l") + 8);
+    // Back from the found cursor (row 3) to the pane's first row, then the rows
+    // themselves: the found text once, not printed again below it.
+    EXPECT_EQ(after.rfind("\r\x1b[3A", 0), 0u) << after;
+    EXPECT_EQ(after.find("found"), 5u) << after;
+    EXPECT_EQ(after.find("found", 6), std::string::npos) << after;
+    EXPECT_NE(after.find("X\x1b[K"), std::string::npos) << after;
+}
+
 TEST(TerminalPc, EnvironmentDecidesColoursAndCharacters) {
     EXPECT_TRUE(localeIsUtf8("", "", "en_GB.UTF-8"));
     EXPECT_TRUE(localeIsUtf8("C.utf8", "", "C"));
