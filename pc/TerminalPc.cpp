@@ -253,8 +253,6 @@ void TerminalPc::send(const std::string& bytes) {
     if (!bytes.empty()) TerminalState::writeAll(fd_, bytes);
 }
 
-void* TerminalPc::heapAlloc(std::size_t bytes) { return std::malloc(bytes ? bytes : 1); }
-void TerminalPc::heapFree(void* block) { std::free(block); }
 
 bool TerminalPc::keyWaiting(std::uint16_t& code) {
     if (keys_.empty()) waitForKey();

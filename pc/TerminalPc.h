@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "pc/HostPc.h"
 #include "pc/KeyDecoder.h"
 #include "pc/Pc.h"
-#include "pc/PosixFiles.h"
 #include "pc/ScreenWriter.h"
 #include "pc/TerminalState.h"
 
@@ -36,7 +36,7 @@ struct TerminalEnv {
 bool localeIsUtf8(const char* lcAll, const char* lcCtype, const char* lang);
 ColourDepth colourDepthFor(const TerminalEnv& env);
 
-class TerminalPc : public Pc {
+class TerminalPc : public HostPc {
 public:
     // fd: the terminal, open for reading and writing; the caller closes it.
     TerminalPc(int fd, TerminalEnv env);
@@ -75,22 +75,6 @@ public:
     // Sends the screen, then blocks (in poll, no CPU) until a key arrives.
     bool keyWaiting(std::uint16_t& code) override;
     std::uint16_t readKey() override;
-    int fileOpen(const char* name, OpenMode mode) override { return files_.open(name, mode); }
-    bool fileClose(int handle) override { return files_.close(handle); }
-    std::int32_t fileRead(int handle, void* buf, std::uint16_t count) override {
-        return files_.read(handle, buf, count);
-    }
-    std::int32_t fileWrite(int handle, const void* buf, std::uint16_t count) override {
-        return files_.write(handle, buf, count);
-    }
-    std::int32_t fileSeek(int handle, std::int32_t offset, SeekOrigin origin) override {
-        return files_.seek(handle, offset, origin);
-    }
-    bool fullPath(const char* name, char* out, std::size_t outSize) override {
-        return PosixFiles::fullPath(name, out, outSize);
-    }
-    void* heapAlloc(std::size_t bytes) override;
-    void heapFree(void* block) override;
 
 private:
     static constexpr std::size_t kPageCells = ScreenWriter::kCols * ScreenWriter::kRows;
@@ -111,7 +95,6 @@ private:
     ScreenWriter writer_;
     KeyDecoder decoder_;
     TerminalState state_;
-    PosixFiles files_;
     int eventFd_ = -1;
     bool fullScreen_ = false;
     bool finished_ = false;

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "pc/HostPc.h"
 #include "pc/Pc.h"
-#include "pc/PosixFiles.h"
 
 namespace lv::tool {
 
-class ToolPc : public Pc {
+class ToolPc : public HostPc {
 public:
     ToolPc();
 
@@ -26,28 +26,11 @@ public:
     void enableInterrupts() override {}
     bool keyWaiting(std::uint16_t&) override { return false; }
     std::uint16_t readKey() override { return kEsc; }
-    int fileOpen(const char* name, OpenMode mode) override { return files_.open(name, mode); }
-    bool fileClose(int handle) override { return files_.close(handle); }
-    std::int32_t fileRead(int handle, void* buf, std::uint16_t count) override {
-        return files_.read(handle, buf, count);
-    }
-    std::int32_t fileWrite(int handle, const void* buf, std::uint16_t count) override {
-        return files_.write(handle, buf, count);
-    }
-    std::int32_t fileSeek(int handle, std::int32_t offset, SeekOrigin origin) override {
-        return files_.seek(handle, offset, origin);
-    }
-    bool fullPath(const char* name, char* out, std::size_t outSize) override {
-        return PosixFiles::fullPath(name, out, outSize);
-    }
-    void* heapAlloc(std::size_t bytes) override;
-    void heapFree(void* block) override;
 
 private:
     static constexpr std::uint16_t kEsc = 0x011B;
     std::vector<std::uint8_t> screen_;
     std::uint8_t toggle_ = 0;
-    PosixFiles files_;
 };
 
 }  // namespace lv::tool

@@ -1,0 +1,36 @@
+#pragma once
+// The part of a PC that is the same on every real run: files through POSIX and the
+// heap through malloc. TerminalPc (the viewer) and lvtool's PC build on it.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "pc/Pc.h"
+#include "pc/PosixFiles.h"
+
+namespace lv {
+
+class HostPc : public Pc {
+public:
+    int fileOpen(const char* name, OpenMode mode) override { return files_.open(name, mode); }
+    bool fileClose(int handle) override { return files_.close(handle); }
+    std::int32_t fileRead(int handle, void* buf, std::uint16_t count) override {
+        return files_.read(handle, buf, count);
+    }
+    std::int32_t fileWrite(int handle, const void* buf, std::uint16_t count) override {
+        return files_.write(handle, buf, count);
+    }
+    std::int32_t fileSeek(int handle, std::int32_t offset, SeekOrigin origin) override {
+        return files_.seek(handle, offset, origin);
+    }
+    bool fullPath(const char* name, char* out, std::size_t outSize) override {
+        return PosixFiles::fullPath(name, out, outSize);
+    }
+    void* heapAlloc(std::size_t bytes) override;
+    void heapFree(void* block) override;
+
+private:
+    PosixFiles files_;
+};
+
+}  // namespace lv
