@@ -61,8 +61,8 @@ void sizeCounters(benchmark::State& state, const std::string& text,
     lv::tool::Diagnostics diag("bench");
     const lv::tool::ParsedSource parsed = lv::tool::parseSource(text, "bench", diag);
     lv::SymbolCounts counts{};
-    for (const auto& c : parsed.spec.cards) lv::symbolsCount(counts, c.text);
-    if (parsed.spec.hasBar) lv::symbolsCount(counts, parsed.spec.barText);
+    for (const auto& c : parsed.fileSpec.cards) lv::symbolsCount(counts, c.text);
+    if (parsed.fileSpec.hasBar) lv::symbolsCount(counts, parsed.fileSpec.barText);
     double symbols = 0;
     double codeBits = 0;
     for (std::size_t s = 0; s < counts.size(); ++s) {

@@ -56,52 +56,52 @@ std::vector<std::uint8_t> cardRecord(const CardSpec& card, const EncodedText& te
     return rec;
 }
 
-std::vector<std::uint8_t> barRecord(const CardFileSpec& spec, const EncodedText& text) {
-    if (!spec.hasBar) return {};
-    if (spec.hotKeys.size() > 255) throw std::invalid_argument("more than 255 hot keys");
-    std::vector<std::uint8_t> rec{static_cast<std::uint8_t>(spec.hotKeys.size())};
-    rec.insert(rec.end(), spec.hotKeys.begin(), spec.hotKeys.end());
+std::vector<std::uint8_t> barRecord(const CardFileSpec& fileSpec, const EncodedText& text) {
+    if (!fileSpec.hasBar) return {};
+    if (fileSpec.hotKeys.size() > 255) throw std::invalid_argument("more than 255 hot keys");
+    std::vector<std::uint8_t> rec{static_cast<std::uint8_t>(fileSpec.hotKeys.size())};
+    rec.insert(rec.end(), fileSpec.hotKeys.begin(), fileSpec.hotKeys.end());
     rec.insert(rec.end(), text.bytes.begin(), text.bytes.end());
     if (rec.size() > format::kRecordMax) throw std::length_error("button bar above 65535 bytes");
     return rec;
 }
 
 // Encodes every text; false when a text's filler could decode as a symbol.
-bool encodeAll(const CardFileSpec& spec, CompiledCardFile& out) {
+bool encodeAll(const CardFileSpec& fileSpec, CompiledCardFile& out) {
     out.cards.clear();
     bool safe = true;
-    for (const auto& card : spec.cards) {
+    for (const auto& card : fileSpec.cards) {
         out.cards.push_back(encodeText(out.code, card.text));
         safe = safe && out.cards.back().fillerSafe;
     }
-    out.bar = spec.hasBar ? encodeText(out.code, spec.barText) : EncodedText{};
+    out.bar = fileSpec.hasBar ? encodeText(out.code, fileSpec.barText) : EncodedText{};
     return safe && out.bar.fillerSafe;
 }
 
 }  // namespace
 
-CompiledCardFile compileCardFileDetail(const CardFileSpec& spec) {
-    if (spec.cards.size() > format::kMaxCards) throw std::invalid_argument("more than 4096 cards");
+CompiledCardFile compileCardFileDetail(const CardFileSpec& fileSpec) {
+    if (fileSpec.cards.size() > format::kMaxCards) throw std::invalid_argument("more than 4096 cards");
     SymbolCounts counts{};
-    for (const auto& card : spec.cards) symbolsCount(counts, card.text);
-    if (spec.hasBar) symbolsCount(counts, spec.barText);
+    for (const auto& card : fileSpec.cards) symbolsCount(counts, card.text);
+    if (fileSpec.hasBar) symbolsCount(counts, fileSpec.barText);
 
     CompiledCardFile out;
     out.code = codeBuild(counts);
     // Only a code without long codes can leave a filler that decodes; the deep
     // path costs the rarest symbol one bit, so it is added only when needed.
-    if (!encodeAll(spec, out)) {
+    if (!encodeAll(fileSpec, out)) {
         out.code = codeBuild(counts, true);
-        encodeAll(spec, out);
+        encodeAll(fileSpec, out);
     }
 
     CardFileParts parts;
-    parts.title = spec.title;
-    parts.fallbackLink = spec.fallbackLink;
+    parts.title = fileSpec.title;
+    parts.fallbackLink = fileSpec.fallbackLink;
     parts.tree = out.code.tree;
-    parts.bar = barRecord(spec, out.bar);
-    for (std::size_t i = 0; i < spec.cards.size(); ++i)
-        parts.cards.push_back(cardRecord(spec.cards[i], out.cards[i]));
+    parts.bar = barRecord(fileSpec, out.bar);
+    for (std::size_t i = 0; i < fileSpec.cards.size(); ++i)
+        parts.cards.push_back(cardRecord(fileSpec.cards[i], out.cards[i]));
 
     const std::int16_t barRows = parts.bar.size() >= 2 ? 2 : 0;
     std::int16_t width = out.bar.width;
@@ -110,24 +110,24 @@ CompiledCardFile compileCardFileDetail(const CardFileSpec& spec) {
         width = std::max(width, t.width);
         height = std::max(height, t.lineCount);
     }
-    parts.textWidth = spec.textWidth != 0
-                          ? spec.textWidth
+    parts.textWidth = fileSpec.textWidth != 0
+                          ? fileSpec.textWidth
                           : std::clamp<std::int16_t>(width, 1, kDefaultMaxWidth);
-    parts.textHeight = spec.textHeight != 0
-                           ? spec.textHeight
+    parts.textHeight = fileSpec.textHeight != 0
+                           ? fileSpec.textHeight
                            : std::clamp<std::int16_t>(height, 1, kDefaultMaxHeight - barRows);
     parts.outerWidth = static_cast<std::int16_t>(parts.textWidth + 2);
     parts.outerHeight = static_cast<std::int16_t>(parts.textHeight + barRows + 2);
     out.textWidth = parts.textWidth;
     out.textHeight = parts.textHeight;
 
-    for (const auto& k : spec.keywords) parts.keywords.push_back(WriterKeyword{k.word, k.card});
+    for (const auto& k : fileSpec.keywords) parts.keywords.push_back(WriterKeyword{k.word, k.card});
     out.layout = cardFileWrite(parts);
     return out;
 }
 
-std::vector<std::uint8_t> compileCardFile(const CardFileSpec& spec) {
-    return compileCardFileDetail(spec).layout.image;
+std::vector<std::uint8_t> compileCardFile(const CardFileSpec& fileSpec) {
+    return compileCardFileDetail(fileSpec).layout.image;
 }
 
 }  // namespace lv

@@ -54,7 +54,7 @@ private:
 // The viewer's own limits (card record of 4096 bytes, 256 lines, 128 links, bar
 // record of 160 bytes) are the source compiler's to check, so that tests can
 // build files beyond them.
-std::vector<std::uint8_t> compileCardFile(const CardFileSpec& spec);
+std::vector<std::uint8_t> compileCardFile(const CardFileSpec& fileSpec);
 
 // The same, with where everything went: chain offsets and what the viewer
 // will compute for each text (line and link tables, width, line count).
@@ -66,6 +66,6 @@ struct CompiledCardFile {
     std::int16_t textWidth = 0;              // as written, defaults applied
     std::int16_t textHeight = 0;
 };
-CompiledCardFile compileCardFileDetail(const CardFileSpec& spec);
+CompiledCardFile compileCardFileDetail(const CardFileSpec& fileSpec);
 
 }  // namespace lv

@@ -14,7 +14,7 @@ namespace {
 void checkEncoded(const ParsedSource& src, const CompiledCardFile& out, Diagnostics& diag) {
     for (std::size_t i = 0; i < out.cards.size(); ++i) {
         const std::size_t bytes =
-            format::kCardHeadFixed + src.spec.cards[i].title.size() + out.cards[i].bytes.size();
+            format::kCardHeadFixed + src.fileSpec.cards[i].title.size() + out.cards[i].bytes.size();
         if (bytes > format::kCardDataMax) {
             diag.error(src.cards[i].at, "card '" + src.cards[i].name + "' is " +
                                             std::to_string(bytes) +
@@ -22,8 +22,8 @@ void checkEncoded(const ParsedSource& src, const CompiledCardFile& out, Diagnost
                                             "bytes a card (split it)");
         }
     }
-    if (!src.spec.hasBar) return;
-    const std::size_t barBytes = 1 + src.spec.hotKeys.size() + out.bar.bytes.size();
+    if (!src.fileSpec.hasBar) return;
+    const std::size_t barBytes = 1 + src.fileSpec.hotKeys.size() + out.bar.bytes.size();
     if (barBytes > format::kBarMax) {
         diag.error(src.barAt, "the button bar is " + std::to_string(barBytes) +
                                   " bytes encoded with its hot keys; the viewer holds at most 160");
@@ -38,8 +38,8 @@ void checkEncoded(const ParsedSource& src, const CompiledCardFile& out, Diagnost
 
 std::size_t longestCard(const ParsedSource& src) {
     std::size_t at = 0;
-    for (std::size_t i = 1; i < src.spec.cards.size(); ++i) {
-        if (src.spec.cards[i].text.size() > src.spec.cards[at].text.size()) at = i;
+    for (std::size_t i = 1; i < src.fileSpec.cards.size(); ++i) {
+        if (src.fileSpec.cards[i].text.size() > src.fileSpec.cards[at].text.size()) at = i;
     }
     return at;
 }
@@ -52,7 +52,7 @@ std::optional<CompiledCardFile> buildCardFile(std::string_view source,
     if (diag.failed()) return std::nullopt;
     CompiledCardFile out;
     try {
-        out = compileCardFileDetail(src.spec);
+        out = compileCardFileDetail(src.fileSpec);
     } catch (const std::length_error&) {
         // Only a text far beyond the viewer's limits reaches the format's 65535 bytes.
         const auto& card = src.cards[longestCard(src)];

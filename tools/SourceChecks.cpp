@@ -17,11 +17,11 @@ constexpr int kFrame = 2;
 
 void checkSize(const ParsedSource& s, Diagnostics& diag) {
     if (s.sizeAt.line == 0) return;
-    const int barRows = s.spec.hasBar && !s.spec.barText.empty() ? 2 : 0;
+    const int barRows = s.fileSpec.hasBar && !s.fileSpec.barText.empty() ? 2 : 0;
     const int maxW = kScreenColumns - kFrame;
     const int maxH = kScreenRows - kFrame - barRows;
-    const int w = s.spec.textWidth;
-    const int h = s.spec.textHeight;
+    const int w = s.fileSpec.textWidth;
+    const int h = s.fileSpec.textHeight;
     if (w < 1 || w > maxW || h < 1 || h > maxH) {
         diag.error(s.sizeAt, "the text area is at most " + std::to_string(maxW) + " x " +
                                  std::to_string(maxH) +
@@ -31,7 +31,7 @@ void checkSize(const ParsedSource& s, Diagnostics& diag) {
 }
 
 void checkKeywords(const ParsedSource& s, Diagnostics& diag) {
-    const auto& kw = s.spec.keywords;
+    const auto& kw = s.fileSpec.keywords;
     std::vector<std::size_t> order(kw.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
@@ -70,7 +70,7 @@ void checkReached(const ParsedSource& s, Diagnostics& diag) {
             if (l.target != static_cast<std::int16_t>(c)) mark(l);
         }
     }
-    for (const auto& k : s.spec.keywords) {
+    for (const auto& k : s.fileSpec.keywords) {
         if (k.card < reached.size()) reached[k.card] = true;
     }
     for (std::size_t c = 1; c < s.cards.size(); ++c) {
@@ -85,7 +85,7 @@ void checkDefaults(const ParsedSource& s, Diagnostics& diag) {
     for (std::size_t c = 0; c < s.cards.size(); ++c) {
         const auto& card = s.cards[c];
         const auto links = card.links.size();
-        const auto wanted = s.spec.cards[c].defaultLink;
+        const auto wanted = s.fileSpec.cards[c].defaultLink;
         if (card.defaultAt.line != 0 && wanted >= links) {
             diag.warning(card.defaultAt, "default link " + std::to_string(wanted) + ", but card '" +
                                              card.name + "' has " + std::to_string(links) +

@@ -26,9 +26,9 @@ struct SourceCard {
 };
 
 struct ParsedSource {
-    CardFileSpec spec;
-    std::vector<SourceCard> cards;    // one per spec.cards entry
-    std::vector<SourcePos> keywordAt;  // one per spec.keywords entry
+    CardFileSpec fileSpec;
+    std::vector<SourceCard> cards;    // one per fileSpec.cards entry
+    std::vector<SourcePos> keywordAt;  // one per fileSpec.keywords entry
     std::vector<SourceLink> barLinks;
     SourcePos barAt;                  // the @bar directive; line 0 when there is none
     SourcePos sizeAt;                 // the @size directive; line 0 when there is none

@@ -76,7 +76,7 @@ public:
         }
         if (awaitBar_) diag_.error(out_.barAt, "@bar wants the button bar on the next line");
         finishCard();
-        if (!titleGiven_) out_.spec.title = titleFromFileName();
+        if (!titleGiven_) out_.fileSpec.title = titleFromFileName();
         if (out_.cards.empty() && !diag_.failed()) {
             diag_.error({static_cast<int>(lines_.size()) + 1, 1},
                         "no cards: a card begins with @card NAME");
@@ -156,7 +156,7 @@ private:
             if (d.name == "fallback") {
                 int n = 0;
                 if (number(d, 0, kByteMax, "the fallback link", n)) {
-                    out_.spec.fallbackLink = static_cast<std::int16_t>(n);
+                    out_.fileSpec.fallbackLink = static_cast<std::int16_t>(n);
                 }
                 return;
             }
@@ -188,7 +188,7 @@ private:
             return diag_.error(d.argsAt, "the title is at most 79 characters; this one has " +
                                              std::to_string(t.size()));
         }
-        out_.spec.title = t;
+        out_.fileSpec.title = t;
     }
 
     void size(const Directive& d) {
@@ -209,8 +209,8 @@ private:
             ok = r.ec == std::errc{} && r.ptr == end;
         }
         if (!ok) return diag_.error(d.argsAt, "@size wants WIDTH x HEIGHT, such as 60 x 18");
-        out_.spec.textWidth = static_cast<std::int16_t>(std::clamp(w, -1, 999));
-        out_.spec.textHeight = static_cast<std::int16_t>(std::clamp(h, -1, 999));
+        out_.fileSpec.textWidth = static_cast<std::int16_t>(std::clamp(w, -1, 999));
+        out_.fileSpec.textHeight = static_cast<std::int16_t>(std::clamp(h, -1, 999));
     }
 
     void card(const Directive& d) {
@@ -225,20 +225,20 @@ private:
         sc.name = std::string(d.args.substr(0, n));
         std::size_t t = n;
         while (t < d.args.size() && isBlank(d.args[t])) ++t;
-        CardSpec spec;
+        CardSpec fileSpec;
         if (t == d.args.size()) {
-            spec.title = sc.name;
+            fileSpec.title = sc.name;
         } else {
             const SourcePos titleAt{d.at.line, d.argsAt.column + static_cast<int>(t)};
-            if (readPlainText(d.args.substr(t), titleAt, "a title", diag_, spec.title) &&
-                spec.title.size() > format::kKeywordMax) {
+            if (readPlainText(d.args.substr(t), titleAt, "a title", diag_, fileSpec.title) &&
+                fileSpec.title.size() > format::kKeywordMax) {
                 diag_.error(titleAt, "a card title is at most 79 characters; this one has " +
-                                         std::to_string(spec.title.size()));
+                                         std::to_string(fileSpec.title.size()));
             }
         }
-        if (spec.title.size() > format::kKeywordMax) spec.title.resize(format::kKeywordMax);
+        if (fileSpec.title.size() > format::kKeywordMax) fileSpec.title.resize(format::kKeywordMax);
         out_.cards.push_back(std::move(sc));
-        out_.spec.cards.push_back(std::move(spec));
+        out_.fileSpec.cards.push_back(std::move(fileSpec));
     }
 
     void keywords(const Directive& d) {
@@ -284,7 +284,7 @@ private:
             return diag_.error(at, "a keyword is at most 79 characters; this one has " +
                                        std::to_string(bytes.size()));
         }
-        out_.spec.keywords.push_back({bytes, static_cast<std::uint16_t>(out_.cards.size() - 1)});
+        out_.fileSpec.keywords.push_back({bytes, static_cast<std::uint16_t>(out_.cards.size() - 1)});
         out_.keywordAt.push_back(at);
     }
 
@@ -297,7 +297,7 @@ private:
         int n = 0;
         if (!number(d, 0, kByteMax, "the default link", n)) return;
         card.defaultAt = d.at;
-        out_.spec.cards.back().defaultLink = static_cast<std::uint8_t>(n);
+        out_.fileSpec.cards.back().defaultLink = static_cast<std::uint8_t>(n);
     }
 
     void barLine(std::string_view l, int lineNo) {
@@ -313,9 +313,9 @@ private:
         TextLineContext ctx{diag_, numbers_, true, 0, 0};
         TextLine bar;
         textLineParse(trimTrailingBlanks(l), lineNo, column, ctx, bar);
-        out_.spec.hasBar = true;
-        out_.spec.barText = std::move(bar.symbols);
-        out_.spec.hotKeys = std::move(bar.hotKeys);
+        out_.fileSpec.hasBar = true;
+        out_.fileSpec.barText = std::move(bar.symbols);
+        out_.fileSpec.hotKeys = std::move(bar.hotKeys);
         out_.barLinks = std::move(bar.links);
     }
 
@@ -349,7 +349,7 @@ private:
             diag_.error({card.lineNumbers[format::kLinesMax], 1},
                         "too many lines: a card holds at most 256 (card '" + card.name + "')");
         }
-        Symbols& text = out_.spec.cards.back().text;
+        Symbols& text = out_.fileSpec.cards.back().text;
         for (std::size_t i = 0; i < cardLines_.size(); ++i) {
             if (i > 0) text.push_back(format::kSymLineEnd);
             text.insert(text.end(), cardLines_[i].begin(), cardLines_[i].end());

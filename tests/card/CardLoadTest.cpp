@@ -43,11 +43,11 @@ std::string decodeRest() {
 class CardLoadTest : public CardFixture {};
 
 CardFileSpec barAndLinks() {
-    CardFileSpec spec;
-    spec.title = "Links";
-    spec.hasBar = true;
-    spec.hotKeys = {0x1E, 0x30};
-    spec.barText = TextBuilder().text(" ").link(-2, "Home").text("  ").link(-3, "Back").symbols();
+    CardFileSpec fileSpec;
+    fileSpec.title = "Links";
+    fileSpec.hasBar = true;
+    fileSpec.hotKeys = {0x1E, 0x30};
+    fileSpec.barText = TextBuilder().text(" ").link(-2, "Home").text("  ").link(-3, "Back").symbols();
     CardSpec card;
     card.title = "first";
     card.defaultLink = 1;
@@ -57,9 +57,9 @@ CardFileSpec barAndLinks() {
                     .lineEnd().link(10, "three").text(" x ").link(3, "")
                     .lineEnd().text("end")
                     .symbols();
-    spec.cards.push_back(card);
-    spec.cards.push_back(test::plainCard({"second card"}));
-    return spec;
+    fileSpec.cards.push_back(card);
+    fileSpec.cards.push_back(test::plainCard({"second card"}));
+    return fileSpec;
 }
 
 TEST_F(CardLoadTest, TablesOfACardWithLinksOnSeveralLinesAreTheEncodersAfterTheBarLinks) {
@@ -143,8 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CardLoadTest, AFinalLineEndGivesTheLengthAsLastLineStartWhichDecodesNothing) {
-    CardFileSpec spec = test::simpleSpec({"ab\ncd\n"});
-    loadFile(spec);
+    CardFileSpec fileSpec = test::simpleSpec({"ab\ncd\n"});
+    loadFile(fileSpec);
     ASSERT_EQ(loadCard(0), 0);
     ASSERT_EQ(v.lines.count, 3);
     EXPECT_EQ(lineStart(v, 2), v.cardData.count);
@@ -155,17 +155,17 @@ TEST_F(CardLoadTest, AFinalLineEndGivesTheLengthAsLastLineStartWhichDecodesNothi
 }
 
 TEST_F(CardLoadTest, LinksBeyond128AreDroppedAndTheLoadSucceeds) {
-    CardFileSpec spec;
-    spec.title = "Many";
-    spec.hasBar = true;
-    spec.barText = TextBuilder().link(0, "A").text(" ").link(0, "B").symbols();
+    CardFileSpec fileSpec;
+    fileSpec.title = "Many";
+    fileSpec.hasBar = true;
+    fileSpec.barText = TextBuilder().link(0, "A").text(" ").link(0, "B").symbols();
     TextBuilder b;
     for (int i = 0; i < 130; ++i) {
         b.link(static_cast<std::int16_t>(i % 7), "L" + std::to_string(i)).text(" ");
         if (i % 10 == 9) b.lineEnd();
     }
-    spec.cards.push_back({"many", 0, b.symbols()});
-    loadFile(spec);
+    fileSpec.cards.push_back({"many", 0, b.symbols()});
+    loadFile(fileSpec);
     ASSERT_EQ(loadCard(0), 0);
     ASSERT_EQ(v.links.count, 128);
     EXPECT_EQ(v.barLinks, 2);
@@ -176,18 +176,18 @@ TEST_F(CardLoadTest, LinksBeyond128AreDroppedAndTheLoadSucceeds) {
 }
 
 TEST_F(CardLoadTest, ACardRecordAtTheCapacityLoadsAndOneByteMoreIsRefused) {
-    CardFileSpec spec = test::simpleSpec({"", "", ""});
-    spec.cards[0] = barAndLinks().cards[0];
+    CardFileSpec fileSpec = test::simpleSpec({"", "", ""});
+    fileSpec.cards[0] = barAndLinks().cards[0];
     std::string big;
     for (int i = 0; i < 3000; ++i) big.push_back(static_cast<char>('a' + i * 7 % 26));
-    spec.cards[1].text.assign(big.begin(), big.end());
-    spec.cards[2].text = spec.cards[1].text;
+    fileSpec.cards[1].text.assign(big.begin(), big.end());
+    fileSpec.cards[2].text = fileSpec.cards[1].text;
     // The titles do not take part in the code, so they pad the records exactly.
-    const std::size_t textBytes = compileCardFileDetail(spec).cards[1].bytes.size();
+    const std::size_t textBytes = compileCardFileDetail(fileSpec).cards[1].bytes.size();
     ASSERT_LT(textBytes, 4000u);
-    spec.cards[1].title.assign(format::kCardDataMax - format::kCardHeadFixed - textBytes, 'T');
-    spec.cards[2].title.assign(format::kCardDataMax + 1 - format::kCardHeadFixed - textBytes, 'T');
-    loadFile(spec);
+    fileSpec.cards[1].title.assign(format::kCardDataMax - format::kCardHeadFixed - textBytes, 'T');
+    fileSpec.cards[2].title.assign(format::kCardDataMax + 1 - format::kCardHeadFixed - textBytes, 'T');
+    loadFile(fileSpec);
 
     ASSERT_EQ(loadCard(1), 0);
     EXPECT_EQ(v.cardData.count, textBytes);
@@ -296,10 +296,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CardLoadTest, OnlyThe256FirstLineStartsAreKeptAndNoLineBeyondThemIsRead) {
-    CardFileSpec spec;
-    spec.title = "Long";
-    spec.cards.push_back(test::numberedLines(300));
-    loadFile(spec);
+    CardFileSpec fileSpec;
+    fileSpec.title = "Long";
+    fileSpec.cards.push_back(test::numberedLines(300));
+    loadFile(fileSpec);
     ASSERT_EQ(loadCard(0), 0);
     ASSERT_EQ(v.lines.count, 256);
     const std::vector<std::uint16_t> first256(compiled.cards[0].lines.begin(),

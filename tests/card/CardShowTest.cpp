@@ -84,24 +84,24 @@ TEST_F(CardShowTest, PlacementCentresOrClipsAndCorrectsTheScrollPosition) {
 }
 
 CardFileSpec framedSpec(std::int16_t textWidth, std::int16_t textHeight, bool bar) {
-    CardFileSpec spec;
-    spec.title = "Shown";
-    spec.textWidth = textWidth;
-    spec.textHeight = textHeight;
+    CardFileSpec fileSpec;
+    fileSpec.title = "Shown";
+    fileSpec.textWidth = textWidth;
+    fileSpec.textHeight = textHeight;
     if (bar) {
-        spec.hasBar = true;
-        spec.hotKeys = {0x1E};
-        spec.barText = TextBuilder().link(-2, "Home").text(" | ").link(-3, "Back").symbols();
+        fileSpec.hasBar = true;
+        fileSpec.hotKeys = {0x1E};
+        fileSpec.barText = TextBuilder().link(-2, "Home").text(" | ").link(-3, "Back").symbols();
     }
-    return spec;
+    return fileSpec;
 }
 
 TEST_F(CardShowTest, ASmallCardStandsCentredAndCannotScroll) {
-    CardFileSpec spec = framedSpec(60, 20, true);
+    CardFileSpec fileSpec = framedSpec(60, 20, true);
     std::vector<std::string> lines(10, std::string(40, '.'));
     lines[0] = "first" + std::string(35, '.');
-    spec.cards.push_back(test::plainCard(lines));
-    open(spec);
+    fileSpec.cards.push_back(test::plainCard(lines));
+    open(fileSpec);
     ASSERT_EQ(innerHeight(), 22);
     EXPECT_EQ(row(7), pad(std::string(10, ' ') + lines[0], 60));
     EXPECT_EQ(row(16), pad(std::string(10, ' ') + lines[9], 60));
@@ -117,11 +117,11 @@ TEST_F(CardShowTest, ASmallCardStandsCentredAndCannotScroll) {
 }
 
 TEST_F(CardShowTest, FrameCardNumberButtonBarAndSeparator) {
-    CardFileSpec spec = framedSpec(30, 5, true);
+    CardFileSpec fileSpec = framedSpec(30, 5, true);
     // Cards as large as the text area, so nothing is centred.
     for (int i = 0; i < 10; ++i)
-        spec.cards.push_back(test::plainCard({pad("card " + std::to_string(i), 30), "", "", "", ""}));
-    open(spec, 9);
+        fileSpec.cards.push_back(test::plainCard({pad("card " + std::to_string(i), 30), "", "", "", ""}));
+    open(fileSpec, 9);
     const Rect& in = v.cardWin->inner;
     const Rect& out = v.cardWin->outer;
     EXPECT_EQ(out.width, 32);
@@ -147,16 +147,16 @@ TEST_F(CardShowTest, FrameCardNumberButtonBarAndSeparator) {
 }
 
 TEST_F(CardShowTest, WithoutAButtonBarTheTextStartsAtTheTop) {
-    CardFileSpec spec = framedSpec(20, 3, false);
-    spec.cards.push_back(test::plainCard({pad("one", 20), "two", "three"}));
-    open(spec);
+    CardFileSpec fileSpec = framedSpec(20, 3, false);
+    fileSpec.cards.push_back(test::plainCard({pad("one", 20), "two", "three"}));
+    open(fileSpec);
     EXPECT_EQ(row(0), pad("one", 20));
     EXPECT_EQ(row(1), pad("two", 20));
     EXPECT_EQ(row(2), pad("three", 20));
 }
 
 TEST_F(CardShowTest, AColumnStepMovesCellsAndDrawsOnlyTheNewColumn) {
-    CardFileSpec spec = framedSpec(10, 3, false);
+    CardFileSpec fileSpec = framedSpec(10, 3, false);
     CardSpec card;
     card.title = "wide";
     card.text = TextBuilder()
@@ -164,8 +164,8 @@ TEST_F(CardShowTest, AColumnStepMovesCellsAndDrawsOnlyTheNewColumn) {
                     .text("0123456789ABCDEF").lineEnd()
                     .text("0123").link(2, "456789xyz").text("!!!")
                     .symbols();
-    spec.cards.push_back(card);
-    open(spec);
+    fileSpec.cards.push_back(card);
+    open(fileSpec);
     EXPECT_EQ(row(0), "LINK56789a");
 
     const unsigned writes = cellWrites([&] { scrollRight(v); });
@@ -192,9 +192,9 @@ TEST_F(CardShowTest, AColumnStepMovesCellsAndDrawsOnlyTheNewColumn) {
 }
 
 TEST_F(CardShowTest, ALineStepMovesRowsAndDrawsOnlyTheNewLine) {
-    CardFileSpec spec = framedSpec(8, 20, true);
-    spec.cards.push_back(test::numberedLines(21));
-    open(spec);
+    CardFileSpec fileSpec = framedSpec(8, 20, true);
+    fileSpec.cards.push_back(test::numberedLines(21));
+    open(fileSpec);
     EXPECT_EQ(row(2), pad("line 0", 8));
     EXPECT_EQ(row(21), pad("line 19", 8));
 
@@ -218,9 +218,9 @@ TEST_F(CardShowTest, ALineStepMovesRowsAndDrawsOnlyTheNewLine) {
 }
 
 TEST_F(CardShowTest, AStoredScrollPositionIsCorrectedOnTheFirstDrawing) {
-    CardFileSpec spec = framedSpec(5, 2, false);
-    spec.cards.push_back(test::plainCard({"abcdef", "ghijkl", "mnopqr"}));
-    loadFile(spec);
+    CardFileSpec fileSpec = framedSpec(5, 2, false);
+    fileSpec.cards.push_back(test::plainCard({"abcdef", "ghijkl", "mnopqr"}));
+    loadFile(fileSpec);
     ASSERT_EQ(loadCard(0), 0);
     v.scrollX = 50;
     v.scrollY = 50;
@@ -232,14 +232,14 @@ TEST_F(CardShowTest, AStoredScrollPositionIsCorrectedOnTheFirstDrawing) {
 }
 
 TEST_F(CardShowTest, LinksBeyondTheTableAreStillDrawnAsLinks) {
-    CardFileSpec spec = framedSpec(20, 13, false);
+    CardFileSpec fileSpec = framedSpec(20, 13, false);
     TextBuilder b;
     for (int i = 0; i < 130; ++i) {
         b.link(1, "L").text(" ");
         if (i % 10 == 9) b.lineEnd();
     }
-    spec.cards.push_back({"many", 0, b.symbols()});
-    open(spec);
+    fileSpec.cards.push_back({"many", 0, b.symbols()});
+    open(fileSpec);
     ASSERT_EQ(v.links.count, 128);
     for (int i = 0; i < 130; ++i) {
         EXPECT_EQ(ch(i % 10 * 2, i / 10), 'L') << i;
@@ -249,16 +249,16 @@ TEST_F(CardShowTest, LinksBeyondTheTableAreStillDrawnAsLinks) {
 }
 
 TEST_F(CardShowTest, AWindowCutToTheScreenNeverDrawsOutsideItsInterior) {
-    CardFileSpec spec = framedSpec(100, 30, true);
+    CardFileSpec fileSpec = framedSpec(100, 30, true);
     std::vector<std::string> lines;
     for (int i = 0; i < 40; ++i) {
         std::string s(120, static_cast<char>('a' + i % 26));
         s.back() = '>';
         lines.push_back(s);
     }
-    spec.cards.push_back(test::plainCard(lines));
+    fileSpec.cards.push_back(test::plainCard(lines));
     machine.fillPattern();
-    open(spec);
+    open(fileSpec);
     ASSERT_EQ(innerWidth(), 78);
     ASSERT_EQ(innerHeight(), 23);
     EXPECT_EQ(textAreaWidth(v), 78);
@@ -278,12 +278,12 @@ TEST_F(CardShowTest, AWindowCutToTheScreenNeverDrawsOutsideItsInterior) {
 }
 
 TEST_F(CardShowTest, AnInteriorWithNoRoomBelowTheButtonBarGetsNoText) {
-    CardFileSpec spec = framedSpec(20, 5, true);
-    spec.cards.push_back(test::numberedLines(8));
+    CardFileSpec fileSpec = framedSpec(20, 5, true);
+    fileSpec.cards.push_back(test::numberedLines(8));
     for (std::int16_t height : {0, -1}) {
         SCOPED_TRACE(height);
         machine.fillPattern(static_cast<unsigned>(height + 5));
-        loadFile(spec);
+        loadFile(fileSpec);
         ASSERT_EQ(loadCard(0), 0);
         v.hdr.textHeight = height;
         if (v.cardWinOpen) {
@@ -307,21 +307,21 @@ TEST_F(CardShowTest, AnInteriorWithNoRoomBelowTheButtonBarGetsNoText) {
 
 TEST_F(CardShowTest, AFramelessWindowWritesNoCardNumberOutsideItself) {
     config.winFlags = 0x0100;
-    CardFileSpec spec = framedSpec(3, 1, false);
-    spec.cards.push_back(test::plainCard({"abc"}));
+    CardFileSpec fileSpec = framedSpec(3, 1, false);
+    fileSpec.cards.push_back(test::plainCard({"abc"}));
     machine.fillPattern();
     const std::vector<std::uint8_t> before = machine.snapshot();
-    open(spec);
+    open(fileSpec);
     ASSERT_EQ(v.cardWin->inner.height, 3);   // no frame: the window's whole height
     EXPECT_EQ(row(0, 0, 3), "abc");
     EXPECT_EQ(changedOutsideInterior(before), 0);
 }
 
 TEST_F(CardShowTest, LinesBeyondTheLineTableShowBlank) {
-    CardFileSpec spec = framedSpec(10, 6, false);
-    spec.cards.push_back(test::numberedLines(5));
-    spec.cards.push_back(test::numberedLines(300));
-    loadFile(spec);
+    CardFileSpec fileSpec = framedSpec(10, 6, false);
+    fileSpec.cards.push_back(test::numberedLines(5));
+    fileSpec.cards.push_back(test::numberedLines(300));
+    loadFile(fileSpec);
     // A header that claims more lines than the text has.
     loadImage(withCardLines(0, 40));
     ASSERT_EQ(loadCard(0), 0);
@@ -347,9 +347,9 @@ TEST_F(CardShowTest, LinesBeyondTheLineTableShowBlank) {
 }
 
 TEST_F(CardShowTest, OpeningTheWindowFailsWithNotEnoughMemory) {
-    CardFileSpec spec = framedSpec(20, 3, false);
-    spec.cards.push_back(test::plainCard({"abc"}));
-    loadFile(spec);
+    CardFileSpec fileSpec = framedSpec(20, 3, false);
+    fileSpec.cards.push_back(test::plainCard({"abc"}));
+    loadFile(fileSpec);
     ASSERT_EQ(loadCard(0), 0);
     const std::vector<std::uint8_t> before = machine.snapshot();
     machine.heapLimit(machine.heapInUse());

@@ -32,28 +32,28 @@ TEST(TextBuilder, SpellsOutTheMarkup) {
 }
 
 CardFileSpec helpSpec() {
-    CardFileSpec spec;
-    spec.title = "Lantern help";
-    spec.fallbackLink = 1;
-    spec.hasBar = true;
-    spec.hotKeys = {0x2E, 0x25, 0};
-    spec.barText = TextBuilder().text(" ").link(0, "Contents").text("  ").link(1, "Keys").text("  ")
+    CardFileSpec fileSpec;
+    fileSpec.title = "Lantern help";
+    fileSpec.fallbackLink = 1;
+    fileSpec.hasBar = true;
+    fileSpec.hotKeys = {0x2E, 0x25, 0};
+    fileSpec.barText = TextBuilder().text(" ").link(0, "Contents").text("  ").link(1, "Keys").text("  ")
                        .link(-2, "Back").symbols();
-    spec.cards.push_back({"contents", 1,
+    fileSpec.cards.push_back({"contents", 1,
                           TextBuilder().text("Welcome. Read about ").link(1, "the keys").text(" or ")
                               .link(-6, "quit").text(".").lineEnd().lineEnd()
                               .text("See also ").link(-9, "the C library", "CLIB,K=printf").lineEnd().symbols()});
-    spec.cards.push_back({"keys", 0, TextBuilder().text("Tab moves to the next link.").symbols()});
-    spec.cards.push_back({"empty", 0, {}});
+    fileSpec.cards.push_back({"keys", 0, TextBuilder().text("Tab moves to the next link.").symbols()});
+    fileSpec.cards.push_back({"empty", 0, {}});
     std::mt19937 rng(11);
     Symbols big;
     for (int line = 0; line < 40; ++line) {
         for (int i = 0, n = static_cast<int>(rng() % 90); i < n; ++i) big.push_back(static_cast<std::uint8_t>(32 + rng() % 95));
         big.push_back('\n');
     }
-    spec.cards.push_back({"big", 0, big});
-    spec.keywords = {{"contents", 0}, {"index", 0}, {"keys", 1}, {"Tab", 1}, {"empty", 2}};
-    return spec;
+    fileSpec.cards.push_back({"big", 0, big});
+    fileSpec.keywords = {{"contents", 0}, {"index", 0}, {"keys", 1}, {"Tab", 1}, {"empty", 2}};
+    return fileSpec;
 }
 
 class CompiledFile : public MemoryPcFixture {
@@ -71,8 +71,8 @@ protected:
         cardFileReset();
     }
 
-    Status load(const CardFileSpec& spec) {
-        return cardFileLoad(*v, test::writeCardFile(spec, dir.path(), "help.lvc").c_str(), false);
+    Status load(const CardFileSpec& fileSpec) {
+        return cardFileLoad(*v, test::writeCardFile(fileSpec, dir.path(), "help.lvc").c_str(), false);
     }
 
     std::vector<LinkEntry> links() const {
@@ -93,9 +93,9 @@ void expectSameLinks(const std::vector<LinkEntry>& got, const std::vector<TextLi
 }
 
 TEST_F(CompiledFile, ViewerReadsBackEveryCardAsCompiled) {
-    const CardFileSpec spec = helpSpec();
-    const CompiledCardFile c = compileCardFileDetail(spec);
-    ASSERT_EQ(load(spec), 1);
+    const CardFileSpec fileSpec = helpSpec();
+    const CompiledCardFile c = compileCardFileDetail(fileSpec);
+    ASSERT_EQ(load(fileSpec), 1);
     EXPECT_STREQ(v->hdr.title, "Lantern help");
     EXPECT_EQ(v->hdr.cardCount, 4);
     EXPECT_EQ(v->hdr.fallbackLink, 1);
@@ -105,12 +105,12 @@ TEST_F(CompiledFile, ViewerReadsBackEveryCardAsCompiled) {
     EXPECT_EQ(v->bar.data[0], 3);
     EXPECT_EQ(v->bar.data[1], 0x2E);
 
-    for (std::uint16_t n = 0; n < spec.cards.size(); ++n) {
-        SCOPED_TRACE(spec.cards[n].title);
+    for (std::uint16_t n = 0; n < fileSpec.cards.size(); ++n) {
+        SCOPED_TRACE(fileSpec.cards[n].title);
         const EncodedText& e = c.cards[n];
         v->pos.card = n;
         ASSERT_EQ(cardLoad(*v), errOk);
-        EXPECT_EQ(v->cardDefaultLink, spec.cards[n].defaultLink);
+        EXPECT_EQ(v->cardDefaultLink, fileSpec.cards[n].defaultLink);
         EXPECT_EQ(v->cardWidth, e.width);
         EXPECT_EQ(v->cardLines, e.lineCount);
         EXPECT_EQ(std::vector<std::uint8_t>(v->cardData.data, v->cardData.data + v->cardData.count), e.bytes);
@@ -131,26 +131,26 @@ TEST_F(CompiledFile, ViewerReadsBackEveryCardAsCompiled) {
             }
         }
         // (hidden text of the one -9 link holds no line end, so the break is safe)
-        EXPECT_EQ(back, spec.cards[n].text);
+        EXPECT_EQ(back, fileSpec.cards[n].text);
     }
-    for (const auto& k : spec.keywords) EXPECT_EQ(keywordLookup(*v, k.word.c_str()), k.card) << k.word;
+    for (const auto& k : fileSpec.keywords) EXPECT_EQ(keywordLookup(*v, k.word.c_str()), k.card) << k.word;
     EXPECT_EQ(keywordLookup(*v, "INDEX"), 0);
     EXPECT_EQ(keywordLookup(*v, "nothing"), errNotFound);
 }
 
 TEST_F(CompiledFile, FillerOfATinyCodeNeverDecodes) {
     // Two symbols, one bit each: without care the filler of "a" would read as seven more symbols.
-    const CardFileSpec spec = test::simpleSpec({"a", "abab"});
-    const CompiledCardFile c = compileCardFileDetail(spec);
+    const CardFileSpec fileSpec = test::simpleSpec({"a", "abab"});
+    const CompiledCardFile c = compileCardFileDetail(fileSpec);
     EXPECT_GT(c.code.tree.size(), 4u);
-    ASSERT_EQ(load(spec), 1);
+    ASSERT_EQ(load(fileSpec), 1);
     for (std::uint16_t n = 0; n < 2; ++n) {
         v->pos.card = n;
         ASSERT_EQ(cardLoad(*v), errOk);
         decodeAtLine(*v, 0, false);
         Symbols back;
         for (std::int16_t s; (s = decodeNext()) >= 0;) back.push_back(static_cast<std::uint8_t>(s));
-        EXPECT_EQ(back, spec.cards[n].text);
+        EXPECT_EQ(back, fileSpec.cards[n].text);
     }
 }
 
@@ -192,12 +192,12 @@ class WindowSize : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(WindowSize, DefaultsToTheLargestCardWithinTheScreen) {
     const SizeCase& s = GetParam();
-    CardFileSpec spec = test::simpleSpec(s.cards);
-    spec.hasBar = s.bar;
-    spec.barText = sym(s.barText);
-    spec.textWidth = s.askW;
-    spec.textHeight = s.askH;
-    const auto image = compileCardFileDetail(spec).layout.image;
+    CardFileSpec fileSpec = test::simpleSpec(s.cards);
+    fileSpec.hasBar = s.bar;
+    fileSpec.barText = sym(s.barText);
+    fileSpec.textWidth = s.askW;
+    fileSpec.textHeight = s.askH;
+    const auto image = compileCardFileDetail(fileSpec).layout.image;
     const std::uint8_t* h = image.data() + format::kCardHeaderOffset;
     EXPECT_EQ(getI16(h + format::kChTextWidth), s.textW);
     EXPECT_EQ(getI16(h + format::kChTextHeight), s.textH);
@@ -229,10 +229,10 @@ TEST(Compile, SameSpecSameBytes) {
 }
 
 TEST(Compile, CardRecordIsHeaderTitleAndText) {
-    CardFileSpec spec = test::simpleSpec({"ab\ncd"});
-    spec.cards[0].defaultLink = 7;
-    spec.cards[0].title = "Intro";
-    const CompiledCardFile c = compileCardFileDetail(spec);
+    CardFileSpec fileSpec = test::simpleSpec({"ab\ncd"});
+    fileSpec.cards[0].defaultLink = 7;
+    fileSpec.cards[0].title = "Intro";
+    const CompiledCardFile c = compileCardFileDetail(fileSpec);
     const auto& f = c.layout.image;
     const std::uint8_t* r = f.data() + c.layout.cardOffsets[0] + format::kFirstBlockHead;
     EXPECT_EQ(r[0], 7);
@@ -246,12 +246,12 @@ TEST(Compile, CardRecordIsHeaderTitleAndText) {
 
 TEST(Compile, RefusesWhatTheFileCannotHold) {
     EXPECT_THROW(compileCardFile(test::simpleSpec(std::vector<std::string>(4097, "x"))), std::invalid_argument);
-    CardFileSpec spec = test::simpleSpec({"x"});
-    spec.title = std::string(80, 't');
-    EXPECT_THROW(compileCardFile(spec), std::invalid_argument);
-    spec = test::simpleSpec({"x"});
-    spec.keywords = {{"a", 0}, {"A", 0}};
-    EXPECT_THROW(compileCardFile(spec), std::invalid_argument);
+    CardFileSpec fileSpec = test::simpleSpec({"x"});
+    fileSpec.title = std::string(80, 't');
+    EXPECT_THROW(compileCardFile(fileSpec), std::invalid_argument);
+    fileSpec = test::simpleSpec({"x"});
+    fileSpec.keywords = {{"a", 0}, {"A", 0}};
+    EXPECT_THROW(compileCardFile(fileSpec), std::invalid_argument);
 }
 
 }  // namespace

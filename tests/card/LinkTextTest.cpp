@@ -82,10 +82,10 @@ protected:
 };
 
 TEST_F(LinkTextTest, TheHiddenTextOfEachLink) {
-    CardFileSpec spec;
-    spec.title = "Hidden";
-    spec.hasBar = true;
-    spec.barText = TextBuilder().link(-9, "Index", "INDEX,K=contents").text(" ").link(-9, "More", "MORE").symbols();
+    CardFileSpec fileSpec;
+    fileSpec.title = "Hidden";
+    fileSpec.hasBar = true;
+    fileSpec.barText = TextBuilder().link(-9, "Index", "INDEX,K=contents").text(" ").link(-9, "More", "MORE").symbols();
     CardSpec card;
     card.title = "c";
     card.text = TextBuilder()
@@ -93,8 +93,8 @@ TEST_F(LinkTextTest, TheHiddenTextOfEachLink) {
                     .lineEnd().link(-9, "", "EMPTY").link(-9, "next", "")
                     .lineEnd().text("x").link(-9, "long", std::string(100, 'h'))
                     .symbols();
-    spec.cards.push_back(card);
-    loadFile(spec);
+    fileSpec.cards.push_back(card);
+    loadFile(fileSpec);
     ASSERT_EQ(loadCard(0), 0);
     ASSERT_EQ(v.links.count, 7);
     EXPECT_EQ(hidden(0), "INDEX,K=contents");
@@ -114,14 +114,14 @@ TEST_F(LinkTextTest, TheHiddenTextOfEachLink) {
 }
 
 TEST_F(LinkTextTest, MarkupCodesInAHiddenTextAreReadAsTheTableBuilderReadsThem) {
-    CardFileSpec spec;
-    spec.title = "Odd";
+    CardFileSpec fileSpec;
+    fileSpec.title = "Odd";
     CardSpec card;
     card.title = "c";
     card.text = TextBuilder().link(-9, "one", std::string("A\x01" "B\x03" "C", 5)).text(" ")
                     .link(-9, "two", "TWO").symbols();
-    spec.cards.push_back(card);
-    loadFile(spec);
+    fileSpec.cards.push_back(card);
+    loadFile(fileSpec);
     ASSERT_EQ(loadCard(0), 0);
     ASSERT_EQ(v.links.count, 2);
     EXPECT_EQ(linkAt(v, 1).startCol, 4);

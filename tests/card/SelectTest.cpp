@@ -51,17 +51,17 @@ CardSpec linkCard(std::vector<Placed> links, int width, int lines) {
 
 CardFileSpec selectSpec(const CardSpec& card, std::int16_t textWidth, std::int16_t textHeight,
                         bool bar) {
-    CardFileSpec spec;
-    spec.title = "Select";
-    spec.textWidth = textWidth;
-    spec.textHeight = textHeight;
+    CardFileSpec fileSpec;
+    fileSpec.title = "Select";
+    fileSpec.textWidth = textWidth;
+    fileSpec.textHeight = textHeight;
     if (bar) {
-        spec.hasBar = true;
-        spec.hotKeys = {0x1E, 0x30};
-        spec.barText = TextBuilder().link(-2, "Home").text("   ").link(-3, "Back").symbols();
+        fileSpec.hasBar = true;
+        fileSpec.hotKeys = {0x1E, 0x30};
+        fileSpec.barText = TextBuilder().link(-2, "Home").text("   ").link(-3, "Back").symbols();
     }
-    spec.cards.push_back(card);
-    return spec;
+    fileSpec.cards.push_back(card);
+    return fileSpec;
 }
 
 class SelectTest : public CardFixture {
@@ -206,8 +206,8 @@ TEST_F(SelectTest, CommandKeys) {
 }
 
 TEST_F(SelectTest, HotKeysChooseButtonBarLinksAndTableKeysAreNeverHotKeys) {
-    CardFileSpec spec = selectSpec(linkCard({{0, 0, "A"}}, 20, 3), 20, 3, true);
-    open(spec);
+    CardFileSpec fileSpec = selectSpec(linkCard({{0, 0, "A"}}, 20, 3), 20, 3, true);
+    open(fileSpec);
     EXPECT_EQ(run(2, {kAltA}), 0);
     EXPECT_EQ(run(2, {kAltB}), 1);
     // A character code makes it no hot key; other keys are ignored.
@@ -216,8 +216,8 @@ TEST_F(SelectTest, HotKeysChooseButtonBarLinksAndTableKeysAreNeverHotKeys) {
 
     // Only the first links of a short hot-key list have hot keys, and a key of
     // the key table (Down, scan code 50h) stays what it is.
-    spec.hotKeys = {0x50};
-    loadFile(spec);
+    fileSpec.hotKeys = {0x50};
+    loadFile(fileSpec);
     ASSERT_EQ(loadCard(0), 0);
     ASSERT_EQ(show(), 0);
     EXPECT_EQ(run(2, {kAltB, kDown, kEnter}), 2);

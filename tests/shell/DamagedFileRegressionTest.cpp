@@ -27,11 +27,11 @@ using namespace format;
 // Bar with hot keys, three cards (one longer than a block), links of every kind
 // (one into this same file, which the harness names f.lvc), keywords.
 CompiledCardFile soundFile() {
-    CardFileSpec spec;
-    spec.title = "Damage";
-    spec.hasBar = true;
-    spec.hotKeys = {0x1E, 0x30};
-    spec.barText = TextBuilder().text(" ").link(0, "Top").text(" ").link(-3, "Back").symbols();
+    CardFileSpec fileSpec;
+    fileSpec.title = "Damage";
+    fileSpec.hasBar = true;
+    fileSpec.hotKeys = {0x1E, 0x30};
+    fileSpec.barText = TextBuilder().text(" ").link(0, "Top").text(" ").link(-3, "Back").symbols();
     TextBuilder zero;
     zero.text("card zero ").link(1, "one").text(" ").link(-9, "self", "f,K=two").lineEnd();
     zero.link(-9, "by number", "f,N=2").text(" ").link(-12, "odd").lineEnd();
@@ -39,9 +39,9 @@ CompiledCardFile soundFile() {
     CardSpec c0{"zero", 1, zero.symbols()};
     CardSpec c1{"one", 0, TextBuilder().text("card one ").link(-8, "next").symbols()};
     CardSpec c2{"two", 0, TextBuilder().text("card two").symbols()};
-    spec.cards = {c0, c1, c2};
-    spec.keywords = {{"one", 1}, {"two", 2}, {"zero", 0}};
-    return compileCardFileDetail(spec);
+    fileSpec.cards = {c0, c1, c2};
+    fileSpec.keywords = {{"one", 1}, {"two", 2}, {"zero", 0}};
+    return compileCardFileDetail(fileSpec);
 }
 
 // Offsets of every block of the chain at offset.

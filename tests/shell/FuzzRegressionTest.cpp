@@ -24,7 +24,7 @@ class CardFileRegressionTest : public ViewerFixture {};
 // A negative offset in the card index once passed up as if it were an error code
 // (-1343 ended the run with status 193 and "No or undefined error").
 TEST_F(CardFileRegressionTest, NegativeCardIndexOffsetIsASeekError) {
-    std::vector<std::uint8_t> image = compileCardFile(fileSpec("Index", {plainCard({"text"})}));
+    std::vector<std::uint8_t> image = compileCardFile(cardFileOf("Index", {plainCard({"text"})}));
     const std::int32_t root = getI32(image.data() + format::kHdrCardIndexRoot);
     putI32(image.data() + root + format::kFirstBlockHead, -1343);   // leaf page 0
     const std::string path = test::writeBytes(image, dir.path(), "index.lvc");

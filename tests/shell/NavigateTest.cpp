@@ -41,7 +41,7 @@ protected:
         CardSpec first;
         first.title = "linked";
         first.text = text.symbols();
-        return writeCard(fileSpec("Linked", {first, plainCard({"card one"}), plainCard({"card two"})}),
+        return writeCard(cardFileOf("Linked", {first, plainCard({"card one"}), plainCard({"card two"})}),
                          name);
     }
 };
@@ -51,7 +51,7 @@ char cardNumber(const Screen& s) { return static_cast<char>(s.charAt(20, kBottom
 
 TEST_F(NavigateTest, NextAndPreviousCardWrapAroundAndHomeGoesToTheFirst) {
     const std::string path = writeCard(
-        fileSpec("Three", {plainCard({"card zero"}), plainCard({"card one"}), plainCard({"card two"})}),
+        cardFileOf("Three", {plainCard({"card zero"}), plainCard({"card one"}), plainCard({"card two"})}),
         "three.lvc");
     EXPECT_EQ(run({path}, {keys::pad3, keys::pgDn, keys::pad3, keys::pad9, keys::pad9, keys::h,
                            keys::pad3, keys::home, keys::esc}),
@@ -70,7 +70,7 @@ TEST_F(NavigateTest, PgUpAtTheTopShowsThePreviousCardAtItsLastPage) {
     std::vector<std::string> tall;
     for (int i = 0; i < 30; ++i) tall.push_back("row " + std::to_string(100 + i));
     const std::string path = writeCard(
-        fileSpec("Pages", {plainCard(tall), plainCard({"second card"}),
+        cardFileOf("Pages", {plainCard(tall), plainCard({"second card"}),
                            plainCard({"s1", "s2", "s3", "s4", "s5"})}),
         "pages.lvc");
     config.start.flags = 0;
@@ -96,7 +96,7 @@ TEST_F(NavigateTest, PgUpAtTheTopFindsTheLastPageOfAWindowCutToTheScreen) {
     for (int i = 0; i < 40; ++i) tall.push_back("row " + std::to_string(100 + i));
     // A text area of 30 lines: the window is cut to 25 rows, 23 of them text.
     const std::string path = writeCard(
-        fileSpec("Cut", {plainCard(tall), plainCard({"second card"})}, 40, 30), "cut.lvc");
+        cardFileOf("Cut", {plainCard(tall), plainCard({"second card"})}, 40, 30), "cut.lvc");
     config.start.flags = 0;
     config.start.card = 2;
 
@@ -163,9 +163,9 @@ TEST_F(NavigateTest, ADefaultLinkBeyondTheCardsLinksGivesTheFallbackLink) {
     CardSpec card;
     card.text = text.symbols();
     card.defaultLink = 7;
-    CardFileSpec spec = fileSpec("Fallback", {card, plainCard({"card one"})});
-    spec.fallbackLink = 2;
-    EXPECT_EQ(run({writeCard(spec, "fallback.lvc")}, {keys::esc}), 0);
+    CardFileSpec fileSpec = cardFileOf("Fallback", {card, plainCard({"card one"})});
+    fileSpec.fallbackLink = 2;
+    EXPECT_EQ(run({writeCard(fileSpec, "fallback.lvc")}, {keys::esc}), 0);
     EXPECT_EQ(atKey(0).attrOf("gamma"), kSelected);
     EXPECT_EQ(atKey(0).attrOf("alpha"), kLink);
 }
@@ -178,13 +178,13 @@ CardFileSpec firstFile(const std::string& hidden, int extraCards = 1) {
     card.text = text.symbols();
     std::vector<CardSpec> cards{card};
     for (int i = 1; i <= extraCards; ++i) cards.push_back(plainCard({"first card " + std::to_string(i)}));
-    return fileSpec("First File", cards);
+    return cardFileOf("First File", cards);
 }
 
 CardFileSpec secondFile(int cards, std::int16_t textWidth = 60, std::int16_t textHeight = 5) {
     std::vector<CardSpec> list;
     for (int i = 0; i < cards; ++i) list.push_back(plainCard({"second card " + std::to_string(i)}));
-    return fileSpec("Second File", list, textWidth, textHeight);
+    return cardFileOf("Second File", list, textWidth, textHeight);
 }
 
 // The extent of the bottom frame row of a window whose title is on row top.
@@ -229,21 +229,21 @@ TEST_F(NavigateTest, LinksAndHistoryReachAcrossFilesWithLongBaseNames) {
 }
 
 TEST_F(NavigateTest, AButtonBarLinkIntoAnotherFileTakesItsHiddenTextFromTheBar) {
-    CardFileSpec spec = fileSpec("Barred", {plainCard({"card zero"})});
-    spec.hasBar = true;
-    spec.hotKeys = {0x1F};  // Alt-S
-    spec.barText = TextBuilder().link(-9, "Second", "second,N=3").symbols();
+    CardFileSpec fileSpec = cardFileOf("Barred", {plainCard({"card zero"})});
+    fileSpec.hasBar = true;
+    fileSpec.hotKeys = {0x1F};  // Alt-S
+    fileSpec.barText = TextBuilder().link(-9, "Second", "second,N=3").symbols();
     writeCard(secondFile(3), "second.lvc");
-    EXPECT_EQ(run({writeCard(spec, "barred.lvc")}, {0x1F00, keys::esc}), 0);
+    EXPECT_EQ(run({writeCard(fileSpec, "barred.lvc")}, {0x1F00, keys::esc}), 0);
     EXPECT_TRUE(atKey(1).shows("second card 2"));
 }
 
 TEST_F(NavigateTest, ALinkIntoAMissingFileReportsItsFullPathAndKeepsCardAndLink) {
-    CardFileSpec spec = firstFile("missing-file");
+    CardFileSpec fileSpec = firstFile("missing-file");
     TextBuilder text;
     text.link(1, "plain link").text(" ").link(-9, "gone", "missing-file");
-    spec.cards[0].text = text.symbols();
-    const std::string path = writeCard(spec, "first.lvc");
+    fileSpec.cards[0].text = text.symbols();
+    const std::string path = writeCard(fileSpec, "first.lvc");
 
     EXPECT_EQ(run({path}, {keys::tab, keys::enter, keys::enter, keys::esc}), 0);
 
@@ -348,9 +348,9 @@ TEST_F(NavigateTest, ALinkWhoseNameCannotFormAPathIsRefusedWithAMessage) {
     const std::string name(70, 'x');
     TextBuilder text;
     text.link(1, "plain link").text(" ").link(-9, "too far", name);
-    CardFileSpec spec = firstFile(name);
-    spec.cards[0].text = text.symbols();
-    test::writeCardFile(spec, ".", "deep.lvc");
+    CardFileSpec fileSpec = firstFile(name);
+    fileSpec.cards[0].text = text.symbols();
+    test::writeCardFile(fileSpec, ".", "deep.lvc");
     test::writeCardFile(secondFile(1), ".", name + ".lvc");
     ASSERT_GT(deep.path().size() + name.size() + 6, kPathMax - 1);
 

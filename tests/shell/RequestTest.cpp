@@ -24,9 +24,9 @@ protected:
     std::string fiveCards(const std::string& name = "five.lvc") {
         std::vector<CardSpec> cards;
         for (int i = 0; i < 5; ++i) cards.push_back(plainCard({"card " + std::to_string(i)}));
-        CardFileSpec spec = fileSpec("Five", cards);
-        spec.keywords = {{"alpha", 1}, {"beta", 2}, {"gamma", 3}};
-        return writeCard(spec, name);
+        CardFileSpec fileSpec = cardFileOf("Five", cards);
+        fileSpec.keywords = {{"alpha", 1}, {"beta", 2}, {"gamma", 3}};
+        return writeCard(fileSpec, name);
     }
 
     // Start-up done as the entry point does it, the file closed again.
@@ -147,7 +147,7 @@ TEST_F(RequestTest, AFileThatFailsToLoadCancelsTheRequestAndKeepsThePositionsLin
 
 TEST_F(RequestTest, AFileAndKeywordFromALinkLoadThatFileAndLookTheKeywordUpThere) {
     start(fiveCards());
-    CardFileSpec other = fileSpec("Other", {plainCard({"other 0"}), plainCard({"other 1"})});
+    CardFileSpec other = cardFileOf("Other", {plainCard({"other 0"}), plainCard({"other 1"})});
     other.keywords = {{"alpha", 1}};
     const std::string otherPath = writeCard(other, "other.lvc");
 

@@ -96,10 +96,10 @@ struct TwoFiles {
         CardSpec first;
         first.title = "zero";
         first.text = zero.symbols();
-        CardFileSpec a = fileSpec("File A", {first, plainCard({"card A one"})});
+        CardFileSpec a = cardFileOf("File A", {first, plainCard({"card A one"})});
         a.keywords = {{"alpha", 0}};
         pathA = test::writeCardFile(a, dir.path(), "a.lvc");
-        pathB = test::writeCardFile(fileSpec("File B", {plainCard({"card B zero"})}), dir.path(),
+        pathB = test::writeCardFile(cardFileOf("File B", {plainCard({"card B zero"})}), dir.path(),
                                     "b.lvc");
     }
 

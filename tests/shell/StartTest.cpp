@@ -17,7 +17,7 @@ namespace {
 class StartTest : public ViewerFixture {
 protected:
     std::string oneCard(const std::string& name = "start.lvc") {
-        return writeCard(fileSpec("Start", {plainCard({"the card"})}), name);
+        return writeCard(cardFileOf("Start", {plainCard({"the card"})}), name);
     }
 
     // Only the rows the console line was written on (from the cursor) changed.
@@ -48,7 +48,7 @@ TEST_P(StartFailureTest, ReportsOnTheConsoleWithTheFullPathAndEndsWithStatus0) {
 }
 
 std::vector<std::uint8_t> builtFile() {
-    return compileCardFile(fileSpec("Broken", {plainCard({"text"})}));
+    return compileCardFile(cardFileOf("Broken", {plainCard({"text"})}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -16,10 +16,10 @@ protected:
     // Three cards "card zero" to "card two"; keywords alpha (card 1) and beta (card 2)
     // unless withIndex is false.
     std::string threeCards(bool withIndex = true) {
-        CardFileSpec spec = fileSpec("Context", {plainCard({"card zero"}), plainCard({"card one"}),
+        CardFileSpec fileSpec = cardFileOf("Context", {plainCard({"card zero"}), plainCard({"card one"}),
                                                  plainCard({"card two"})});
-        if (withIndex) spec.keywords = {{"alpha", 1}, {"beta", 2}};
-        return writeCard(spec, "context.lvc");
+        if (withIndex) fileSpec.keywords = {{"alpha", 1}, {"beta", 2}};
+        return writeCard(fileSpec, "context.lvc");
     }
 };
 
@@ -98,8 +98,8 @@ TEST_F(ViewerRunTest, AltXLeavesTheLastCardOnTheScreen) {
 }
 
 TEST_F(ViewerRunTest, CardDamagedDuringTheRunClosesTheWindowThenReportsWithStatus250) {
-    CardFileSpec spec = fileSpec("Damaged", {plainCard({"card zero"}), plainCard({"card one"})});
-    std::vector<std::uint8_t> image = compileCardFile(spec);
+    CardFileSpec fileSpec = cardFileOf("Damaged", {plainCard({"card zero"}), plainCard({"card one"})});
+    std::vector<std::uint8_t> image = compileCardFile(fileSpec);
     image[cardChainOffset(image, 1) + format::kBlkSync] ^= 0xFF;
     const std::string path = test::writeBytes(image, dir.path(), "damaged.lvc");
 

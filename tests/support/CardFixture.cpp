@@ -38,8 +38,8 @@ CardFixture::~CardFixture() {
     configReset();
 }
 
-void CardFixture::loadFile(const CardFileSpec& spec) {
-    compiled = compileCardFileDetail(spec);
+void CardFixture::loadFile(const CardFileSpec& fileSpec) {
+    compiled = compileCardFileDetail(fileSpec);
     loadImage(compiled.layout.image);
 }
 
@@ -69,8 +69,8 @@ Status CardFixture::show() {
                     static_cast<std::int16_t>(v.hdr.textHeight + v.barRows + 2), v.cardWinOpen == 0);
 }
 
-void CardFixture::open(const CardFileSpec& spec, std::uint16_t card) {
-    loadFile(spec);
+void CardFixture::open(const CardFileSpec& fileSpec, std::uint16_t card) {
+    loadFile(fileSpec);
     ASSERT_EQ(loadCard(card), 0);
     ASSERT_EQ(show(), 0);
 }

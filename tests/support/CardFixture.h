@@ -31,9 +31,9 @@ protected:
     CardFixture();
     ~CardFixture() override;
 
-    // Compiles the spec, writes it and loads it into the Viewer (the tables the
+    // Compiles the card file, writes it and loads it into the Viewer (the tables the
     // viewer should compute are in `compiled`).
-    void loadFile(const CardFileSpec& spec);
+    void loadFile(const CardFileSpec& fileSpec);
     // Writes an image (possibly damaged) and loads it.
     void loadImage(const std::vector<std::uint8_t>& image);
     // The loaded image with the card's header line count replaced.
@@ -44,7 +44,7 @@ protected:
     // cardShow as the navigation loop calls it.
     Status show();
     // loadFile, loadCard(card) and show; fails the test on an error.
-    void open(const CardFileSpec& spec, std::uint16_t card = 0);
+    void open(const CardFileSpec& fileSpec, std::uint16_t card = 0);
 
     // Interior cells of the card window.
     std::uint8_t ch(int col, int row) const;

@@ -39,8 +39,8 @@ std::string writeBytes(const std::vector<std::uint8_t>& bytes, const std::string
     return path;
 }
 
-std::string writeCardFile(const CardFileSpec& spec, const std::string& dir, const std::string& name) {
-    return writeBytes(compileCardFile(spec), dir, name);
+std::string writeCardFile(const CardFileSpec& fileSpec, const std::string& dir, const std::string& name) {
+    return writeBytes(compileCardFile(fileSpec), dir, name);
 }
 
 std::vector<std::uint8_t> readBytes(const std::string& path) {
@@ -49,15 +49,15 @@ std::vector<std::uint8_t> readBytes(const std::string& path) {
 }
 
 CardFileSpec simpleSpec(const std::vector<std::string>& texts, const std::string& title) {
-    CardFileSpec spec;
-    spec.title = title;
+    CardFileSpec fileSpec;
+    fileSpec.title = title;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         CardSpec card;
         card.title = "card" + std::to_string(i);
         card.text.assign(texts[i].begin(), texts[i].end());
-        spec.cards.push_back(std::move(card));
+        fileSpec.cards.push_back(std::move(card));
     }
-    return spec;
+    return fileSpec;
 }
 
 DecodedText decodeText(const std::uint8_t* data, std::size_t length,

@@ -32,14 +32,14 @@ private:
 std::string writeBytes(const std::vector<std::uint8_t>& bytes, const std::string& dir,
                        const std::string& name);
 
-// compileCardFile of the spec, written to dir/name; returns the path.
-std::string writeCardFile(const CardFileSpec& spec, const std::string& dir,
+// compileCardFile of fileSpec, written to dir/name; returns the path.
+std::string writeCardFile(const CardFileSpec& fileSpec, const std::string& dir,
                           const std::string& name);
 
 // The whole contents of a file (empty when it cannot be read).
 std::vector<std::uint8_t> readBytes(const std::string& path);
 
-// A spec of plain cards: each string is one card's text, where '\n' ends a line.
+// A card file of plain cards: each string is one card's text, where '\n' ends a line.
 CardFileSpec simpleSpec(const std::vector<std::string>& texts, const std::string& title = "Test");
 
 // A text decoded as the viewer's table builder reads it: symbols up to the end

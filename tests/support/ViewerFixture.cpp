@@ -73,8 +73,8 @@ void ViewerFixture::putScreenText(int col, int row, const std::string& text, std
     found = machine.screen();
 }
 
-std::string ViewerFixture::writeCard(const CardFileSpec& spec, const std::string& name) {
-    return test::writeCardFile(spec, dir.path(), name);
+std::string ViewerFixture::writeCard(const CardFileSpec& fileSpec, const std::string& name) {
+    return test::writeCardFile(fileSpec, dir.path(), name);
 }
 
 int ViewerFixture::run(const std::vector<std::string>& args,
@@ -130,14 +130,14 @@ CardSpec plainCard(const std::vector<std::string>& lines, const std::string& tit
     return card;
 }
 
-CardFileSpec fileSpec(const std::string& title, std::vector<CardSpec> cards,
+CardFileSpec cardFileOf(const std::string& title, std::vector<CardSpec> cards,
                       std::int16_t textWidth, std::int16_t textHeight) {
-    CardFileSpec spec;
-    spec.title = title;
-    spec.textWidth = textWidth;
-    spec.textHeight = textHeight;
-    spec.cards = std::move(cards);
-    return spec;
+    CardFileSpec fileSpec;
+    fileSpec.title = title;
+    fileSpec.textWidth = textWidth;
+    fileSpec.textHeight = textHeight;
+    fileSpec.cards = std::move(cards);
+    return fileSpec;
 }
 
 std::int32_t cardChainOffset(const std::vector<std::uint8_t>& image, int card) {

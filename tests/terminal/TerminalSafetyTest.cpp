@@ -62,8 +62,8 @@ TEST_F(TerminalSafetyTest, EveryByteOfACardFileReachesTheTerminalAsAGlyph) {
     CardSpec card;
     card.title = "all bytes";
     card.text = text.symbols();
-    CardFileSpec spec = fileSpec("T\x01\x03\x0a\x1b[2J\x07\x08\x09\x0d\x7f\x9b", {card}, 40, 10);
-    const std::string path = writeCard(spec, "bytes.lvc");
+    CardFileSpec fileSpec = cardFileOf("T\x01\x03\x0a\x1b[2J\x07\x08\x09\x0d\x7f\x9b", {card}, 40, 10);
+    const std::string path = writeCard(fileSpec, "bytes.lvc");
 
     EXPECT_EQ(run({path}, {keys::enter, keys::enter, keys::altX}), 0);
     ASSERT_EQ(machine.seen.size(), 3u);

@@ -207,20 +207,20 @@ TEST_F(DamagedFile, CheckNamesEachDamage) {
 TEST_F(DamagedFile, ProblemsBeyondTheViewersTables) {
     // A file the writer can lay out but the viewer cannot take: built from a CardFileSpec,
     // past the source compiler's checks.
-    CardFileSpec spec;
-    spec.title = "big";
+    CardFileSpec fileSpec;
+    fileSpec.title = "big";
     CardSpec card;
     card.title = "big";
     for (int i = 0; i < 6000; ++i) card.text.push_back(static_cast<std::uint8_t>(32 + i * 37 % 90));
-    spec.cards.push_back(card);
+    fileSpec.cards.push_back(card);
     CardSpec links;
     links.title = "links";
     TextBuilder b;
     for (int i = 0; i < 130; ++i) b.link(static_cast<std::int16_t>(i == 0 ? 99 : 0), "x");
     for (int i = 0; i < 300; ++i) b.lineEnd();
     links.text = b.symbols();
-    spec.cards.push_back(links);
-    const auto [status, out] = check(compileCardFile(spec));
+    fileSpec.cards.push_back(links);
+    const auto [status, out] = check(compileCardFile(fileSpec));
     EXPECT_EQ(status, 1);
     EXPECT_NE(out.find("card 1 (offset 1184): "), std::string::npos) << out;
     EXPECT_NE(out.find(" bytes; the viewer holds at most 4096"), std::string::npos) << out;

@@ -113,11 +113,11 @@ protected:
 };
 
 TEST_F(DecompileLimits, MarkupNoSourceCanSay) {
-    CardFileSpec spec = lv::test::simpleSpec({"a\n"}, "odd");
+    CardFileSpec fileSpec = lv::test::simpleSpec({"a\n"}, "odd");
     TextBuilder b;
     b.link(0, "x", "hidden");
-    spec.cards.push_back(CardSpec{"c", 0, b.symbols()});
-    const auto [status, err] = decompile(compileCardFile(spec));
+    fileSpec.cards.push_back(CardSpec{"c", 0, b.symbols()});
+    const auto [status, err] = decompile(compileCardFile(fileSpec));
     EXPECT_EQ(status, 1);
     EXPECT_NE(err.find("card 1 ends with a line end"), std::string::npos) << err;
     EXPECT_NE(err.find("carries hidden text 'hidden'"), std::string::npos) << err;
@@ -133,11 +133,11 @@ TEST_F(DecompileLimits, APrefixCodeOfAnotherWriter) {
 }
 
 TEST_F(DecompileLimits, HotKeysNoSourceGives) {
-    CardFileSpec spec = lv::test::simpleSpec({"a"}, "odd");
-    spec.hasBar = true;
-    spec.barText = TextBuilder{}.link(-6, "q").link(-3, "b").symbols();
-    spec.hotKeys = {0x2D};  // Alt-X, and none for the second link
-    const auto [status, err] = decompile(compileCardFile(spec));
+    CardFileSpec fileSpec = lv::test::simpleSpec({"a"}, "odd");
+    fileSpec.hasBar = true;
+    fileSpec.barText = TextBuilder{}.link(-6, "q").link(-3, "b").symbols();
+    fileSpec.hotKeys = {0x2D};  // Alt-X, and none for the second link
+    const auto [status, err] = decompile(compileCardFile(fileSpec));
     EXPECT_EQ(status, 1);
     EXPECT_NE(err.find("1 hot keys for 2 links"), std::string::npos) << err;
     EXPECT_NE(err.find("Alt-X is a key of the viewer itself"), std::string::npos) << err;
