@@ -44,7 +44,7 @@ inline const std::vector<std::vector<std::uint16_t>>& keyScripts() {
          backspace, enter, h, enter},
         {altA, altB, altI, f1, enter, tab, tab, tab, enter, pad3, pad3, pad3, enter, p, p, enter,
          pgDn, pgUp, pgUp, enter},
-        {down, down, down, down, down, right, right, right, right, pad2, pad2, pad6, pad6, pad8,
+        {enter, p, n, p, down, down, down, right, right, right, right, pad2, pad2, pad6, pad6, pad8,
          pad4, up, up, up, shiftTab, backspace, enter, n, n, p, enter, pad9, pad9, enter},
     };
     return scripts;
@@ -140,7 +140,7 @@ inline std::string runViewer(const std::string& path, std::uint32_t pick) {
     FreshPc fresh;
     MemoryPc& m = fresh.machine;
     m.fillPattern(3);
-    m.putText(30, 12, " index ", 0x07);   // a word under the cursor for the context start
+    m.putText(30, 12, " keys ", 0x07);   // a word under the cursor for the context start
     m.setCursorPos(33, 12);
     const std::vector<std::uint8_t> found = m.snapshot();
 
@@ -167,8 +167,11 @@ inline std::string runViewer(const std::string& path, std::uint32_t pick) {
     return {};
 }
 
+// The card file is f.lvc, with a copy beside it as g.lvc, so that a link to "g"
+// loads another card file and the history leads back into the first.
 inline std::string runCardFile(const std::uint8_t* data, std::size_t size) {
     const std::string path = writeScratch("f.lvc", data, size);
+    writeScratch("g.lvc", data, size);
     std::string problem = exerciseCards(path);
     if (!problem.empty()) return problem;
     problem = runViewer(path, inputHash(data, size));

@@ -32,7 +32,7 @@ many="$out/work/many.lvs"
   for i in $(seq 1 70); do
     echo "@card c$i Card $i"
     echo "@keywords word$i, k$((i * 7 % 71))x, Alpha_$i"
-    echo "This is card $i. Go to [the next](#c$(( i % 70 + 1 ))) or [the first](#c1)."
+    echo "This is card $i. Go to [the next](#c$(( i % 70 + 1 ))), [the first](#c1) or [the copy](=g,N=$i)."
     for l in $(seq 1 $(( i % 30 ))); do echo "line $l of card $i"; done
   done
 } > "$many"
