@@ -1,5 +1,6 @@
 #include "screen/Video.h"
 
+#include <cstddef>
 #include <cstdint>
 
 #include "pc/Pc.h"
@@ -27,6 +28,23 @@ void retraceBegin() {
 }
 
 void retraceEnd() { pc().enableInterrupts(); }
+
+// One access to screen memory, inside its own retrace when snowCheck is set.
+template <class Access>
+void guarded(Access access) {
+    if (snowCheck) retraceBegin();
+    access();
+    if (snowCheck) retraceEnd();
+}
+
+// Calls put(cell, i) for count cells from dst, stride bytes apart, each guarded.
+template <class Put>
+void eachCell(std::uint8_t* dst, std::uint16_t count, std::size_t stride, Put put) {
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint8_t* cell = dst + i * stride;
+        guarded([&] { put(cell, i); });
+    }
+}
 
 inline void copyCell(std::uint8_t* dst, const std::uint8_t* src) {
     dst[0] = src[0];
@@ -62,17 +80,8 @@ void vidSwap(std::uint8_t* a, std::uint8_t* b, std::uint16_t count) {
         std::uint8_t* cellA = a + i * kCellBytes;
         std::uint8_t* cellB = b + i * kCellBytes;
         std::uint8_t saved[kCellBytes] = {cellB[0], cellB[1]};
-        if (snowCheck) {
-            retraceBegin();
-            copyCell(cellB, cellA);
-            retraceEnd();
-            retraceBegin();
-            copyCell(cellA, saved);
-            retraceEnd();
-        } else {
-            copyCell(cellB, cellA);
-            copyCell(cellA, saved);
-        }
+        guarded([&] { copyCell(cellB, cellA); });
+        guarded([&] { copyCell(cellA, saved); });
     }
 }
 
@@ -83,61 +92,39 @@ void vidCopy(std::uint8_t* dst, const std::uint8_t* src, std::uint16_t count) {
     bool forward = reinterpret_cast<std::uintptr_t>(src) > reinterpret_cast<std::uintptr_t>(dst);
     for (std::uint16_t k = 0; k < count; ++k) {
         std::size_t i = forward ? k : count - 1u - k;
-        if (snowCheck) retraceBegin();
-        copyCell(dst + i * kCellBytes, src + i * kCellBytes);
-        if (snowCheck) retraceEnd();
+        guarded([&] { copyCell(dst + i * kCellBytes, src + i * kCellBytes); });
     }
 }
 
 void vidPutText(std::uint8_t* dst, const char* text, std::uint8_t attr, std::uint16_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        std::uint8_t* cell = dst + i * kCellBytes;
-        auto ch = static_cast<std::uint8_t>(text[i]);
-        if (snowCheck) retraceBegin();
-        cell[0] = ch;
+    eachCell(dst, count, kCellBytes, [&](std::uint8_t* cell, std::size_t i) {
+        cell[0] = static_cast<std::uint8_t>(text[i]);
         cell[1] = attr;
-        if (snowCheck) retraceEnd();
-    }
+    });
 }
 
 void vidPutChars(std::uint8_t* dst, const char* text, std::uint16_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        std::uint8_t* cell = dst + i * kCellBytes;
-        auto ch = static_cast<std::uint8_t>(text[i]);
-        if (snowCheck) retraceBegin();
-        cell[0] = ch;
-        if (snowCheck) retraceEnd();
-    }
+    eachCell(dst, count, kCellBytes,
+             [&](std::uint8_t* cell, std::size_t i) { cell[0] = static_cast<std::uint8_t>(text[i]); });
 }
 
 void vidFill(std::uint8_t* dst, std::uint8_t ch, std::uint8_t attr, std::uint16_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        std::uint8_t* cell = dst + i * kCellBytes;
-        if (snowCheck) retraceBegin();
+    eachCell(dst, count, kCellBytes, [&](std::uint8_t* cell, std::size_t) {
         cell[0] = ch;
         cell[1] = attr;
-        if (snowCheck) retraceEnd();
-    }
+    });
 }
 
 void vidFillByte(std::uint8_t* dst, std::uint8_t value, std::uint8_t selector, std::uint16_t count) {
-    std::size_t byte = selector ? 1 : 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        std::uint8_t* cell = dst + i * kCellBytes;
-        if (snowCheck) retraceBegin();
-        cell[byte] = value;
-        if (snowCheck) retraceEnd();
-    }
+    const std::size_t byte = selector ? 1 : 0;
+    eachCell(dst, count, kCellBytes, [&](std::uint8_t* cell, std::size_t) { cell[byte] = value; });
 }
 
 void vidFillColumn(std::uint8_t* dst, std::uint8_t ch, std::uint8_t attr, std::uint16_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        std::uint8_t* cell = dst + i * kRowBytes;
-        if (snowCheck) retraceBegin();
+    eachCell(dst, count, kRowBytes, [&](std::uint8_t* cell, std::size_t) {
         cell[0] = ch;
         cell[1] = attr;
-        if (snowCheck) retraceEnd();
-    }
+    });
 }
 
 void vidTeletype(const char* text) {
