@@ -59,20 +59,24 @@ void emergencyRestore() {
     if (gHaveTermios) tcsetattr(gFd, TCSANOW, &gSaved);
 }
 
-void onEndSignal(int sig) {
-    emergencyRestore();
-    gActive = 0;
-    // The default action back, the signal unblocked and raised again: the
-    // program ends as the signal would have ended it.
+// The signal's default action back, the signal raised again and unblocked: it
+// then acts as it would have without the handler.
+void raiseWithDefault(int sig) {
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
     sigaction(sig, &dfl, nullptr);
+    raise(sig);
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, sig);
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    raise(sig);
+}
+
+void onEndSignal(int sig) {
+    emergencyRestore();
+    gActive = 0;
+    raiseWithDefault(sig);   // the program ends as the signal would have ended it
     _exit(128 + sig);
 }
 
@@ -90,15 +94,7 @@ void onStopSignal(int) {
     const int savedErrno = errno;
     const bool wasActive = gActive;
     emergencyRestore();
-    struct sigaction dfl {};
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
-    sigaction(SIGTSTP, &dfl, nullptr);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGTSTP);
-    raise(SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);   // stops here until SIGCONT
+    raiseWithDefault(SIGTSTP);   // stops here until SIGCONT
     installStop();
     if (wasActive) {
         gResumed = 1;
