@@ -74,13 +74,15 @@ std::string titleFromPath(const std::string& path) {
     return base;
 }
 
-std::string defaultOutputPath(const std::string& source) {
-    const auto slash = source.find_last_of('/');
-    const auto dot = source.find_last_of('.');
+std::string pathWithExtension(const std::string& path, const char* extension) {
+    const auto slash = path.find_last_of('/');
+    const auto dot = path.find_last_of('.');
     const std::size_t baseStart = slash == std::string::npos ? 0 : slash + 1;
-    if (dot != std::string::npos && dot > baseStart) return source.substr(0, dot) + ".lvc";
-    return source + ".lvc";
+    if (dot != std::string::npos && dot > baseStart) return path.substr(0, dot) + extension;
+    return path + extension;
 }
+
+std::string defaultOutputPath(const std::string& source) { return pathWithExtension(source, ".lvc"); }
 
 int buildCommand(const std::string& sourcePath, const std::string& output, std::ostream& err) {
     const std::string target = output.empty() ? defaultOutputPath(sourcePath) : output;

@@ -24,6 +24,10 @@ std::optional<CompiledCardFile> buildCardFile(std::string_view source,
 // and extension.
 std::string titleFromPath(const std::string& path);
 
+// path with the extension of its file name replaced by extension (".lvc"), or
+// extension added when the name has none.
+std::string pathWithExtension(const std::string& path, const char* extension);
+
 // SOURCE with its extension replaced by .lvc (added when it has none).
 std::string defaultOutputPath(const std::string& source);
 

@@ -194,13 +194,7 @@ std::vector<std::string> inventCardNames(const CardFileScan& scan) {
 
 DecompiledSource decompileScan(const CardFileScan& scan) { return Writer(scan).run(); }
 
-std::string defaultSourcePath(const std::string& file) {
-    const auto slash = file.find_last_of('/');
-    const auto dot = file.find_last_of('.');
-    const std::size_t baseStart = slash == std::string::npos ? 0 : slash + 1;
-    if (dot != std::string::npos && dot > baseStart) return file.substr(0, dot) + ".lvs";
-    return file + ".lvs";
-}
+std::string defaultSourcePath(const std::string& file) { return pathWithExtension(file, ".lvs"); }
 
 int decompileCommand(const std::string& path, const std::string& output, std::ostream& err) {
     const std::string target = output.empty() ? defaultSourcePath(path) : output;
