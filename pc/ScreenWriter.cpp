@@ -3,115 +3,17 @@
 #include <algorithm>
 
 #include "pc/Cp437.h"
+#include "pc/Sgr.h"
 
 namespace lv {
 
 namespace {
 
-// CGA colour order (blue 1, red 4, brown 6) to the ANSI order of SGR 30-37.
-constexpr int kAnsiOf[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-constexpr std::uint8_t kNormal = 0x07;
 // A run of blanks at least this long is erased (ECH) rather than written.
 constexpr int kEraseMin = 8;
 // Unchanged cells between two changes are rewritten rather than skipped when
 // there are at most this many of them.
 constexpr int kRewriteGap = 3;
-
-bool monoHidden(std::uint8_t attr) { return (attr & 0x77) == 0; }
-
-std::string buildSgr(std::uint8_t attr, ColourDepth depth) {
-    if (attr == kNormal) return "\x1b[m";
-    const int fg = attr & 0x0F;
-    const int bg = (attr >> 4) & 0x07;
-    const bool blink = (attr & 0x80) != 0;
-    std::string s = "\x1b[0";
-    switch (depth) {
-    case ColourDepth::sixteen:
-        s += fg < 8 ? ";3" : ";9";
-        s += static_cast<char>('0' + kAnsiOf[fg & 7]);
-        s += ";4";
-        s += static_cast<char>('0' + kAnsiOf[bg]);
-        break;
-    case ColourDepth::eight:
-        if (fg >= 8) s += ";1";
-        s += ";3";
-        s += static_cast<char>('0' + kAnsiOf[fg & 7]);
-        s += ";4";
-        s += static_cast<char>('0' + kAnsiOf[bg]);
-        break;
-    case ColourDepth::mono: {
-        // The monochrome adapter's reading of an attribute.
-        const int f = attr & 0x07;
-        if (bg == 7 && f == 0) {
-            s += ";7";
-        } else if (!monoHidden(attr)) {
-            if (attr & 0x08) s += ";1";
-            if (bg == 0 && f == 1) s += ";4";
-        }
-        break;
-    }
-    }
-    if (blink) s += ";5";
-    s += 'm';
-    return s;
-}
-
-// The SGR parameters of a colour attribute (no leading reset) as the
-// terminal is left by them: foreground, background, and blink or bold.
-struct ColourPen {
-    int fg;       // SGR code, 30-37 or 90-97
-    int bg;       // 40-47
-    bool bold;    // 8 colours: the bright half of the foreground
-    bool blink;
-};
-
-ColourPen colourPen(std::uint8_t attr, ColourDepth depth) {
-    const int fg = attr & 0x0F;
-    const int bg = (attr >> 4) & 0x07;
-    ColourPen p{};
-    if (depth == ColourDepth::sixteen) {
-        p.fg = (fg < 8 ? 30 : 90) + kAnsiOf[fg & 7];
-    } else {
-        p.fg = 30 + kAnsiOf[fg & 7];
-        p.bold = fg >= 8;
-    }
-    p.bg = 40 + kAnsiOf[bg];
-    p.blink = (attr & 0x80) != 0;
-    return p;
-}
-
-void appendNumber(std::string& out, int n);
-
-// The shortest change from one colour attribute to another (neither 07h, which
-// is the terminal's own colours and needs a reset).
-std::string colourChange(std::uint8_t from, std::uint8_t to, ColourDepth depth) {
-    const ColourPen a = colourPen(from, depth);
-    const ColourPen b = colourPen(to, depth);
-    std::string s = "\x1b[";
-    auto param = [&](int n) {
-        if (s.size() > 2) s += ';';
-        appendNumber(s, n);
-    };
-    if (a.bold && !b.bold) param(22);
-    if (a.blink && !b.blink) param(25);
-    if (b.bold && !a.bold) param(1);
-    if (b.blink && !a.blink) param(5);
-    if (a.fg != b.fg) param(b.fg);
-    if (a.bg != b.bg) param(b.bg);
-    s += 'm';
-    return s;
-}
-
-void appendNumber(std::string& out, int n) {
-    char buf[12];
-    int len = 0;
-    do {
-        buf[len++] = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n > 0);
-    while (len > 0) out += buf[--len];
-}
 
 void appendCsi(std::string& out, int n, char final) {
     out += "\x1b[";
@@ -125,7 +27,7 @@ bool blankChar(std::uint8_t ch) { return ch == 0x20 || ch == 0x00; }
 
 ScreenWriter::ScreenWriter(WriterOptions options) : options_(options) {
     for (int a = 0; a < 256; ++a) {
-        sgr_[a] = buildSgr(static_cast<std::uint8_t>(a), options_.colours);
+        sgr_[a] = sgrFor(static_cast<std::uint8_t>(a), options_.colours);
         style_[a] = static_cast<std::uint8_t>(a);
         // Same look: same SGR and, on a monochrome adapter, both shown or both hidden.
         const bool mono = options_.colours == ColourDepth::mono;
@@ -157,16 +59,16 @@ void ScreenWriter::forget() {
 
 std::string ScreenWriter::clear() {
     for (auto& row : shown_)
-        for (auto& cell : row) cell = Shown{0x20, kNormal, true};
+        for (auto& cell : row) cell = Shown{0x20, kNormalAttr, true};
     outsideDirty_ = false;
     sgrKnown_ = true;
-    sgrAttr_ = kNormal;
+    sgrAttr_ = kNormalAttr;
     cursorKnown_ = true;
     curCol_ = 0;
     curRow_ = 0;
     regionTop_ = -1;
     regionBottom_ = -1;
-    return sgr_[kNormal] + "\x1b[r\x1b[H\x1b[2J";
+    return sgr_[kNormalAttr] + "\x1b[r\x1b[H\x1b[2J";
 }
 
 int ScreenWriter::visibleCols() const { return std::min(cols_, kCols); }
@@ -204,7 +106,7 @@ bool ScreenWriter::rowBlank(const std::uint8_t* cells, int row) const {
     const std::uint8_t* p = cells + row * kCols * kCellBytes;
     const int vc = visibleCols();
     for (int x = 0; x < vc; ++x)
-        if (p[x * kCellBytes] != 0x20 || style_[p[x * kCellBytes + 1]] != style_[kNormal])
+        if (p[x * kCellBytes] != 0x20 || style_[p[x * kCellBytes + 1]] != style_[kNormalAttr])
             return false;
     return true;
 }
@@ -249,7 +151,7 @@ bool ScreenWriter::findScroll(const std::uint8_t* cells, Scroll& best) const {
 }
 
 void ScreenWriter::applyScroll(const Scroll& s) {
-    setAttr(kNormal);   // lines the terminal blanks take the current background
+    setAttr(kNormalAttr);   // lines the terminal blanks take the current background
     // The region stays set: only line feed and reverse index, which nothing
     // else sends, heed it. Setting it homes the cursor.
     if (regionTop_ != s.top || regionBottom_ != s.bottom) {
@@ -273,7 +175,7 @@ void ScreenWriter::applyScroll(const Scroll& s) {
         for (int i = 0; i < k; ++i) out_ += "\x1bM";
     }
 
-    const Shown blankCell{0x20, kNormal, true};
+    const Shown blankCell{0x20, kNormalAttr, true};
     if (s.lines > 0) {
         for (int y = s.top; y <= s.bottom; ++y)
             for (int x = 0; x < kCols; ++x)
@@ -311,9 +213,11 @@ void ScreenWriter::moveTo(int col, int row) {
 
 void ScreenWriter::setAttr(std::uint8_t attr) {
     if (sgrKnown_ && style_[sgrAttr_] == style_[attr]) return;
-    if (sgrKnown_ && options_.colours != ColourDepth::mono && attr != kNormal) {
-        if (sgrAttr_ == kNormal) out_.append(sgr_[attr], 0, 2).append(sgr_[attr], 4, std::string::npos);
-        else out_ += colourChange(sgrAttr_, attr, options_.colours);
+    if (sgrKnown_ && options_.colours != ColourDepth::mono && attr != kNormalAttr) {
+        // From the terminal's own colours nothing needs resetting: the full
+        // sequence without its leading "0;".
+        if (sgrAttr_ == kNormalAttr) out_.append(sgr_[attr], 0, 2).append(sgr_[attr], 4, std::string::npos);
+        else out_ += sgrChange(sgrAttr_, attr, options_.colours);
     } else {
         out_ += sgr_[attr];
     }
@@ -389,13 +293,13 @@ void ScreenWriter::clearOutside() {
     if (cols_ > kCols) {
         for (int y = 0; y < visibleRows(); ++y) {
             moveTo(kCols, y);
-            setAttr(kNormal);
+            setAttr(kNormalAttr);
             out_ += "\x1b[K";
         }
     }
     if (rows_ > kRows) {
         moveTo(0, kRows);
-        setAttr(kNormal);
+        setAttr(kNormalAttr);
         out_ += "\x1b[J";
     }
 }
@@ -423,13 +327,13 @@ std::string ScreenWriter::update(const std::uint8_t* cells, int cursorCol, int c
 std::string ScreenWriter::lines(const std::uint8_t* cells, int firstRow, int lastRow,
                                 bool overwrite) const {
     std::string s;
-    std::uint8_t cur = kNormal;
+    std::uint8_t cur = kNormalAttr;
     const int vc = visibleCols();
     for (int y = std::max(firstRow, 0); y <= std::min(lastRow, kRows - 1); ++y) {
         const std::uint8_t* p = cells + y * kCols * kCellBytes;
         int end = vc;
         while (end > 0 && blankChar(p[(end - 1) * kCellBytes]) &&
-               style_[p[(end - 1) * kCellBytes + 1]] == style_[kNormal])
+               style_[p[(end - 1) * kCellBytes + 1]] == style_[kNormalAttr])
             --end;
         for (int x = 0; x < end; ++x) {
             const std::uint8_t attr = p[x * kCellBytes + 1];
@@ -439,9 +343,9 @@ std::string ScreenWriter::lines(const std::uint8_t* cells, int firstRow, int las
             }
             appendGlyph(s, p[x * kCellBytes], attr);
         }
-        if (style_[cur] != style_[kNormal]) {
-            s += sgr_[kNormal];
-            cur = kNormal;
+        if (style_[cur] != style_[kNormalAttr]) {
+            s += sgr_[kNormalAttr];
+            cur = kNormalAttr;
         }
         if (overwrite) s += "\x1b[K";
         s += "\r\n";

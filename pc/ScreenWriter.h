@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-namespace lv {
+#include "pc/Sgr.h"
 
-enum class ColourDepth : std::uint8_t { mono, eight, sixteen };
+namespace lv {
 
 struct WriterOptions {
     ColourDepth colours = ColourDepth::sixteen;
