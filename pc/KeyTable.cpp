@@ -9,17 +9,13 @@ constexpr auto bra = SeqIntro::csiBra;
 using K = NamedKey;
 constexpr std::uint8_t kNotLinux = kvAll & ~kvLinux;
 constexpr std::uint8_t kNotPutty = kvAll & ~kvPutty;
-
-bool startsWith(std::string_view s, std::string_view prefix) {
-    return s.substr(0, prefix.size()) == prefix;
-}
 }  // namespace
 
 KeyVariant keyVariantFor(std::string_view term, bool inTmux) {
-    if (inTmux || startsWith(term, "tmux") || startsWith(term, "screen")) return kvTmux;
-    if (startsWith(term, "linux")) return kvLinux;
-    if (startsWith(term, "rxvt") || startsWith(term, "urxvt")) return kvRxvt;
-    if (startsWith(term, "putty")) return kvPutty;
+    if (inTmux || term.starts_with("tmux") || term.starts_with("screen")) return kvTmux;
+    if (term.starts_with("linux")) return kvLinux;
+    if (term.starts_with("rxvt") || term.starts_with("urxvt")) return kvRxvt;
+    if (term.starts_with("putty")) return kvPutty;
     return kvXterm;
 }
 

@@ -34,7 +34,6 @@ const char* envOr(const char* name) {
 }
 
 bool contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
-bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
 KeyDecoder::Millis nowMs() {
     using namespace std::chrono;
@@ -129,14 +128,14 @@ ColourDepth colourDepthFor(const TerminalEnv& env) {
     if (env.noColor) return ColourDepth::mono;
     if (env.inTmux) return ColourDepth::sixteen;   // tmux itself draws 16 colours and more
     const std::string_view t = env.term;
-    if (t.empty() || t == "dumb" || contains(t, "mono") || (t.size() > 2 && t.substr(t.size() - 2) == "-m") ||
-        startsWith(t, "vt1") || startsWith(t, "vt2") || startsWith(t, "vt3") || startsWith(t, "vt4"))
+    if (t.empty() || t == "dumb" || contains(t, "mono") || (t.size() > 2 && t.ends_with("-m")) ||
+        t.starts_with("vt1") || t.starts_with("vt2") || t.starts_with("vt3") || t.starts_with("vt4"))
         return ColourDepth::mono;
     for (std::string_view rich : {"256color", "16color", "direct", "truecolor", "24bit"})
         if (contains(t, rich)) return ColourDepth::sixteen;
     for (std::string_view rich : {"xterm", "rxvt-unicode", "urxvt", "putty", "kitty", "alacritty",
                                   "foot", "wezterm", "konsole", "gnome", "vte", "iterm", "st-"})
-        if (startsWith(t, rich)) return ColourDepth::sixteen;
+        if (t.starts_with(rich)) return ColourDepth::sixteen;
     return ColourDepth::eight;
 }
 
