@@ -5,6 +5,7 @@
 
 #include "tools/CheckText.h"
 #include "tools/HotKeys.h"
+#include "tools/TextRender.h"
 
 namespace lv::tool {
 
@@ -188,7 +189,7 @@ private:
     void keywords() {
         for (const auto& k : s_.keywords) {
             if (k.card >= s_.cards.size()) {
-                problem("keyword index", k.node, "'" + k.word + "' names " + cardName(k.card) +
+                problem("keyword index", k.node, renderQuoted(k.word, '\'') + " names " + cardName(k.card) +
                                                      ", beyond the file's " +
                                                      std::to_string(s_.cards.size()) + " cards");
             }

@@ -82,7 +82,7 @@ private:
     std::string target(const TextPiece& l) {
         if (l.hiddenEnd != 0x80) note("a link's hidden text ends with a symbol other than 80h");
         if (l.target != -9 && !l.hidden.empty()) {
-            note("a link to " + std::to_string(l.target) + " carries hidden text '" + l.hidden + "'");
+            note("a link to " + std::to_string(l.target) + " carries hidden text " + renderQuoted(l.hidden, '\''));
         }
         if (l.target >= 0) {
             if (static_cast<std::size_t>(l.target) < names_.size()) return "#" + names_[static_cast<std::size_t>(l.target)];

@@ -14,8 +14,6 @@ std::string count(long long n, const std::string& what) {
     return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
 }
 
-std::string quoted(const std::string& cp437) { return '"' + renderPlain(cp437, "\"") + '"'; }
-
 std::string hex(std::uint32_t v, int digits) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "0x%0*X", digits, v);
@@ -57,7 +55,7 @@ private:
         } else {
             t = "!" + std::to_string(link.target);
         }
-        if (link.target != -9 && !link.hidden.empty()) t += ", hidden text \"" + link.hidden + '"';
+        if (link.target != -9 && !link.hidden.empty()) t += ", hidden text " + renderQuoted(link.hidden);
         if (link.hiddenEnd != 0x80) t += ", hidden text ended by " + hex(link.hiddenEnd, 2);
         if (!link.closed) t += ", no link end";
         return t;
@@ -71,7 +69,7 @@ private:
                             std::to_string(f.fileLength) + ")");
         field("version", std::to_string(f.version) + ", flags " + hex(f.flags, 4));
         field("record area", "from " + std::to_string(f.areaStart));
-        field("title", quoted(c.title));
+        field("title", renderQuoted(c.title));
         field("cards", std::to_string(c.cardCount));
         field("window", "text " + std::to_string(c.textWidth) + " x " + std::to_string(c.textHeight) +
                             ", outer " + std::to_string(c.outerWidth) + " x " +
@@ -140,7 +138,7 @@ private:
             }
             const TextMarkup m = textMarkup(c.text.symbols);
             const TextMeasure t = textMeasure(m);
-            out_ << line << "  " << quoted(c.title) << "  offset " << c.record.offset << ", "
+            out_ << line << "  " << renderQuoted(c.title) << "  offset " << c.record.offset << ", "
                  << c.record.bytes.size() << " bytes, width " << c.width << ", "
                  << count(c.lines, "line") << ", default link " << int{c.defaultLink} << ", "
                  << count(t.links, "link") << '\n';
@@ -152,7 +150,7 @@ private:
         if (s_.keywords.empty()) return;
         out_ << "\nkeywords (in the order of the index)\n";
         for (const auto& k : s_.keywords) {
-            std::string word = "  " + quoted(k.word);
+            std::string word = "  " + renderQuoted(k.word);
             if (word.size() < 24) word.resize(24, ' ');
             out_ << word << " -> " << cardName(k.card) << '\n';
         }
@@ -161,7 +159,7 @@ private:
     void cardText(std::size_t i) {
         const auto& c = s_.cards[i];
         if (!c.headerOk) return;
-        out_ << '\n' << cardName(i) << ' ' << quoted(c.title) << '\n';
+        out_ << '\n' << cardName(i) << ' ' << renderQuoted(c.title) << '\n';
         for (const auto& line : textMarkup(c.text.symbols).lines) {
             out_ << "  | " << renderLine(line, [&](const TextPiece& p) { return target(p); }, false)
                  << '\n';

@@ -6,6 +6,7 @@
 #include "cardfile/Keyword.h"
 #include "cardfile/Writer.h"
 #include "shell/Viewer.h"
+#include "tools/TextRender.h"
 
 namespace lv::tool {
 
@@ -131,15 +132,15 @@ private:
                                               " characters, above 79");
         }
         if (i > 0 && keywordCompare(f.entries.back().word, e.word) >= 0) {
-            out_.problem(where, f.offset, at + "'" + e.word + "' does not sort after '" +
-                                              f.entries.back().word + "'");
+            out_.problem(where, f.offset, at + renderQuoted(e.word, '\'') + " does not sort after " +
+                                              renderQuoted(f.entries.back().word, '\''));
         } else if (i == 0 && f.hasLow && keywordCompare(f.low, e.word) >= 0) {
-            out_.problem(where, f.offset, at + "'" + e.word + "' does not sort after '" + f.low +
-                                              "', the keyword that leads here");
+            out_.problem(where, f.offset, at + renderQuoted(e.word, '\'') + " does not sort after " +
+                                              renderQuoted(f.low, '\'') + ", the keyword that leads here");
         }
         if (f.hasHigh && keywordCompare(e.word, f.high) >= 0) {
-            out_.problem(where, f.offset, at + "'" + e.word + "' does not sort before '" +
-                                              f.high + "', which follows this subtree");
+            out_.problem(where, f.offset, at + renderQuoted(e.word, '\'') + " does not sort before " +
+                                              renderQuoted(f.high, '\'') + ", which follows this subtree");
         }
     }
 
@@ -150,7 +151,7 @@ private:
             const std::int32_t found = keywordLookup(v_, k.word.c_str());
             if (found == k.card) continue;
             out_.problem("keyword index", k.node,
-                         "'" + k.word + "' (" + cardName(k.card) + ") is not found by the lookup: " +
+                         renderQuoted(k.word, '\'') + " (" + cardName(k.card) + ") is not found by the lookup: " +
                              (found < 0 ? statusText(static_cast<Status>(found))
                                         : "it gives " + cardName(static_cast<std::size_t>(found))));
         }

@@ -28,6 +28,11 @@ std::string renderPlain(const std::string& cp437, const char* special) {
     return out;
 }
 
+std::string renderQuoted(const std::string& cp437, char quote) {
+    const char special[2] = {quote, 0};
+    return quote + renderPlain(cp437, special) + quote;
+}
+
 std::string renderLine(const std::vector<TextPiece>& line, const TargetText& target,
                        bool forSource, const AfterLink& after) {
     std::string out;

@@ -26,4 +26,8 @@ std::string renderLine(const std::vector<TextPiece>& line, const TargetText& tar
 // special: further characters to escape.
 std::string renderPlain(const std::string& cp437, const char* special = "");
 
+// renderPlain between quote characters, the quote escaped inside: how messages
+// name a title, a keyword or a hidden text read from a card file.
+std::string renderQuoted(const std::string& cp437, char quote = '"');
+
 }  // namespace lv::tool

@@ -230,6 +230,26 @@ TEST_F(DamagedFile, ProblemsBeyondTheViewersTables) {
     EXPECT_NE(out.find("leads to card 100, beyond the file's 2 cards"), std::string::npos) << out;
 }
 
+// Keywords and hidden texts are file bytes: dump, check and decompile show them
+// as glyphs, so a control byte among them never acts on the terminal.
+TEST_F(DamagedFile, ControlBytesOfTheFileNeverReachTheOutputRaw) {
+    CardFileSpec fileSpec = lv::test::simpleSpec({"x"});
+    fileSpec.cards[0].text = TextBuilder().link(0, "here", "\x1b[2J").symbols();
+    fileSpec.keywords.push_back({"\x1b]0;title\x07", 5});
+    const std::string path = lv::test::writeBytes(compileCardFile(fileSpec), dir.path(), "c.lvc");
+    std::ostringstream checked;
+    std::ostringstream dumped;
+    std::ostringstream err;
+    EXPECT_EQ(checkCommand(path, checked), 1);
+    dumpCommand(path, 0, dumped, err);
+    decompileCommand(path, dir.file("c.lvs"), err);
+    for (const std::string& text : {checked.str(), dumped.str(), err.str()}) {
+        EXPECT_EQ(text.find_first_of("\x1b\x07"), std::string::npos) << text;
+    }
+    EXPECT_NE(checked.str().find("names card 6"), std::string::npos) << checked.str();
+    EXPECT_NE(dumped.str().find("hidden text \"\u2190[2J\""), std::string::npos) << dumped.str();
+}
+
 TEST_F(DamagedFile, RandomDamageNeverCrashes) {
     std::uint32_t seed = 12345;
     const auto next = [&] { return seed = seed * 1664525 + 1013904223; };
