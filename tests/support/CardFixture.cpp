@@ -99,12 +99,7 @@ CardSpec plainCard(const std::vector<std::string>& lines, std::uint8_t defaultLi
     CardSpec card;
     card.title = "card";
     card.defaultLink = defaultLink;
-    TextBuilder b;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) b.lineEnd();
-        b.text(lines[i]);
-    }
-    card.text = b.symbols();
+    card.text = linesText(lines);
     return card;
 }
 

@@ -48,6 +48,15 @@ std::vector<std::uint8_t> readBytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+Symbols linesText(const std::vector<std::string>& lines) {
+    TextBuilder text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) text.lineEnd();
+        text.text(lines[i]);
+    }
+    return text.symbols();
+}
+
 CardFileSpec simpleSpec(const std::vector<std::string>& texts, const std::string& title) {
     CardFileSpec fileSpec;
     fileSpec.title = title;

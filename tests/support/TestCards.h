@@ -39,6 +39,9 @@ std::string writeCardFile(const CardFileSpec& fileSpec, const std::string& dir,
 // The whole contents of a file (empty when it cannot be read).
 std::vector<std::uint8_t> readBytes(const std::string& path);
 
+// Plain text lines as card text, a line end between each two.
+Symbols linesText(const std::vector<std::string>& lines);
+
 // A card file of plain cards: each string is one card's text, where '\n' ends a line.
 CardFileSpec simpleSpec(const std::vector<std::string>& texts, const std::string& title = "Test");
 

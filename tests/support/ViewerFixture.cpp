@@ -119,14 +119,9 @@ int ViewerFixture::changedOutside(int left, int top, int right, int bottom) cons
 }
 
 CardSpec plainCard(const std::vector<std::string>& lines, const std::string& title) {
-    TextBuilder text;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) text.lineEnd();
-        text.text(lines[i]);
-    }
     CardSpec card;
     card.title = title;
-    card.text = text.symbols();
+    card.text = test::linesText(lines);
     return card;
 }
 
