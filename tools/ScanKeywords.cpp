@@ -4,7 +4,6 @@
 
 #include "cardfile/ByteOrder.h"
 #include "cardfile/Keyword.h"
-#include "cardfile/Writer.h"
 #include "shell/Viewer.h"
 #include "tools/TextRender.h"
 
