@@ -97,6 +97,29 @@ void applySgr(Pen& pen, std::string_view params) {
     }
 }
 
+// Columns a character takes on a terminal: 0 (combining), 1 or 2 (wide).
+int cellWidth(char32_t cp) {
+    struct Range {
+        char32_t lo, hi;
+    };
+    static constexpr Range kZero[] = {
+        {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x0610, 0x061A},
+        {0x064B, 0x065F}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF}, {0x200B, 0x200F},
+        {0x20D0, 0x20FF}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F}, {0xE0100, 0xE01EF},
+    };
+    static constexpr Range kWide[] = {
+        {0x1100, 0x115F},   {0x2E80, 0x303E},   {0x3041, 0x33FF},   {0x3400, 0x4DBF},
+        {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},   {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},
+        {0xFE30, 0xFE4F},   {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F},
+        {0x1F900, 0x1F9FF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
+    };
+    for (const Range& r : kZero)
+        if (cp >= r.lo && cp <= r.hi) return 0;
+    for (const Range& r : kWide)
+        if (cp >= r.lo && cp <= r.hi) return 2;
+    return 1;
+}
+
 }  // namespace
 
 int cgaFromRgb(int r, int g, int b) {
@@ -126,28 +149,6 @@ int cgaFromIndex(int index) {
     }
     const int grey = 8 + 10 * (index - 232);
     return cgaFromRgb(grey, grey, grey);
-}
-
-int cellWidth(char32_t cp) {
-    struct Range {
-        char32_t lo, hi;
-    };
-    static constexpr Range kZero[] = {
-        {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x0610, 0x061A},
-        {0x064B, 0x065F}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF}, {0x200B, 0x200F},
-        {0x20D0, 0x20FF}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F}, {0xE0100, 0xE01EF},
-    };
-    static constexpr Range kWide[] = {
-        {0x1100, 0x115F},   {0x2E80, 0x303E},   {0x3041, 0x33FF},   {0x3400, 0x4DBF},
-        {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},   {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},
-        {0xFE30, 0xFE4F},   {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F},
-        {0x1F900, 0x1F9FF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
-    };
-    for (const Range& r : kZero)
-        if (cp >= r.lo && cp <= r.hi) return 0;
-    for (const Range& r : kWide)
-        if (cp >= r.lo && cp <= r.hi) return 2;
-    return 1;
 }
 
 void parsePaneCapture(std::string_view capture, int firstRow, int firstCol, std::uint8_t* cells) {

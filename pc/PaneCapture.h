@@ -17,7 +17,4 @@ void parsePaneCapture(std::string_view capture, int firstRow, int firstCol, std:
 int cgaFromIndex(int index);
 int cgaFromRgb(int r, int g, int b);
 
-// Columns a character takes on a terminal: 0 (combining), 1 or 2 (wide).
-int cellWidth(char32_t cp);
-
 }  // namespace lv
