@@ -68,32 +68,29 @@ bool runTmux(const std::vector<std::string>& args, std::string& out) {
     }
     out.clear();
     const auto deadline = nowMs() + kTmuxTimeoutMs;
-    bool timedOut = false;
-    for (;;) {
+    bool atEnd = false;   // tmux closed its output
+    while (!atEnd) {
         const auto left = deadline - nowMs();
-        if (left <= 0) {
-            timedOut = true;
-            break;
-        }
+        if (left <= 0) break;
         pollfd p{pipeFd[0], POLLIN, 0};
         const int r = ::poll(&p, 1, static_cast<int>(left));
         if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) {
-            timedOut = r == 0;
-            break;
-        }
+        if (r <= 0) break;
         char buf[4096];
         const ssize_t n = ::read(pipeFd[0], buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n < 0) break;
+        atEnd = n == 0;
         if (out.size() < kTmuxOutputMax) out.append(buf, static_cast<std::size_t>(n));
     }
     ::close(pipeFd[0]);
-    if (timedOut) kill(pid, SIGKILL);
+    // Stopped early (time out, or the pipe failed): tmux may be blocked writing
+    // to it, so it is ended rather than waited for.
+    if (!atEnd) kill(pid, SIGKILL);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    return !timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return atEnd && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace
