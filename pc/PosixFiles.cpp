@@ -69,6 +69,7 @@ std::int32_t PosixFiles::write(int handle, const void* buf, std::uint16_t count)
             if (errno == EINTR) continue;
             return -1;
         }
+        if (put == 0) break;   // no progress: the short count tells the caller
         done += static_cast<std::size_t>(put);
     }
     return static_cast<std::int32_t>(done);
