@@ -5,13 +5,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <initializer_list>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
-#include <deque>
 
 #include "pc/Pc.h"
 #include "pc/PosixFiles.h"

@@ -3,9 +3,11 @@
 // compiled from a CardFileSpec (or laid out from raw records) loaded into it.
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "card/CardLoad.h"
 #include "card/Compile.h"
 #include "card/Encoder.h"
 #include "cardfile/Writer.h"
@@ -13,10 +15,6 @@
 #include "shell/Viewer.h"
 #include "support/MemoryPcFixture.h"
 #include "support/TestCards.h"
-
-#include <ostream>
-
-#include "card/CardLoad.h"
 
 namespace lv {
 inline void PrintTo(const LinkEntry& e, std::ostream* os) {
