@@ -31,19 +31,10 @@ Card four of four.
 class ConfigE2e : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        setenv("LANG", "C.UTF-8", 1);
-        unsetenv("LC_ALL");
-        unsetenv("TMUX");
-        unsetenv("TMUX_PANE");
-        unsetenv("NO_COLOR");
-        char tmpl[] = "/tmp/lv-e2e-config-XXXXXX";
-        dir = mkdtemp(tmpl);
-        std::ofstream(dir + "/cards.lvs") << kSource;
-        int status = 0;
-        const std::string out = shell(std::string(LVTOOL_PROGRAM) + " build " + dir +
-                                          "/cards.lvs -o " + dir + "/cards.lvc 2>&1",
-                                      &status);
-        ASSERT_EQ(status, 0) << out;
+        useTestEnvironment();
+        std::string error;
+        dir = cardFolder("lv-e2e-config", "cards", kSource, error);
+        ASSERT_FALSE(dir.empty()) << error;
     }
     static void TearDownTestSuite() { shell("rm -rf " + quote(dir)); }
 

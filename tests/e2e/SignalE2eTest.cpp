@@ -33,19 +33,10 @@ Signal test card.
 class SignalE2e : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        setenv("LANG", "C.UTF-8", 1);
-        unsetenv("LC_ALL");
-        unsetenv("TMUX");
-        unsetenv("TMUX_PANE");
-        unsetenv("NO_COLOR");
-        char tmpl[] = "/tmp/lv-e2e-signal-XXXXXX";
-        dir = mkdtemp(tmpl);
-        std::ofstream(dir + "/sig.lvs") << kSource;
-        int status = 0;
-        const std::string out = shell(std::string(LVTOOL_PROGRAM) + " build " + dir +
-                                          "/sig.lvs -o " + dir + "/sig.lvc 2>&1",
-                                      &status);
-        ASSERT_EQ(status, 0) << out;
+        useTestEnvironment();
+        std::string error;
+        dir = cardFolder("lv-e2e-signal", "sig", kSource, error);
+        ASSERT_FALSE(dir.empty()) << error;
     }
     static void TearDownTestSuite() { shell("rm -rf " + quote(dir)); }
 

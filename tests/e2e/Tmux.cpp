@@ -57,6 +57,30 @@ bool haveTmux() {
     return status == 0;
 }
 
+void useTestEnvironment() {
+    setenv("LANG", "C.UTF-8", 1);
+    unsetenv("LC_ALL");
+    unsetenv("TMUX");
+    unsetenv("TMUX_PANE");
+    unsetenv("NO_COLOR");
+}
+
+std::string cardFolder(const std::string& prefix, const std::string& name,
+                       const std::string& source, std::string& error) {
+    std::string tmpl = "/tmp/" + prefix + "-XXXXXX";
+    if (!mkdtemp(tmpl.data())) {
+        error = "cannot make a folder under /tmp";
+        return {};
+    }
+    const std::string base = tmpl + "/" + name;
+    std::ofstream(base + ".lvs") << source;
+    int status = 0;
+    error = shell(std::string(LVTOOL_PROGRAM) + " build " + quote(base + ".lvs") + " -o " +
+                      quote(base + ".lvc") + " 2>&1",
+                  &status);
+    return status == 0 ? tmpl : std::string();
+}
+
 Tmux::Tmux(const std::string& command, const std::vector<std::string>& env, int cols, int rows) {
     socket_ = "lv-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
     char tmpl[] = "/tmp/lv-e2e-XXXXXX";

@@ -14,6 +14,13 @@ std::string shell(const std::string& command, int* status = nullptr);
 std::string quote(const std::string& s);
 bool haveTmux();
 
+// The environment every run starts from: a UTF-8 locale, outside tmux, colours allowed.
+void useTestEnvironment();
+// A new folder /tmp/PREFIX-XXXXXX holding NAME.lvs and NAME.lvc built from it by
+// the lvtool of this build. The folder, or "" with lvtool's output in error.
+std::string cardFolder(const std::string& prefix, const std::string& name,
+                       const std::string& source, std::string& error);
+
 class Tmux {
 public:
     // command runs in the session's only pane through the shell; env are

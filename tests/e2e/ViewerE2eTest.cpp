@@ -33,20 +33,12 @@ The printf card: formatted output.
 class ViewerE2e : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        setenv("LANG", "C.UTF-8", 1);
-        unsetenv("LC_ALL");
-        unsetenv("TMUX");
-        unsetenv("TMUX_PANE");
-        unsetenv("NO_COLOR");
-        char tmpl[] = "/tmp/lv-e2e-cards-XXXXXX";
-        dir = mkdtemp(tmpl);
+        useTestEnvironment();
         std::string source = kSource;
         for (int i = 1; i <= 40; ++i) source += "Long line " + std::to_string(i) + "\n";
-        std::ofstream(dir + "/help.lvs") << source;
-        int status = 0;
-        const std::string out =
-            shell(std::string(LVTOOL_PROGRAM) + " build " + dir + "/help.lvs -o " + dir + "/help.lvc 2>&1", &status);
-        ASSERT_EQ(status, 0) << out;
+        std::string error;
+        dir = cardFolder("lv-e2e-cards", "help", source, error);
+        ASSERT_FALSE(dir.empty()) << error;
     }
     static void TearDownTestSuite() { shell("rm -rf " + quote(dir)); }
 
