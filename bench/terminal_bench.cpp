@@ -88,9 +88,11 @@ void BM_FirstPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstPaint);
 
-void BM_LineScroll(benchmark::State& state) {
+// Bytes sent for going from the card shown from its first line to the card
+// shown from line.
+void scrollFrom1To(benchmark::State& state, int line) {
     const CardScreen before(1);
-    const CardScreen after(2);
+    const CardScreen after(line);
     std::size_t bytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -104,24 +106,11 @@ void BM_LineScroll(benchmark::State& state) {
     }
     state.counters["bytes"] = static_cast<double>(bytes);
 }
+
+void BM_LineScroll(benchmark::State& state) { scrollFrom1To(state, 2); }
 BENCHMARK(BM_LineScroll);
 
-void BM_Page(benchmark::State& state) {
-    const CardScreen before(1);
-    const CardScreen after(21);
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        ScreenWriter w;
-        w.clear();
-        w.update(before.data(), 1, 3);
-        state.ResumeTiming();
-        const std::string out = w.update(after.data(), 1, 3);
-        bytes = out.size();
-        benchmark::DoNotOptimize(out);
-    }
-    state.counters["bytes"] = static_cast<double>(bytes);
-}
+void BM_Page(benchmark::State& state) { scrollFrom1To(state, 21); }
 BENCHMARK(BM_Page);
 
 double cpuSeconds(const rusage& r) {
