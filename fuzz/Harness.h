@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -55,18 +56,26 @@ public:
 
 // A folder of its own under TMPDIR (or /tmp) for the life of the process, with a
 // short name: card file names must fit the 79 characters of the start request.
+// It goes with everything in it when the process ends normally.
 inline const std::string& scratchDir() {
-    static const std::string dir = [] {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/lvfz.XXXXXX";
-        if (pattern.size() > 60) pattern = "/tmp/lvfz.XXXXXX";
-        if (!mkdtemp(pattern.data())) {
-            std::perror("mkdtemp");
-            std::abort();
+    struct Folder {
+        std::string path;
+        Folder() {
+            const char* base = std::getenv("TMPDIR");
+            path = std::string(base && *base ? base : "/tmp") + "/lvfz.XXXXXX";
+            if (path.size() > 60) path = "/tmp/lvfz.XXXXXX";
+            if (!mkdtemp(path.data())) {
+                std::perror("mkdtemp");
+                std::abort();
+            }
         }
-        return pattern;
-    }();
-    return dir;
+        ~Folder() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    };
+    static const Folder folder;
+    return folder.path;
 }
 
 // Writes the bytes to name in the scratch folder; returns the full path.
