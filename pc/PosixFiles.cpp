@@ -17,7 +17,9 @@ PosixFiles::~PosixFiles() {
 
 int PosixFiles::open(const char* name, OpenMode mode) {
     if (!name || !*name) return -1;
-    int flags = O_CLOEXEC;
+    // Non-blocking only for the open itself: a named pipe must not hold the viewer
+    // waiting for a writer before it can be refused.
+    int flags = O_CLOEXEC | O_NONBLOCK;
     switch (mode) {
     case OpenMode::readOnly: flags |= O_RDONLY; break;
     case OpenMode::readWrite: flags |= O_RDWR; break;
@@ -29,7 +31,11 @@ int PosixFiles::open(const char* name, OpenMode mode) {
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return -1;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    // Only a regular file can be positioned in and has a length: directories, pipes
+    // and devices are refused.
+    const int status = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || status < 0 ||
+        ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
         ::close(fd);
         return -1;
     }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace lv {
@@ -118,6 +119,11 @@ TEST_F(PosixFilesTest, RefusesMissingFilesDirectoriesAndForeignHandles) {
     EXPECT_EQ(files.open(file("missing").c_str(), OpenMode::readOnly), -1);
     EXPECT_EQ(files.open(file("missing").c_str(), OpenMode::readWrite), -1);
     EXPECT_EQ(files.open(dir.string().c_str(), OpenMode::readOnly), -1);
+    // A named pipe is refused at once rather than waited on for a writer.
+    const std::string fifo = file("pipe.lvc");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(files.open(fifo.c_str(), OpenMode::readOnly), -1);
+    EXPECT_EQ(files.open("/dev/null", OpenMode::readOnly), -1);
     EXPECT_EQ(files.open("", OpenMode::readOnly), -1);
     char buf[4];
     EXPECT_EQ(files.read(0, buf, 4), -1);   // standard input was not opened here
