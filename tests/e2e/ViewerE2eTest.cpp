@@ -333,11 +333,13 @@ TEST_F(ViewerE2e, ContextHelpInAPopupOverThePane) {
                quote(lv()));
     const std::string socket = inner.tmux("display -p '#{socket_path}'");
     Tmux outer("TMUX= tmux -S " + socket.substr(0, socket.size() - 1) + " attach", {}, 80, 25);
-    ASSERT_TRUE(outer.waitFor("call printf(x)"));
+    // Two servers, a client and a popup start here: allow for a loaded machine.
+    constexpr int kSlowMs = 20000;
+    ASSERT_TRUE(outer.waitFor("call printf(x)", kSlowMs));
     outer.keys("F5");
-    ASSERT_TRUE(outer.waitFor("The printf card")) << outer.screen();
+    ASSERT_TRUE(outer.waitFor("The printf card", kSlowMs)) << outer.screen();
     outer.keys("Escape");
-    ASSERT_TRUE(outer.waitGone("The printf card"));
+    ASSERT_TRUE(outer.waitGone("The printf card", kSlowMs));
     EXPECT_NE(outer.screen().find("call printf(x)"), std::string::npos);
 }
 
