@@ -72,12 +72,8 @@ inline std::string runSource(const std::uint8_t* data, std::size_t size) {
 
     FreshPc fresh;
     const tool::CardFileScan scan = tool::scanCardFile(path);
-    for (const tool::Problem& p : tool::checkScan(scan)) {
-        // The source may give any command code as it stands: "!-9" is a link to another
-        // card file with no name, which check rightly points out.
-        if (p.what.find("without a file name") != std::string::npos) continue;
+    for (const tool::Problem& p : tool::checkScan(scan))
         return "check finds a built file unsound: " + tool::problemLine(path, p);
-    }
 
     if (viewerStart(viewer, path.c_str(), 25, 0) != 1) return "the viewer cannot load a built file";
     if (cardFileReopen(viewer) < 0) return "the viewer cannot reopen a built file";

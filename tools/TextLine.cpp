@@ -173,6 +173,11 @@ private:
             const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
             if (!rest.empty() && rest[0] == '-' && ec == std::errc{} &&
                 end == rest.data() + rest.size() && value < 0 && value >= -32768) {
+                if (value == -9) {
+                    // That code reads its card file from the hidden text, which only '=' gives.
+                    error(restAt, "'!-9' is a link into another card file: write it as '=FILE'");
+                    return false;
+                }
                 code = static_cast<std::int16_t>(value);
                 return true;
             }

@@ -32,7 +32,7 @@ const char* const kTrickySources[] = {
     "@card dup\n"
     "@card b dup\n"
     "@card c dup\n"
-    "[x](#card-2) [y](#b) [z](#c) [w](#dup) [v](!-5) [u](!-9)\n",
+    "[x](#card-2) [y](#b) [z](#c) [w](#dup) [v](!-5) [u](!-12)\n",
     // An empty button bar, a card without text, fallback and default links.
     "@fallback 7\n@bar\n\n@card only\n@default 3\n",
     // The default size: the widest and longest card.

@@ -36,6 +36,7 @@ const ErrorCase kErrors[] = {
     {"@card a\n[x](!jump)\n", 2, 6, "unknown command 'jump'"},
     {"@card a\n[x](!0)\n", 2, 6, "unknown command '0'"},
     {"@card a\n[x](!-40000)\n", 2, 6, "unknown command"},
+    {"@card a\n[x](!-9)\n", 2, 6, "into another card file"},
     {"@card a\n[x](?)\n", 2, 5, "begins with '#'"},
     {"@card a\n[x]()\n", 2, 5, "empty link target"},
     {"@card a\n[x](#a\n", 2, 5, "')' missing"},
