@@ -16,10 +16,12 @@
 #include "card/CardShow.h"
 #include "card/LinkText.h"
 #include "card/Select.h"
+#include "cardfile/CardFile.h"
 #include "cardfile/Keyword.h"
 #include "fuzz/Harness.h"
 #include "shell/Main.h"
 #include "shell/Start.h"
+#include "shell/Viewer.h"
 
 namespace lv::fuzz {
 

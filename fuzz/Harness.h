@@ -12,32 +12,10 @@
 #include <string>
 #include <unistd.h>
 
-#include "card/Decoder.h"
-#include "card/Select.h"
-#include "cardfile/CardFile.h"
 #include "pc/MemoryPc.h"
-#include "screen/Video.h"
-#include "screen/Viewport.h"
-#include "screen/Window.h"
-#include "shell/ConfigBlock.h"
-#include "shell/Errors.h"
-#include "shell/Viewer.h"
+#include "shell/Main.h"
 
 namespace lv::fuzz {
-
-// Every global of the viewer at its start value. Needs an installed PC; what the
-// old state held on the heap belongs to the old PC.
-inline void resetViewer() {
-    vidReset();
-    vpReset();
-    winReset();
-    configReset();
-    errorsReset();
-    cardFileReset();
-    decodeReset();
-    selectReset();
-    viewerReset(viewer);
-}
 
 // A MemoryPc installed with the viewer reset on it; the viewer is reset again
 // when it goes, so nothing points into its memory afterwards.
@@ -45,9 +23,9 @@ class FreshPc {
 public:
     FreshPc() {
         installPc(machine);
-        resetViewer();
+        viewerGlobalsReset();
     }
-    ~FreshPc() { resetViewer(); }
+    ~FreshPc() { viewerGlobalsReset(); }
     FreshPc(const FreshPc&) = delete;
     FreshPc& operator=(const FreshPc&) = delete;
 

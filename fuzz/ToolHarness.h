@@ -13,8 +13,10 @@
 #include <string_view>
 
 #include "card/CardLoad.h"
+#include "cardfile/CardFile.h"
 #include "fuzz/Harness.h"
 #include "shell/Start.h"
+#include "shell/Viewer.h"
 #include "tools/Build.h"
 #include "tools/Check.h"
 #include "tools/Decompile.h"

@@ -2,7 +2,14 @@
 
 #include <cstdint>
 
+#include "card/Decoder.h"
+#include "card/Select.h"
+#include "cardfile/CardFile.h"
+#include "screen/Video.h"
+#include "screen/Viewport.h"
+#include "screen/Window.h"
 #include "shell/ConfigBlock.h"
+#include "shell/Errors.h"
 #include "shell/ProgramExit.h"
 #include "shell/Start.h"
 #include "shell/Viewer.h"
@@ -21,6 +28,18 @@ int lvMain(int argc, char** argv) {
     } catch (const ProgramExit& e) {
         return e.status;
     }
+}
+
+void viewerGlobalsReset() {
+    vidReset();
+    vpReset();
+    winReset();
+    configReset();
+    errorsReset();
+    cardFileReset();
+    decodeReset();
+    selectReset();
+    viewerReset(viewer);
 }
 
 }  // namespace lv

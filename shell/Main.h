@@ -8,4 +8,9 @@ namespace lv {
 // start-up that failed, else the low byte of the error that ended the run.
 int lvMain(int argc, char** argv);
 
+// Every global of the viewer back at its start value, so that one run on a fresh PC
+// cannot see another's state (tests and fuzzers run many). Needs an installed PC;
+// what the old state held on the heap belongs to the old PC.
+void viewerGlobalsReset();
+
 }  // namespace lv

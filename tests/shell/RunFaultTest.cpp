@@ -38,13 +38,13 @@ public:
 struct Trial {
     Trial() {
         installPc(pc);
-        resetViewerGlobals();
+        viewerGlobalsReset();
         pc.fillPattern();
         pc.putText(3, 20, " alpha ", 0x07);   // the word under the cursor: card 0 of A
         pc.setCursorPos(5, 20);
         found = pc.screen();
     }
-    ~Trial() { resetViewerGlobals(); }
+    ~Trial() { viewerGlobalsReset(); }
     Trial(const Trial&) = delete;
     Trial& operator=(const Trial&) = delete;
 

@@ -86,7 +86,7 @@ TEST_F(StartTest, HistorySizeOutsideItsRangeGives25Slots) {
     const std::pair<std::int16_t, std::int16_t> cases[] = {
         {0, 25}, {1, 25}, {-5, 25}, {1501, 25}, {2, 2}, {1500, 1500}};
     for (const auto& [stored, slots] : cases) {
-        resetViewerGlobals();
+        viewerGlobalsReset();
         config.historySize = stored;
         EXPECT_EQ(run({path}, {keys::esc}), 0);
         ASSERT_NE(viewer.hist, nullptr);

@@ -15,16 +15,6 @@
 
 namespace lv {
 
-void resetViewerGlobals() {
-    resetScreenGlobals();
-    configReset();
-    errorsReset();
-    cardFileReset();
-    decodeReset();
-    selectReset();
-    viewerReset(viewer);
-}
-
 std::string Screen::rowText(int row) const {
     std::string text;
     for (int col = 0; col < 80; ++col) text += static_cast<char>(charAt(col, row));
@@ -56,11 +46,11 @@ Screen RecordingPc::screen() const {
 
 ViewerFixture::ViewerFixture() {
     installPc(machine);
-    resetViewerGlobals();
+    viewerGlobalsReset();
     prepareScreen();
 }
 
-ViewerFixture::~ViewerFixture() { resetViewerGlobals(); }
+ViewerFixture::~ViewerFixture() { viewerGlobalsReset(); }
 
 void ViewerFixture::prepareScreen(int cursorCol, int cursorRow) {
     machine.fillPattern();

@@ -14,6 +14,7 @@
 
 #include "card/Compile.h"
 #include "pc/MemoryPc.h"
+#include "shell/Main.h"
 #include "support/TestCards.h"
 
 namespace lv {
@@ -42,11 +43,6 @@ constexpr std::uint16_t pad9 = 0x4939;
 constexpr std::uint16_t pad3 = 0x5133;
 constexpr std::uint16_t pad2 = 0x5032;
 }  // namespace keys
-
-// Every global of the viewer back to its start value (configuration block, video,
-// viewport, window stack, errors, card file flags, decoder, link selection, the
-// Viewer). Needs an installed PC; memory of the old state belongs to the old PC.
-void resetViewerGlobals();
 
 // The displayed page and the cursor at one moment.
 struct Screen {

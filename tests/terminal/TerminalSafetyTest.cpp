@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "FakeTerminal.h"
+#include "cardfile/Format.h"
 #include "fuzz/TerminalHarness.h"
 #include "pc/ScreenWriter.h"
 #include "support/ViewerFixture.h"
