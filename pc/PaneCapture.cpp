@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pc/Cp437.h"
+#include "pc/Sgr.h"
 
 namespace lv {
 
@@ -11,9 +12,6 @@ namespace {
 
 constexpr int kCols = 80;
 constexpr int kRows = 25;
-
-// ANSI colour order to CGA order (the same swap both ways: red 1 <-> 4, yellow 3 <-> brown 6).
-constexpr int kCgaOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 constexpr int kCgaRgb[16][3] = {
     {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
@@ -82,18 +80,18 @@ void applySgr(Pen& pen, std::string_view params) {
         else if (v == 22) pen.bold = false;
         else if (v == 25) pen.blink = false;
         else if (v == 27) pen.reverse = false;
-        else if (v >= 30 && v <= 37) pen.fg = kCgaOfAnsi[v - 30];
+        else if (v >= 30 && v <= 37) pen.fg = kColourOrderSwap[v - 30];
         else if (v == 38) {
             const int c = extendedColour(p, n, i);
             if (c >= 0) pen.fg = c;
         } else if (v == 39) pen.fg = -1;
-        else if (v >= 40 && v <= 47) pen.bg = kCgaOfAnsi[v - 40];
+        else if (v >= 40 && v <= 47) pen.bg = kColourOrderSwap[v - 40];
         else if (v == 48) {
             const int c = extendedColour(p, n, i);
             if (c >= 0) pen.bg = c & 7;
         } else if (v == 49) pen.bg = -1;
-        else if (v >= 90 && v <= 97) pen.fg = kCgaOfAnsi[v - 90] + 8;
-        else if (v >= 100 && v <= 107) pen.bg = kCgaOfAnsi[v - 100];
+        else if (v >= 90 && v <= 97) pen.fg = kColourOrderSwap[v - 90] + 8;
+        else if (v >= 100 && v <= 107) pen.bg = kColourOrderSwap[v - 100];
     }
 }
 
@@ -140,8 +138,8 @@ int cgaFromRgb(int r, int g, int b) {
 
 int cgaFromIndex(int index) {
     if (index < 0 || index > 255) return 7;
-    if (index < 8) return kCgaOfAnsi[index];
-    if (index < 16) return kCgaOfAnsi[index - 8] + 8;
+    if (index < 8) return kColourOrderSwap[index];
+    if (index < 16) return kColourOrderSwap[index - 8] + 8;
     if (index < 232) {
         static constexpr int kLevel[6] = {0, 95, 135, 175, 215, 255};
         const int i = index - 16;

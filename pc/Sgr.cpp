@@ -4,9 +4,6 @@ namespace lv {
 
 namespace {
 
-// CGA colour order (blue 1, red 4, brown 6) to the ANSI order of SGR 30-37.
-constexpr int kAnsiOf[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 // The SGR parameters of a colour attribute (no leading reset) as the
 // terminal is left by them: foreground, background, and blink or bold.
 struct ColourPen {
@@ -21,12 +18,12 @@ ColourPen colourPen(std::uint8_t attr, ColourDepth depth) {
     const int bg = (attr >> 4) & 0x07;
     ColourPen p{};
     if (depth == ColourDepth::sixteen) {
-        p.fg = (fg < 8 ? 30 : 90) + kAnsiOf[fg & 7];
+        p.fg = (fg < 8 ? 30 : 90) + kColourOrderSwap[fg & 7];
     } else {
-        p.fg = 30 + kAnsiOf[fg & 7];
+        p.fg = 30 + kColourOrderSwap[fg & 7];
         p.bold = fg >= 8;
     }
-    p.bg = 40 + kAnsiOf[bg];
+    p.bg = 40 + kColourOrderSwap[bg];
     p.blink = (attr & 0x80) != 0;
     return p;
 }
@@ -44,16 +41,16 @@ std::string sgrFor(std::uint8_t attr, ColourDepth depth) {
     switch (depth) {
     case ColourDepth::sixteen:
         s += fg < 8 ? ";3" : ";9";
-        s += static_cast<char>('0' + kAnsiOf[fg & 7]);
+        s += static_cast<char>('0' + kColourOrderSwap[fg & 7]);
         s += ";4";
-        s += static_cast<char>('0' + kAnsiOf[bg]);
+        s += static_cast<char>('0' + kColourOrderSwap[bg]);
         break;
     case ColourDepth::eight:
         if (fg >= 8) s += ";1";
         s += ";3";
-        s += static_cast<char>('0' + kAnsiOf[fg & 7]);
+        s += static_cast<char>('0' + kColourOrderSwap[fg & 7]);
         s += ";4";
-        s += static_cast<char>('0' + kAnsiOf[bg]);
+        s += static_cast<char>('0' + kColourOrderSwap[bg]);
         break;
     case ColourDepth::mono: {
         // The monochrome adapter's reading of an attribute.

@@ -9,6 +9,11 @@ namespace lv {
 
 enum class ColourDepth : std::uint8_t { mono, eight, sixteen };
 
+// CGA numbers the eight base colours in another order than SGR 30-37 (blue is 1 in
+// one, 4 in the other; brown 6 against yellow 3). The swap is its own inverse, so
+// this table turns either order into the other.
+constexpr int kColourOrderSwap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
 // 07h: the terminal's own colours (SGR reset).
 constexpr std::uint8_t kNormalAttr = 0x07;
 
