@@ -253,10 +253,11 @@ TEST_F(ViewerE2e, SigtermRestoresTheTerminal) {
     ASSERT_GT(pid, 0);
     kill(pid, SIGTERM);
     ASSERT_TRUE(t.waitFor("status=143"));
+    // The shell prints the modes after the status: wait for that line itself.
+    EXPECT_TRUE(t.waitFor("icanon echo")) << t.screen();
     const std::string s = t.screen();
     EXPECT_NE(s.find("shell text before lv"), std::string::npos);
     EXPECT_EQ(s.find("Welcome"), std::string::npos);
-    EXPECT_NE(s.find("icanon echo"), std::string::npos) << s;
     EXPECT_EQ(t.tmux("display -p '#{alternate_on}#{keypad_flag}#{wrap_flag}#{cursor_flag}'"), "0011\n");
 }
 
