@@ -40,31 +40,31 @@ struct KeyAction {
 // The keys of the card viewer. Letters arrive upper-cased; a key listed here is
 // never taken as a hot key.
 constexpr KeyAction kKeyTable[] = {
-    {0x011B, Act::command, kCmdQuit},         // Esc
-    {0x0E08, Act::prevLink, 0},               // Backspace
-    {0x0F00, Act::prevLink, 0},               // Shift-Tab
-    {0x0F09, Act::nextLink, 0},               // Tab
-    {0x1051, Act::command, kCmdQuit},         // Q
-    {0x1245, Act::command, kCmdUnsupported},  // E
-    {0x1950, Act::command, kCmdBack},         // P
-    {0x1C0D, Act::enter, 0},                  // Enter
-    {0x2348, Act::command, kCmdFirstCard},    // H
-    {0x2D00, Act::exchangeQuit, 0},           // Alt-X
-    {0x314E, Act::command, kCmdForward},      // N
-    {0x3920, Act::nextLink, 0},               // Space
-    {0x4700, Act::command, kCmdFirstCard},    // Home
-    {0x4800, Act::up, 0},                     // Up
-    {0x4838, Act::scrollUp, 0},               // keypad 8
-    {0x4900, Act::pageUp, 0},                 // PgUp
-    {0x4939, Act::command, kCmdPrevCard},     // keypad 9
-    {0x4B00, Act::left, 0},                   // Left
-    {0x4B34, Act::scrollLeft, 0},             // keypad 4
-    {0x4D00, Act::right, 0},                  // Right
-    {0x4D36, Act::scrollRight, 0},            // keypad 6
-    {0x5000, Act::down, 0},                   // Down
-    {0x5032, Act::scrollDown, 0},             // keypad 2
-    {0x5100, Act::pageDown, 0},               // PgDn
-    {0x5133, Act::command, kCmdNextCard},     // keypad 3
+    {kKeyEsc, Act::command, kCmdQuit},
+    {kKeyBackspace, Act::prevLink, 0},
+    {kKeyShiftTab, Act::prevLink, 0},
+    {kKeyTab, Act::nextLink, 0},
+    {kKeyQ, Act::command, kCmdQuit},
+    {kKeyE, Act::command, kCmdUnsupported},
+    {kKeyP, Act::command, kCmdBack},
+    {kKeyEnter, Act::enter, 0},
+    {kKeyH, Act::command, kCmdFirstCard},
+    {kKeyAltX, Act::exchangeQuit, 0},
+    {kKeyN, Act::command, kCmdForward},
+    {kKeySpace, Act::nextLink, 0},
+    {kKeyHome, Act::command, kCmdFirstCard},
+    {kKeyUp, Act::up, 0},
+    {kKeyPad8, Act::scrollUp, 0},
+    {kKeyPgUp, Act::pageUp, 0},
+    {kKeyPad9, Act::command, kCmdPrevCard},
+    {kKeyLeft, Act::left, 0},
+    {kKeyPad4, Act::scrollLeft, 0},
+    {kKeyRight, Act::right, 0},
+    {kKeyPad6, Act::scrollRight, 0},
+    {kKeyDown, Act::down, 0},
+    {kKeyPad2, Act::scrollDown, 0},
+    {kKeyPgDn, Act::pageDown, 0},
+    {kKeyPad3, Act::command, kCmdNextCard},
 };
 
 int linkCount(const Viewer& v) { return v.links.count; }

@@ -19,6 +19,7 @@
 #include "cardfile/CardFile.h"
 #include "cardfile/Keyword.h"
 #include "fuzz/Harness.h"
+#include "screen/Keyboard.h"
 #include "shell/Main.h"
 #include "shell/Start.h"
 #include "shell/Viewer.h"
@@ -26,13 +27,16 @@
 namespace lv::fuzz {
 
 namespace key {
-constexpr std::uint16_t esc = 0x011B, backspace = 0x0E08, tab = 0x0F09, shiftTab = 0x0F00,
-                        q = 0x1071, e = 0x1265, p = 0x1970, enter = 0x1C0D, h = 0x2368,
-                        n = 0x316E, space = 0x3920, f1 = 0x3B00, home = 0x4700, up = 0x4800,
-                        pad8 = 0x4838, pgUp = 0x4900, pad9 = 0x4939, left = 0x4B00,
-                        pad4 = 0x4B34, right = 0x4D00, pad6 = 0x4D36, down = 0x5000,
-                        pad2 = 0x5032, pgDn = 0x5100, pad3 = 0x5133, altA = 0x1E00,
-                        altB = 0x3000, altI = 0x1700;
+// Short names for the scripts below: the viewer's keys, letters as typed (the
+// viewer upper-cases them) and a few keys it has no use for.
+constexpr std::uint16_t esc = kKeyEsc, backspace = kKeyBackspace, tab = kKeyTab,
+                        shiftTab = kKeyShiftTab, enter = kKeyEnter, space = kKeySpace,
+                        home = kKeyHome, up = kKeyUp, down = kKeyDown, left = kKeyLeft,
+                        right = kKeyRight, pgUp = kKeyPgUp, pgDn = kKeyPgDn, pad2 = kKeyPad2,
+                        pad3 = kKeyPad3, pad4 = kKeyPad4, pad6 = kKeyPad6, pad8 = kKeyPad8,
+                        pad9 = kKeyPad9;
+constexpr std::uint16_t q = 0x1071, e = 0x1265, p = 0x1970, h = 0x2368, n = 0x316E;
+constexpr std::uint16_t f1 = 0x3B00, altA = 0x1E00, altB = 0x3000, altI = 0x1700;
 }  // namespace key
 
 // Scripts for the whole viewer; Alt-X is left out so that every run must end

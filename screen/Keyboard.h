@@ -5,12 +5,32 @@
 
 namespace lv {
 
-constexpr std::uint16_t kKeyEnter = 0x1C0D;
+// The keys the viewer acts on; letters as they arrive upper-cased.
 constexpr std::uint16_t kKeyEsc = 0x011B;
-constexpr std::uint16_t kKeyTab = 0x0F09;
-constexpr std::uint16_t kKeyShiftTab = 0x0F00;
 constexpr std::uint16_t kKeyBackspace = 0x0E08;
+constexpr std::uint16_t kKeyShiftTab = 0x0F00;
+constexpr std::uint16_t kKeyTab = 0x0F09;
+constexpr std::uint16_t kKeyQ = 0x1051;
+constexpr std::uint16_t kKeyE = 0x1245;
+constexpr std::uint16_t kKeyP = 0x1950;
+constexpr std::uint16_t kKeyEnter = 0x1C0D;
+constexpr std::uint16_t kKeyH = 0x2348;
 constexpr std::uint16_t kKeyAltX = 0x2D00;
+constexpr std::uint16_t kKeyN = 0x314E;
+constexpr std::uint16_t kKeySpace = 0x3920;
+constexpr std::uint16_t kKeyHome = 0x4700;
+constexpr std::uint16_t kKeyUp = 0x4800;
+constexpr std::uint16_t kKeyPad8 = 0x4838;   // keypad keys with Num Lock on
+constexpr std::uint16_t kKeyPgUp = 0x4900;
+constexpr std::uint16_t kKeyPad9 = 0x4939;
+constexpr std::uint16_t kKeyLeft = 0x4B00;
+constexpr std::uint16_t kKeyPad4 = 0x4B34;
+constexpr std::uint16_t kKeyRight = 0x4D00;
+constexpr std::uint16_t kKeyPad6 = 0x4D36;
+constexpr std::uint16_t kKeyDown = 0x5000;
+constexpr std::uint16_t kKeyPad2 = 0x5032;
+constexpr std::uint16_t kKeyPgDn = 0x5100;
+constexpr std::uint16_t kKeyPad3 = 0x5133;
 
 // Waits for the next keystroke; upper nonzero turns a to z in the low byte into A to Z.
 std::uint16_t keyWait(std::int16_t upper);

@@ -1,4 +1,5 @@
 #include "card/Select.h"
+#include "screen/Keyboard.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +17,6 @@ namespace {
 
 using test::CardFixture;
 
-constexpr std::uint16_t kTab = 0x0F09, kShiftTab = 0x0F00, kBackspace = 0x0E08, kSpace = 0x3920;
-constexpr std::uint16_t kEnter = 0x1C0D, kEsc = 0x011B, kAltX = 0x2D00;
-constexpr std::uint16_t kUp = 0x4800, kDown = 0x5000, kLeft = 0x4B00, kRight = 0x4D00;
-constexpr std::uint16_t kPgUp = 0x4900, kPgDn = 0x5100, kHome = 0x4700;
-constexpr std::uint16_t kPad8 = 0x4838, kPad2 = 0x5032, kPad4 = 0x4B34, kPad6 = 0x4D36;
-constexpr std::uint16_t kPad9 = 0x4939, kPad3 = 0x5133;
 constexpr std::uint16_t kAltA = 0x1E00, kAltB = 0x3000;
 
 struct Placed {
@@ -106,74 +101,74 @@ TEST_P(OneLineTest, CyclicAndSidewaysMoves) {
     const MoveCase& c = GetParam();
     open(selectSpec(linkCard({{0, 0, "aaa"}, {0, 4, "bbb"}, {0, 8, "ccc"}}, 30, 1), 20, 1, false));
     for (std::uint16_t k : c.keys) machine.pushKey(k);
-    machine.pushKey(kEnter);
+    machine.pushKey(kKeyEnter);
     EXPECT_EQ(selectLink(v, c.start), c.chosen);
     EXPECT_EQ(v.scrollX, c.scrollX);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Moves, OneLineTest,
-    ::testing::Values(MoveCase{"TabFromLastWraps", 2, {kTab}, 0, 0},
-                      MoveCase{"SpaceFromLastWraps", 2, {kSpace}, 0, 0},
-                      MoveCase{"ShiftTabFromFirstWraps", 0, {kShiftTab}, 2, 0},
-                      MoveCase{"BackspaceFromFirstWraps", 0, {kBackspace}, 2, 0},
-                      MoveCase{"RightFromLastScrolls", 2, {kRight}, 2, 1},
-                      MoveCase{"RightMoves", 1, {kRight}, 2, 0},
-                      MoveCase{"LeftMoves", 1, {kLeft}, 0, 0},
-                      MoveCase{"LeftFromFirstScrollsBack", 0, {kPad6, kPad6, kLeft}, 0, 1},
-                      MoveCase{"KeypadScrollsOnly", 1, {kPad6, kPad6, kPad6, kPad4}, 1, 2}),
+    ::testing::Values(MoveCase{"TabFromLastWraps", 2, {kKeyTab}, 0, 0},
+                      MoveCase{"SpaceFromLastWraps", 2, {kKeySpace}, 0, 0},
+                      MoveCase{"ShiftTabFromFirstWraps", 0, {kKeyShiftTab}, 2, 0},
+                      MoveCase{"BackspaceFromFirstWraps", 0, {kKeyBackspace}, 2, 0},
+                      MoveCase{"RightFromLastScrolls", 2, {kKeyRight}, 2, 1},
+                      MoveCase{"RightMoves", 1, {kKeyRight}, 2, 0},
+                      MoveCase{"LeftMoves", 1, {kKeyLeft}, 0, 0},
+                      MoveCase{"LeftFromFirstScrollsBack", 0, {kKeyPad6, kKeyPad6, kKeyLeft}, 0, 1},
+                      MoveCase{"KeypadScrollsOnly", 1, {kKeyPad6, kKeyPad6, kKeyPad6, kKeyPad4}, 1, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SelectTest, UpWalksLeftAlongTheEarlierLineToTheLinkStartingLeftOfTheEnd) {
     open(selectSpec(linkCard({{0, 10, "00000"}, {0, 30, "11111"}, {2, 12, "222222222"}}, 50, 3), 50, 3,
                     false));
-    EXPECT_EQ(run(2, {kUp, kEnter}), 0);
+    EXPECT_EQ(run(2, {kKeyUp, kKeyEnter}), 0);
 
     open(selectSpec(linkCard({{0, 10, "00000"}, {0, 30, "11111"}, {2, 32, "222222222"}}, 50, 3), 50, 3,
                     false));
-    EXPECT_EQ(run(2, {kUp, kEnter}), 1);
+    EXPECT_EQ(run(2, {kKeyUp, kKeyEnter}), 1);
 }
 
 TEST_F(SelectTest, DownWalksRightAlongTheNextLineToTheLinkReachingTheStart) {
     open(selectSpec(linkCard({{2, 30, "000000"}, {3, 0, "11111"}, {3, 40, "22222"}}, 50, 6), 50, 4, false));
-    EXPECT_EQ(run(0, {kDown, kEnter}), 2);
+    EXPECT_EQ(run(0, {kKeyDown, kKeyEnter}), 2);
     EXPECT_EQ(v.scrollY, 0);
     // Nothing further down: the card scrolls and the selection stays.
-    EXPECT_EQ(run(2, {kDown, kDown, kEnter}), 2);
+    EXPECT_EQ(run(2, {kKeyDown, kKeyDown, kKeyEnter}), 2);
     EXPECT_EQ(v.scrollY, 2);
-    EXPECT_EQ(run(2, {kUp, kEnter}), 0);
+    EXPECT_EQ(run(2, {kKeyUp, kKeyEnter}), 0);
 }
 
 TEST_F(SelectTest, BetweenTheButtonBarAndTheCard) {
     // Bar links Home (0) at 0-3 and Back (1) at 7-10; card links on line 2.
     open(selectSpec(linkCard({{2, 0, "AAAA"}, {2, 9, "BBBB"}, {4, 2, "CC"}}, 20, 10), 20, 4, true));
     ASSERT_EQ(v.barLinks, 2);
-    EXPECT_EQ(run(0, {kDown, kEnter}), 2);   // from Home's start 0: A already reaches it
-    EXPECT_EQ(run(1, {kDown, kEnter}), 3);   // from Back's start 7: walks right to B
-    EXPECT_EQ(run(2, {kUp, kEnter}), 0);     // Back starts right of A's end: Home
-    EXPECT_EQ(run(3, {kUp, kEnter}), 1);
+    EXPECT_EQ(run(0, {kKeyDown, kKeyEnter}), 2);   // from Home's start 0: A already reaches it
+    EXPECT_EQ(run(1, {kKeyDown, kKeyEnter}), 3);   // from Back's start 7: walks right to B
+    EXPECT_EQ(run(2, {kKeyUp, kKeyEnter}), 0);     // Back starts right of A's end: Home
+    EXPECT_EQ(run(3, {kKeyUp, kKeyEnter}), 1);
     EXPECT_EQ(v.scrollY, 0);
 
     // Scrolled down, Up from the first card link scrolls back and keeps it.
-    EXPECT_EQ(run(2, {kPad2, kUp, kEnter}), 2);
+    EXPECT_EQ(run(2, {kKeyPad2, kKeyUp, kKeyEnter}), 2);
     EXPECT_EQ(v.scrollY, 0);
     // Down from a bar link takes the first card link in view, whatever its line.
     scrollTo(0, 3);
-    EXPECT_EQ(run(1, {kDown, kEnter}), 4);
+    EXPECT_EQ(run(1, {kKeyDown, kKeyEnter}), 4);
 }
 
 TEST_F(SelectTest, TheButtonBarLineCountsAsCardLineZero) {
     open(selectSpec(linkCard({{0, 15, "AAAA"}}, 20, 3), 20, 3, true));
-    EXPECT_EQ(run(1, {kRight, kEnter}), 2);
-    EXPECT_EQ(run(2, {kLeft, kEnter}), 1);
+    EXPECT_EQ(run(1, {kKeyRight, kKeyEnter}), 2);
+    EXPECT_EQ(run(2, {kKeyLeft, kKeyEnter}), 1);
 }
 
 TEST_F(SelectTest, PagingDownStopsAtTheLastPageAndThenAsksForTheNextCard) {
     open(selectSpec(test::numberedLines(50), 8, 20, false));
-    EXPECT_EQ(run(0, {kPgDn, kEsc}), -6);
+    EXPECT_EQ(run(0, {kKeyPgDn, kKeyEsc}), -6);
     EXPECT_EQ(v.scrollY, 20);
     EXPECT_EQ(row(0), "line 20 ");
-    EXPECT_EQ(run(0, {kPgDn, kPgDn}), -8);
+    EXPECT_EQ(run(0, {kKeyPgDn, kKeyPgDn}), -8);
     EXPECT_EQ(v.scrollY, 30);
     EXPECT_EQ(row(19), "line 49 ");
     EXPECT_EQ(pgUpAtTop, 0);
@@ -182,25 +177,25 @@ TEST_F(SelectTest, PagingDownStopsAtTheLastPageAndThenAsksForTheNextCard) {
 TEST_F(SelectTest, PagingUpReachesTheTopAndThenAsksForThePreviousCard) {
     open(selectSpec(test::numberedLines(50), 8, 20, false));
     scrollTo(0, 5);
-    EXPECT_EQ(run(0, {kPgUp, kEsc}), -6);
+    EXPECT_EQ(run(0, {kKeyPgUp, kKeyEsc}), -6);
     EXPECT_EQ(v.scrollY, 0);
     EXPECT_EQ(row(0), "line 0  ");
     EXPECT_EQ(pgUpAtTop, 0);
-    EXPECT_EQ(run(0, {kPgUp}), -7);
+    EXPECT_EQ(run(0, {kKeyPgUp}), -7);
     EXPECT_EQ(pgUpAtTop, 1);
 
     selectReset();
     scrollTo(0, 5);
-    EXPECT_EQ(run(0, {kPad9}), -7);   // keypad 9 never sets the flag
+    EXPECT_EQ(run(0, {kKeyPad9}), -7);   // keypad 9 never sets the flag
     EXPECT_EQ(pgUpAtTop, 0);
-    EXPECT_EQ(run(0, {kPad3}), -8);
+    EXPECT_EQ(run(0, {kKeyPad3}), -8);
 }
 
 TEST_F(SelectTest, CommandKeys) {
     open(selectSpec(linkCard({{0, 0, "a"}}, 5, 1), 5, 1, false));
     const std::pair<std::uint16_t, std::int16_t> cases[] = {
-        {kEsc, -6},   {0x1071, -6}, {0x1051, -6}, {0x1265, -11}, {0x1970, -3},
-        {0x2368, -2}, {kHome, -2},  {0x314E, -4}, {kPad3, -8},  {kPad9, -7},
+        {kKeyEsc, -6},   {0x1071, -6}, {0x1051, -6}, {0x1265, -11}, {0x1970, -3},
+        {0x2368, -2}, {kKeyHome, -2},  {0x314E, -4}, {kKeyPad3, -8},  {kKeyPad9, -7},
     };
     for (auto [key, result] : cases) EXPECT_EQ(run(0, {key}), result) << std::hex << key;
 }
@@ -211,8 +206,8 @@ TEST_F(SelectTest, HotKeysChooseButtonBarLinksAndTableKeysAreNeverHotKeys) {
     EXPECT_EQ(run(2, {kAltA}), 0);
     EXPECT_EQ(run(2, {kAltB}), 1);
     // A character code makes it no hot key; other keys are ignored.
-    EXPECT_EQ(run(2, {0x1E61, 0x3B00, kEnter}), 2);
-    EXPECT_EQ(run(2, {kAltX}), -6);
+    EXPECT_EQ(run(2, {0x1E61, 0x3B00, kKeyEnter}), 2);
+    EXPECT_EQ(run(2, {kKeyAltX}), -6);
 
     // Only the first links of a short hot-key list have hot keys, and a key of
     // the key table (Down, scan code 50h) stays what it is.
@@ -220,7 +215,7 @@ TEST_F(SelectTest, HotKeysChooseButtonBarLinksAndTableKeysAreNeverHotKeys) {
     loadFile(fileSpec);
     ASSERT_EQ(loadCard(0), 0);
     ASSERT_EQ(show(), 0);
-    EXPECT_EQ(run(2, {kAltB, kDown, kEnter}), 2);
+    EXPECT_EQ(run(2, {kAltB, kKeyDown, kKeyEnter}), 2);
 }
 
 TEST_F(SelectTest, AltXTakesTheWindowOffTheScreenSoClosingLeavesItsImage) {
@@ -228,7 +223,7 @@ TEST_F(SelectTest, AltXTakesTheWindowOffTheScreenSoClosingLeavesItsImage) {
     const std::vector<std::uint8_t> before = machine.snapshot();
     open(selectSpec(linkCard({{0, 0, "A"}}, 20, 3), 20, 3, false));
     const std::vector<std::uint8_t> shown = machine.snapshot();
-    EXPECT_EQ(run(0, {kAltX}), -6);
+    EXPECT_EQ(run(0, {kKeyAltX}), -6);
     EXPECT_EQ(machine.snapshot(), before);
     winClose(v.cardWin);
     v.cardWinOpen = 0;
@@ -238,11 +233,11 @@ TEST_F(SelectTest, AltXTakesTheWindowOffTheScreenSoClosingLeavesItsImage) {
 TEST_F(SelectTest, WithoutLinksTheArrowsOnlyScrollAndNothingIsHighlighted) {
     open(selectSpec(test::numberedLines(10), 4, 3, false));
     ASSERT_EQ(v.links.count, 0);
-    runUntilWaiting(0, {kDown, kRight, kEnter});
+    runUntilWaiting(0, {kKeyDown, kKeyRight, kKeyEnter});
     EXPECT_EQ(v.scrollY, 1);
     EXPECT_EQ(v.scrollX, 1);
     EXPECT_EQ(cellsWith(colour(kColSelected)), 0);
-    EXPECT_EQ(run(0, {kUp, kLeft, kTab, kShiftTab, kEnter, kEsc}), -6);
+    EXPECT_EQ(run(0, {kKeyUp, kKeyLeft, kKeyTab, kKeyShiftTab, kKeyEnter, kKeyEsc}), -6);
     EXPECT_EQ(v.scrollY, 0);
     EXPECT_EQ(v.scrollX, 0);
 }
@@ -254,7 +249,7 @@ TEST_F(SelectTest, TheSelectionIsHighlightedAndTheOldOneGetsTheLinkColourBack) {
     EXPECT_EQ(attr(4, 0), colour(kColSelected));
     EXPECT_EQ(attr(6, 0), colour(kColSelected));
     EXPECT_EQ(cellsWith(colour(kColSelected)), 3);
-    runUntilWaiting(1, {kTab});
+    runUntilWaiting(1, {kKeyTab});
     EXPECT_EQ(attr(4, 0), colour(kColLink));
     EXPECT_EQ(attr(2, 1), colour(kColSelected));
     EXPECT_EQ(attr(3, 1), colour(kColSelected));
@@ -262,7 +257,7 @@ TEST_F(SelectTest, TheSelectionIsHighlightedAndTheOldOneGetsTheLinkColourBack) {
     EXPECT_EQ(machine.cursorCol(), v.cardWin->inner.left);
     EXPECT_EQ(machine.cursorRow(), v.cardWin->inner.top);
     // Choosing paints the link back too.
-    EXPECT_EQ(run(2, {kEnter}), 2);
+    EXPECT_EQ(run(2, {kKeyEnter}), 2);
     EXPECT_EQ(cellsWith(colour(kColSelected)), 0);
 }
 
@@ -280,10 +275,10 @@ TEST_F(SelectTest, ALinkCutAtTheLeftEdgeIsPaintedFromTheEdge) {
     scrollTo(5, 0);
     EXPECT_EQ(linkVisible(v, 1), 1);   // now at column 9
     EXPECT_EQ(linkVisible(v, 0), 1);   // ends at 9, shown at 0-4
-    EXPECT_EQ(run(1, {kTab, kTab, kEnter}), 1);
+    EXPECT_EQ(run(1, {kKeyTab, kKeyTab, kKeyEnter}), 1);
     scrollTo(10, 0);
     EXPECT_EQ(linkVisible(v, 0), 0);   // ends at 9, one column left of the area
-    EXPECT_EQ(run(1, {kTab, kEnter}), 1);
+    EXPECT_EQ(run(1, {kKeyTab, kKeyEnter}), 1);
 }
 
 TEST_F(SelectTest, LinksOutOfViewAreSkipped) {
@@ -292,10 +287,10 @@ TEST_F(SelectTest, LinksOutOfViewAreSkipped) {
     scrollTo(0, 3);
     EXPECT_EQ(linkVisible(v, 0), 0);
     EXPECT_EQ(linkVisible(v, 1), 1);
-    EXPECT_EQ(run(1, {kTab, kEnter}), 1);   // the only visible link again
+    EXPECT_EQ(run(1, {kKeyTab, kKeyEnter}), 1);   // the only visible link again
     // A start link out of view gives way to the fallback link.
     v.hdr.fallbackLink = 1;
-    EXPECT_EQ(run(2, {kEnter}), 1);
+    EXPECT_EQ(run(2, {kKeyEnter}), 1);
 }
 
 TEST_F(SelectTest, NoVisibleLinkEndsTheCyclicSearchWithTheSelectionUnchanged) {
@@ -303,30 +298,30 @@ TEST_F(SelectTest, NoVisibleLinkEndsTheCyclicSearchWithTheSelectionUnchanged) {
     scrollTo(0, 5);
     v.hdr.fallbackLink = 1;
     // Enter does nothing on a link out of view; after scrolling back it is chosen.
-    EXPECT_EQ(run(1, {kTab, kBackspace, kSpace, kEnter, kPad8, kPad8, kPad8, kPad8, kEnter}), 1);
+    EXPECT_EQ(run(1, {kKeyTab, kKeyBackspace, kKeySpace, kKeyEnter, kKeyPad8, kKeyPad8, kKeyPad8, kKeyPad8, kKeyEnter}), 1);
     EXPECT_EQ(v.scrollY, 1);
 }
 
 TEST_F(SelectTest, AStartAndFallbackBeyondTheTableNameNoLink) {
     open(selectSpec(linkCard({{1, 0, "aa"}, {1, 3, "bb"}, {2, 0, "cc"}}, 6, 8), 6, 3, false));
     v.hdr.fallbackLink = 200;
-    runUntilWaiting(77, {kEnter, kLeft, kRight});
+    runUntilWaiting(77, {kKeyEnter, kKeyLeft, kKeyRight});
     EXPECT_EQ(cellsWith(colour(kColSelected)), 0);
     EXPECT_EQ(v.scrollY, 0);
     // Up and Down have no link to start from: they scroll.
-    runUntilWaiting(77, {kDown, kDown});
+    runUntilWaiting(77, {kKeyDown, kKeyDown});
     EXPECT_EQ(v.scrollY, 2);
-    runUntilWaiting(77, {kUp});
+    runUntilWaiting(77, {kKeyUp});
     EXPECT_EQ(v.scrollY, 1);
     scrollTo(0, 0);
     // The cyclic moves start at an end of the table.
-    EXPECT_EQ(run(77, {kTab, kEnter}), 0);
-    EXPECT_EQ(run(77, {kShiftTab, kEnter}), 2);
+    EXPECT_EQ(run(77, {kKeyTab, kKeyEnter}), 0);
+    EXPECT_EQ(run(77, {kKeyShiftTab, kKeyEnter}), 2);
     v.hdr.fallbackLink = -5;
-    EXPECT_EQ(run(300, {kTab, kEnter}), 0);
+    EXPECT_EQ(run(300, {kKeyTab, kKeyEnter}), 0);
     // A fallback inside the table is taken.
     v.hdr.fallbackLink = 1;
-    EXPECT_EQ(run(77, {kEnter}), 1);
+    EXPECT_EQ(run(77, {kKeyEnter}), 1);
 }
 
 }  // namespace

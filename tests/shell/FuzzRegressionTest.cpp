@@ -29,7 +29,7 @@ TEST_F(CardFileRegressionTest, NegativeCardIndexOffsetIsASeekError) {
     putI32(image.data() + root + format::kFirstBlockHead, -1343);   // leaf page 0
     const std::string path = test::writeBytes(image, dir.path(), "index.lvc");
 
-    EXPECT_EQ(run({path}, {keys::enter}), 256 + errSeek);
+    EXPECT_EQ(run({path}, {kKeyEnter}), 256 + errSeek);
     EXPECT_TRUE(atKey(0).shows("Seek error"));
     EXPECT_TRUE(screenRestored());
 }

@@ -53,8 +53,8 @@ TEST_F(NavigateTest, NextAndPreviousCardWrapAroundAndHomeGoesToTheFirst) {
     const std::string path = writeCard(
         cardFileOf("Three", {plainCard({"card zero"}), plainCard({"card one"}), plainCard({"card two"})}),
         "three.lvc");
-    EXPECT_EQ(run({path}, {keys::pad3, keys::pgDn, keys::pad3, keys::pad9, keys::pad9, keys::h,
-                           keys::pad3, keys::home, keys::esc}),
+    EXPECT_EQ(run({path}, {kKeyPad3, kKeyPgDn, kKeyPad3, kKeyPad9, kKeyPad9, keys::h,
+                           kKeyPad3, kKeyHome, kKeyEsc}),
               0);
     const char* expected[] = {"card zero", "card one", "card two", "card zero", "card two",
                               "card one",  "card zero", "card one", "card zero"};
@@ -76,7 +76,7 @@ TEST_F(NavigateTest, PgUpAtTheTopShowsThePreviousCardAtItsLastPage) {
     config.start.flags = 0;
     config.start.card = 2;
 
-    EXPECT_EQ(run({path}, {keys::pgUp, keys::pad3, keys::pad9, keys::pgUp, keys::esc}), 0);
+    EXPECT_EQ(run({path}, {kKeyPgUp, kKeyPad3, kKeyPad9, kKeyPgUp, kKeyEsc}), 0);
 
     EXPECT_TRUE(atKey(0).shows("second card"));
     // Card 0 has 30 lines in a text area of 10: shown from line 20.
@@ -100,7 +100,7 @@ TEST_F(NavigateTest, PgUpAtTheTopFindsTheLastPageOfAWindowCutToTheScreen) {
     config.start.flags = 0;
     config.start.card = 2;
 
-    EXPECT_EQ(run({path}, {keys::pgUp, keys::esc}), 0);
+    EXPECT_EQ(run({path}, {kKeyPgUp, kKeyEsc}), 0);
 
     EXPECT_NE(atKey(1).rowText(1).find("row 117"), std::string::npos);
     EXPECT_NE(atKey(1).rowText(23).find("row 139"), std::string::npos);
@@ -108,8 +108,8 @@ TEST_F(NavigateTest, PgUpAtTheTopFindsTheLastPageOfAWindowCutToTheScreen) {
 
 TEST_F(NavigateTest, HistoryGoesBackToTheScrollAndLinkTheUserLeftThenToTheCardAsFirstShown) {
     const std::string path = linkedFile({{"to one", 1}, {"to two", 2}});
-    EXPECT_EQ(run({path}, {keys::pad2, keys::pad2, keys::pad2, keys::tab, keys::enter,  // 0-4
-                           keys::p, keys::p, keys::n, keys::n, keys::n, keys::esc}),   // 5-10
+    EXPECT_EQ(run({path}, {kKeyPad2, kKeyPad2, kKeyPad2, kKeyTab, kKeyEnter,  // 0-4
+                           keys::p, keys::p, keys::n, keys::n, keys::n, kKeyEsc}),   // 5-10
               0);
 
     EXPECT_TRUE(atKey(5).shows("card two"));
@@ -132,10 +132,10 @@ TEST_F(NavigateTest, HistoryGoesBackToTheScrollAndLinkTheUserLeftThenToTheCardAs
 
 TEST_F(NavigateTest, UnsupportedTargetsShowABoxAndKeepTheCard) {
     const std::string path = linkedFile({{"to one", 1}, {"odd link", -12}, {"again", -5}, {"none", -1}});
-    EXPECT_EQ(run({path}, {keys::pad2, keys::pad2, keys::tab, keys::e, keys::enter,   // 0-4
-                           keys::tab, keys::enter, keys::enter,                       // 5-7
-                           keys::tab, keys::enter,                                    // 8-9
-                           keys::tab, keys::tab, keys::tab, keys::enter, keys::esc}), // 10-14
+    EXPECT_EQ(run({path}, {kKeyPad2, kKeyPad2, kKeyTab, keys::e, kKeyEnter,   // 0-4
+                           kKeyTab, kKeyEnter, kKeyEnter,                       // 5-7
+                           kKeyTab, kKeyEnter,                                    // 8-9
+                           kKeyTab, kKeyTab, kKeyTab, kKeyEnter, kKeyEsc}), // 10-14
               0);
 
     EXPECT_EQ(atKey(3).attrOf("odd link"), kSelected);
@@ -165,7 +165,7 @@ TEST_F(NavigateTest, ADefaultLinkBeyondTheCardsLinksGivesTheFallbackLink) {
     card.defaultLink = 7;
     CardFileSpec fileSpec = cardFileOf("Fallback", {card, plainCard({"card one"})});
     fileSpec.fallbackLink = 2;
-    EXPECT_EQ(run({writeCard(fileSpec, "fallback.lvc")}, {keys::esc}), 0);
+    EXPECT_EQ(run({writeCard(fileSpec, "fallback.lvc")}, {kKeyEsc}), 0);
     EXPECT_EQ(atKey(0).attrOf("gamma"), kSelected);
     EXPECT_EQ(atKey(0).attrOf("alpha"), kLink);
 }
@@ -206,7 +206,7 @@ TEST_F(NavigateTest, LinksAndHistoryReachAcrossFilesWithLongBaseNames) {
     writeCard(secondFile(3), second + ".lvc");
     const std::string path = writeCard(firstFile(second + ",N=2"), first);
 
-    EXPECT_EQ(run({path}, {keys::enter, keys::p, keys::n, keys::p, keys::esc}), 0);
+    EXPECT_EQ(run({path}, {kKeyEnter, keys::p, keys::n, keys::p, kKeyEsc}), 0);
 
     EXPECT_TRUE(atKey(0).shows("First File"));
     // The second file's window: reopened where the first stood (column 19, row 6),
@@ -234,7 +234,7 @@ TEST_F(NavigateTest, AButtonBarLinkIntoAnotherFileTakesItsHiddenTextFromTheBar) 
     fileSpec.hotKeys = {0x1F};  // Alt-S
     fileSpec.barText = TextBuilder().link(-9, "Second", "second,N=3").symbols();
     writeCard(secondFile(3), "second.lvc");
-    EXPECT_EQ(run({writeCard(fileSpec, "barred.lvc")}, {0x1F00, keys::esc}), 0);
+    EXPECT_EQ(run({writeCard(fileSpec, "barred.lvc")}, {0x1F00, kKeyEsc}), 0);
     EXPECT_TRUE(atKey(1).shows("second card 2"));
 }
 
@@ -245,7 +245,7 @@ TEST_F(NavigateTest, ALinkIntoAMissingFileReportsItsFullPathAndKeepsCardAndLink)
     fileSpec.cards[0].text = text.symbols();
     const std::string path = writeCard(fileSpec, "first.lvc");
 
-    EXPECT_EQ(run({path}, {keys::tab, keys::enter, keys::enter, keys::esc}), 0);
+    EXPECT_EQ(run({path}, {kKeyTab, kKeyEnter, kKeyEnter, kKeyEsc}), 0);
 
     const Screen& box = atKey(2);
     EXPECT_EQ(box.find("Error opening file").row, 11);
@@ -277,7 +277,7 @@ TEST_P(LostFileTest, AHistoryStepIntoAFileThatFailsToLoadStaysInTheLoadedFile) {
     };
 
     // Into the second file, back, the second file goes away, forward.
-    EXPECT_EQ(run({path}, {keys::enter, keys::p, keys::n, keys::enter, keys::esc}), c.status);
+    EXPECT_EQ(run({path}, {kKeyEnter, keys::p, keys::n, kKeyEnter, kKeyEsc}), c.status);
 
     EXPECT_TRUE(atKey(1).shows("second card " + std::to_string(c.secondCard - 1)));
     EXPECT_EQ(atKey(3).find("Error opening file").row, 11);
@@ -313,7 +313,7 @@ TEST_F(NavigateTest, AHistoryStepBuildsALongPathFromTheCommandLineDirectory) {
     const std::string path = folder + "/a";
     ASSERT_LT(path.size(), 80u);
 
-    EXPECT_EQ(run({path}, {keys::enter, keys::p, keys::n, keys::esc}), 0);
+    EXPECT_EQ(run({path}, {kKeyEnter, keys::p, keys::n, kKeyEsc}), 0);
 
     EXPECT_TRUE(atKey(1).shows("second card 0"));
     EXPECT_TRUE(atKey(2).shows("First File"));
@@ -354,7 +354,7 @@ TEST_F(NavigateTest, ALinkWhoseNameCannotFormAPathIsRefusedWithAMessage) {
     test::writeCardFile(secondFile(1), ".", name + ".lvc");
     ASSERT_GT(deep.path().size() + name.size() + 6, kPathMax - 1);
 
-    EXPECT_EQ(run({"deep"}, {keys::tab, keys::enter, keys::enter, keys::esc}), 0);
+    EXPECT_EQ(run({"deep"}, {kKeyTab, kKeyEnter, kKeyEnter, kKeyEsc}), 0);
 
     const Screen& box = atKey(2);
     EXPECT_EQ(box.find("Invalid path").row, 11);

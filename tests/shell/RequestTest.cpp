@@ -62,7 +62,7 @@ class StartCardTest : public RequestTest, public ::testing::WithParamInterface<C
 TEST_P(StartCardTest, TheStartRequestsCardCountsFromOne) {
     config.start.flags = 0;
     config.start.card = GetParam().card;
-    EXPECT_EQ(run({fiveCards()}, {keys::altX}), 0);
+    EXPECT_EQ(run({fiveCards()}, {kKeyAltX}), 0);
     EXPECT_TRUE(atKey(0).shows("card " + std::to_string(GetParam().shown)));
     EXPECT_EQ(viewer.pos.card, GetParam().shown);
 }
@@ -130,7 +130,7 @@ TEST_F(RequestTest, AFileThatFailsToLoadCancelsTheRequestAndKeepsThePositionsLin
     const HistEntry before = viewer.pos;
     const std::string missing = dir.file("missing.lvc");
     StartRequest r = request(kRequestLoadFile | kRequestKeyword, 1, "alpha", missing);
-    machine.pushKeys({keys::enter});
+    machine.pushKeys({kKeyEnter});
 
     EXPECT_EQ(requestRun(viewer, r), 0);
 

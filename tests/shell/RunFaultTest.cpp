@@ -111,7 +111,7 @@ struct TwoFiles {
 class FileFaultTest : public ::testing::TestWithParam<FileFault>, protected TwoFiles {};
 class HeapFaultTest : public ::testing::Test, protected TwoFiles {};
 
-constexpr auto kEsc = keys::esc;
+constexpr auto kEsc = kKeyEsc;
 
 // Into B by the link, back into A through the history, the next card, quit; the
 // spare Esc keys close whatever boxes the faults bring.
@@ -123,7 +123,7 @@ TEST_P(FileFaultTest, AtEveryCallOfARunEndsWithItsCodeAndTheScreenAsFound) {
         Trial t;
         t.pc.failAfter(f.op, k);
         const int status =
-            t.run(pathA, {keys::enter, keys::p, keys::pad3, kEsc, kEsc, kEsc, kEsc, kEsc, kEsc});
+            t.run(pathA, {kKeyEnter, keys::p, kKeyPad3, kEsc, kEsc, kEsc, kEsc, kEsc, kEsc});
         const std::string console = t.pc.teletypeLog();
         SCOPED_TRACE("fault at call " + std::to_string(k) + ", exit status " +
                      std::to_string(status) + ", console \"" + console + "\"");
@@ -170,7 +170,7 @@ TEST_P(FileFaultTest, WhileALinkedFileLoadsKeepsTheUsersPlace) {
             before = t.pc.fileCalls(f.op);
             t.pc.failAfter(f.op, k);
         };
-        const int status = t.run(pathA, {keys::enter, keys::enter, kEsc, kEsc, kEsc, kEsc});
+        const int status = t.run(pathA, {kKeyEnter, kKeyEnter, kEsc, kEsc, kEsc, kEsc});
         SCOPED_TRACE("fault at call " + std::to_string(k) + " after the link was chosen");
         if (t.pc.fileCalls(f.op) - before <= k) break;
         EXPECT_TRUE(t.pc.teletypeLog().empty());
@@ -210,7 +210,7 @@ TEST_P(FileFaultTest, WhileTheNextCardIsReadEndsWithItsCode) {
             before = t.pc.fileCalls(f.op);
             t.pc.failAfter(f.op, k);
         };
-        const int status = t.run(pathA, {keys::pad3, keys::enter, kEsc, kEsc});
+        const int status = t.run(pathA, {kKeyPad3, kKeyEnter, kEsc, kEsc});
         if (t.pc.fileCalls(f.op) - before <= k) break;
         SCOPED_TRACE("fault at call " + std::to_string(k) + " after the next card was asked for");
         ++injected;
@@ -278,7 +278,7 @@ TEST_F(HeapFaultTest, FailingAtEachAllocationOfTheRunLeavesTheScreenAsFound) {
                 t.pc.dryFrom = k;
             else
                 t.pc.failAllocAfter(static_cast<unsigned>(k));
-            const int status = t.run(pathA, {keys::e, kEsc, keys::enter, kEsc, kEsc, kEsc});
+            const int status = t.run(pathA, {keys::e, kEsc, kKeyEnter, kEsc, kEsc, kEsc});
             SCOPED_TRACE(std::string(forGood ? "dry from" : "failing once at") + " allocation " +
                          std::to_string(k));
             if (t.pc.calls <= k) {

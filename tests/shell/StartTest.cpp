@@ -88,7 +88,7 @@ TEST_F(StartTest, HistorySizeOutsideItsRangeGives25Slots) {
     for (const auto& [stored, slots] : cases) {
         viewerGlobalsReset();
         config.historySize = stored;
-        EXPECT_EQ(run({path}, {keys::esc}), 0);
+        EXPECT_EQ(run({path}, {kKeyEsc}), 0);
         ASSERT_NE(viewer.hist, nullptr);
         EXPECT_EQ(viewer.hist->size, slots) << stored;
     }
@@ -96,7 +96,7 @@ TEST_F(StartTest, HistorySizeOutsideItsRangeGives25Slots) {
 
 TEST_F(StartTest, TheCardFileIsClosedAfterANormalEnd) {
     const std::string path = oneCard();
-    EXPECT_EQ(run({path}, {keys::esc}), 0);
+    EXPECT_EQ(run({path}, {kKeyEsc}), 0);
     EXPECT_EQ(machine.openFiles(), 0u);
 }
 
@@ -124,7 +124,7 @@ TEST_P(ColourTest, ChoosesTheColourOrMonochromePair) {
     config.snow = 1;
     const std::string path = oneCard();
 
-    EXPECT_EQ(run({path}, {keys::e, keys::enter, keys::esc}), 0);
+    EXPECT_EQ(run({path}, {keys::e, kKeyEnter, kKeyEsc}), 0);
 
     const Screen& card = atKey(0);
     EXPECT_EQ(card.charAt(19, 6), c.corner);

@@ -44,7 +44,7 @@ TEST_P(ContextStartTest, OpensAtTheCardOfTheWordUnderTheCursor) {
     found = machine.screen();
     const std::string path = threeCards(c.withIndex);
 
-    EXPECT_EQ(run({path}, {keys::altX}), 0);
+    EXPECT_EQ(run({path}, {kKeyAltX}), 0);
     EXPECT_TRUE(atKey(0).shows(c.shown)) << c.name;
     EXPECT_EQ(changedOutside(kLeft, kTop, kRight, kBottom), 0);
 }
@@ -68,18 +68,18 @@ class QuitKeyTest : public ViewerRunTest, public ::testing::WithParamInterface<s
 TEST_P(QuitKeyTest, RestoresEveryCellAndTheCursor) {
     const std::string path = threeCards();
     // Next card, previous card, an "Unsupported link type" box, then quit.
-    EXPECT_EQ(run({path}, {keys::pad3, keys::pad9, keys::e, keys::enter, GetParam()}), 0);
+    EXPECT_EQ(run({path}, {kKeyPad3, kKeyPad9, keys::e, kKeyEnter, GetParam()}), 0);
     EXPECT_TRUE(atKey(1).shows("card one"));
     EXPECT_TRUE(atKey(3).shows("Unsupported link type"));
     EXPECT_TRUE(screenRestored());
     EXPECT_EQ(machine.keysLeft(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, QuitKeyTest, ::testing::Values(keys::esc, keys::q, keys::bigQ));
+INSTANTIATE_TEST_SUITE_P(Keys, QuitKeyTest, ::testing::Values(kKeyEsc, keys::q, kKeyQ));
 
 TEST_F(ViewerRunTest, AltXLeavesTheLastCardOnTheScreen) {
     const std::string path = threeCards();
-    EXPECT_EQ(run({path}, {keys::pad3, keys::altX}), 0);
+    EXPECT_EQ(run({path}, {kKeyPad3, kKeyAltX}), 0);
 
     const Screen s = now();
     // The window exactly as it was while the card was shown.
@@ -103,7 +103,7 @@ TEST_F(ViewerRunTest, CardDamagedDuringTheRunClosesTheWindowThenReportsWithStatu
     image[cardChainOffset(image, 1) + format::kBlkSync] ^= 0xFF;
     const std::string path = test::writeBytes(image, dir.path(), "damaged.lvc");
 
-    EXPECT_EQ(run({path}, {keys::pad3, keys::space, keys::enter}), 250);
+    EXPECT_EQ(run({path}, {kKeyPad3, kKeySpace, kKeyEnter}), 250);
 
     const Screen& box = atKey(1);
     EXPECT_TRUE(box.shows("Invalid lvc file: Sync byte missing"));

@@ -14,34 +14,19 @@
 
 #include "card/Compile.h"
 #include "pc/MemoryPc.h"
+#include "screen/Keyboard.h"
 #include "shell/Main.h"
 #include "support/TestCards.h"
 
 namespace lv {
 
-// Key codes the tests script (scan code * 256 + character).
 namespace keys {
-constexpr std::uint16_t esc = 0x011B;
-constexpr std::uint16_t tab = 0x0F09;
+// Letters as typed, before the viewer upper-cases them (the rest: screen/Keyboard.h).
 constexpr std::uint16_t q = 0x1071;
-constexpr std::uint16_t bigQ = 0x1051;
 constexpr std::uint16_t e = 0x1265;
 constexpr std::uint16_t p = 0x1970;
 constexpr std::uint16_t n = 0x316E;
 constexpr std::uint16_t h = 0x2368;
-constexpr std::uint16_t enter = 0x1C0D;
-constexpr std::uint16_t space = 0x3920;
-constexpr std::uint16_t altX = 0x2D00;
-constexpr std::uint16_t home = 0x4700;
-constexpr std::uint16_t up = 0x4800;
-constexpr std::uint16_t pgUp = 0x4900;
-constexpr std::uint16_t left = 0x4B00;
-constexpr std::uint16_t right = 0x4D00;
-constexpr std::uint16_t down = 0x5000;
-constexpr std::uint16_t pgDn = 0x5100;
-constexpr std::uint16_t pad9 = 0x4939;
-constexpr std::uint16_t pad3 = 0x5133;
-constexpr std::uint16_t pad2 = 0x5032;
 }  // namespace keys
 
 // The displayed page and the cursor at one moment.

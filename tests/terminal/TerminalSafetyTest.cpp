@@ -66,7 +66,7 @@ TEST_F(TerminalSafetyTest, EveryByteOfACardFileReachesTheTerminalAsAGlyph) {
     CardFileSpec fileSpec = cardFileOf("T\x01\x03\x0a\x1b[2J\x07\x08\x09\x0d\x7f\x9b", {card}, 40, 10);
     const std::string path = writeCard(fileSpec, "bytes.lvc");
 
-    EXPECT_EQ(run({path}, {keys::enter, keys::enter, keys::altX}), 0);
+    EXPECT_EQ(run({path}, {kKeyEnter, kKeyEnter, kKeyAltX}), 0);
     ASSERT_EQ(machine.seen.size(), 3u);
     EXPECT_TRUE(atKey(1).shows("Error opening file"));
     std::vector<Screen> screens = machine.seen;
