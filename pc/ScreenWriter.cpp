@@ -115,10 +115,15 @@ bool ScreenWriter::findScroll(const std::uint8_t* cells, Scroll& best) const {
     const int vr = visibleRows();
     bool unchanged[kRows];
     bool blank[kRows];
+    bool anyChanged = false;
     for (int y = 0; y < vr; ++y) {
         unchanged[y] = rowMatches(cells, y, y);
         blank[y] = rowBlank(cells, y);
+        anyChanged = anyChanged || !unchanged[y];
     }
+    // A scroll saves only rows that changed: with none (each wake-up while
+    // waiting for a key, say) the search below cannot find one.
+    if (!anyChanged) return false;
     int bestNet = 0;
     for (int k = 1; k < vr; ++k) {
         for (int dir = 1; dir >= -1; dir -= 2) {
