@@ -8,7 +8,9 @@ namespace {
 
 // Card files kept from fuzzing lvtool check, dump and decompile.
 TEST(LvtoolFuzzRegression, KeptCardFilesRunCleanly) {
-    for (const fuzz::KeptInput& in : fuzz::keptInputs(LV_SOURCE_DIR "/fuzz/regressions/lvtool"))
+    const auto inputs = fuzz::keptInputs(LV_SOURCE_DIR "/fuzz/regressions/lvtool");
+    ASSERT_FALSE(inputs.empty());
+    for (const fuzz::KeptInput& in : inputs)
         EXPECT_EQ(fuzz::runLvtool(in.bytes.data(), in.bytes.size()), "") << in.name;
 }
 
