@@ -34,37 +34,26 @@ bool monoHidden(std::uint8_t attr) { return (attr & 0x77) == 0; }
 
 std::string sgrFor(std::uint8_t attr, ColourDepth depth) {
     if (attr == kNormalAttr) return "\x1b[m";
-    const int fg = attr & 0x0F;
-    const int bg = (attr >> 4) & 0x07;
-    const bool blink = (attr & 0x80) != 0;
     std::string s = "\x1b[0";
-    switch (depth) {
-    case ColourDepth::sixteen:
-        s += fg < 8 ? ";3" : ";9";
-        s += static_cast<char>('0' + kColourOrderSwap[fg & 7]);
-        s += ";4";
-        s += static_cast<char>('0' + kColourOrderSwap[bg]);
-        break;
-    case ColourDepth::eight:
-        if (fg >= 8) s += ";1";
-        s += ";3";
-        s += static_cast<char>('0' + kColourOrderSwap[fg & 7]);
-        s += ";4";
-        s += static_cast<char>('0' + kColourOrderSwap[bg]);
-        break;
-    case ColourDepth::mono: {
+    if (depth == ColourDepth::mono) {
         // The monochrome adapter's reading of an attribute.
         const int f = attr & 0x07;
+        const int bg = (attr >> 4) & 0x07;
         if (bg == 7 && f == 0) {
             s += ";7";
         } else if (!monoHidden(attr)) {
             if (attr & 0x08) s += ";1";
             if (bg == 0 && f == 1) s += ";4";
         }
-        break;
+    } else {
+        const ColourPen p = colourPen(attr, depth);
+        if (p.bold) s += ";1";
+        s += ';';
+        appendNumber(s, p.fg);
+        s += ';';
+        appendNumber(s, p.bg);
     }
-    }
-    if (blink) s += ";5";
+    if (attr & 0x80) s += ";5";
     s += 'm';
     return s;
 }
