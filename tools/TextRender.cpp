@@ -16,7 +16,7 @@ void appendChar(std::string& out, std::uint8_t byte, const char* special) {
         out += hex;
         return;
     }
-    if (byte == '\\' || (byte < 0x80 && std::strchr(special, byte) && byte != 0)) out += '\\';
+    if (byte == '\\' || (byte < 0x80 && std::strchr(special, byte))) out += '\\';
     appendUtf8(out, cp437ToUnicode(byte));
 }
 
