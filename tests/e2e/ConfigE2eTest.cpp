@@ -80,13 +80,6 @@ Cell findCells(const std::vector<std::uint8_t>& cells, const std::string& text) 
     return {};
 }
 
-std::uint8_t charAt(const std::vector<std::uint8_t>& cells, int x, int y) {
-    return cells[(y * 80 + x) * 2];
-}
-std::uint8_t attrAt(const std::vector<std::uint8_t>& cells, int x, int y) {
-    return cells[(y * 80 + x) * 2 + 1];
-}
-
 // The first cell left of the text whose attribute differs from the text's: the
 // window's left frame column.
 Cell frameLeftOf(const std::vector<std::uint8_t>& cells, Cell text) {

@@ -21,6 +21,10 @@ void useTestEnvironment();
 std::string cardFolder(const std::string& prefix, const std::string& name,
                        const std::string& source, std::string& error);
 
+// Character and attribute of a cell in what Tmux::cells gives.
+inline int charAt(const std::vector<std::uint8_t>& cells, int x, int y) { return cells[(y * 80 + x) * 2]; }
+inline int attrAt(const std::vector<std::uint8_t>& cells, int x, int y) { return cells[(y * 80 + x) * 2 + 1]; }
+
 class Tmux {
 public:
     // command runs in the session's only pane through the shell; env are

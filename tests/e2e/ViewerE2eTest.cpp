@@ -71,8 +71,6 @@ bool hasLine(const std::string& screen, const std::string& line) {
     return false;
 }
 
-int attrAt(const std::vector<std::uint8_t>& cells, int x, int y) { return cells[(y * 80 + x) * 2 + 1]; }
-
 // Column and row of text on the screen, or -1.
 std::pair<int, int> find(const std::string& screen, const std::string& text) {
     int row = 0;
