@@ -339,7 +339,8 @@ TEST_F(ViewerE2e, ContextHelpInAPopupOverThePane) {
     ASSERT_TRUE(outer.waitFor("The printf card", kSlowMs)) << outer.screen();
     outer.keys("Escape");
     ASSERT_TRUE(outer.waitGone("The printf card", kSlowMs));
-    EXPECT_NE(outer.screen().find("call printf(x)"), std::string::npos);
+    // The pane comes back once the client has redrawn it after the popup.
+    EXPECT_TRUE(outer.waitFor("call printf(x)", kSlowMs)) << outer.screen();
 }
 
 }  // namespace
