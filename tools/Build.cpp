@@ -4,6 +4,7 @@
 
 #include "cardfile/Format.h"
 #include "tools/FileIo.h"
+#include "tools/MessageText.h"
 #include "tools/SourceParser.h"
 
 namespace lv::tool {
@@ -86,14 +87,15 @@ std::string defaultOutputPath(const std::string& source) { return pathWithExtens
 
 int buildCommand(const std::string& sourcePath, const std::string& output, std::ostream& err) {
     const std::string target = output.empty() ? defaultOutputPath(sourcePath) : output;
+    const std::string shownSource = escapeControls(sourcePath);
     if (target == sourcePath) {
-        err << "lvtool: " << sourcePath << ": the card file would replace the source; give -o FILE\n";
+        err << "lvtool: " << shownSource << ": the card file would replace the source; give -o FILE\n";
         return 1;
     }
     std::string text;
     std::string reason;
     if (!fileRead(sourcePath, text, reason)) {
-        err << "lvtool: cannot read " << sourcePath << ": " << reason << '\n';
+        err << "lvtool: cannot read " << shownSource << ": " << reason << '\n';
         return 1;
     }
     Diagnostics diag(sourcePath);
@@ -102,7 +104,7 @@ int buildCommand(const std::string& sourcePath, const std::string& output, std::
     if (!built) return 1;
     const auto& image = built->layout.image;
     if (!fileWriteReplacing(target, image.data(), image.size(), reason)) {
-        err << "lvtool: cannot write " << target << ": " << reason << '\n';
+        err << "lvtool: cannot write " << escapeControls(target) << ": " << reason << '\n';
         return 1;
     }
     return 0;

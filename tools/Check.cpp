@@ -5,6 +5,7 @@
 
 #include "tools/CheckText.h"
 #include "tools/HotKeys.h"
+#include "tools/MessageText.h"
 #include "tools/TextRender.h"
 
 namespace lv::tool {
@@ -245,11 +246,11 @@ int checkCommand(const std::string& path, std::ostream& out) {
     const auto problems = checkScan(scan);
     for (const auto& p : problems) out << problemLine(path, p) << '\n';
     if (problems.empty()) {
-        out << path << ": no problems (" << scan.cards.size() << " cards, "
+        out << escapeControls(path) << ": no problems (" << scan.cards.size() << " cards, "
             << scan.keywords.size() << " keywords)\n";
         return 0;
     }
-    out << path << ": " << problems.size() << (problems.size() == 1 ? " problem\n" : " problems\n");
+    out << escapeControls(path) << ": " << problems.size() << (problems.size() == 1 ? " problem\n" : " problems\n");
     return 1;
 }
 

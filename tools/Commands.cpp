@@ -10,6 +10,7 @@
 #include "tools/ConfigTool.h"
 #include "tools/Decompile.h"
 #include "tools/Dump.h"
+#include "tools/MessageText.h"
 
 namespace lv::tool {
 namespace {
@@ -96,7 +97,7 @@ bool parseArgs(const Command& c, int argc, char** argv, Args& a, std::ostream& e
                 return false;
             }
         } else if (arg.size() > 1 && arg[0] == '-') {
-            err << "lvtool " << c.name << ": unknown option " << arg << '\n';
+            err << "lvtool " << c.name << ": unknown option " << escapeControls(arg) << '\n';
             return false;
         } else {
             a.positional.push_back(arg);
@@ -137,11 +138,11 @@ int lvtoolMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
             return c.run(a, out, err);
         } catch (const std::exception& e) {
             // Nothing the input can cause ends here; a failure of the machine might.
-            err << "lvtool " << c.name << ": " << e.what() << '\n';
+            err << "lvtool " << c.name << ": " << escapeControls(e.what()) << '\n';
             return 1;
         }
     }
-    err << "lvtool: unknown command '" << name << "'\n";
+    err << "lvtool: unknown command '" << escapeControls(name) << "'\n";
     usage(err);
     return kUsageError;
 }

@@ -9,6 +9,7 @@
 #include "tools/ConfigFile.h"
 #include "tools/ConfigSettings.h"
 #include "tools/FileIo.h"
+#include "tools/MessageText.h"
 
 namespace lv::tool {
 namespace {
@@ -72,7 +73,7 @@ void usage(std::ostream& err) {
 
 void show(const std::string& program, std::size_t offset, const ConfigBlock& block,
           std::ostream& out) {
-    out << "# " << program << ": configuration block at offset " << offset << '\n';
+    out << "# " << escapeControls(program) << ": configuration block at offset " << offset << '\n';
     for (const auto& line : configLines(block)) {
         out << line.setting;
         if (!line.note.empty()) {
@@ -103,7 +104,7 @@ int configCommand(const std::vector<std::string>& args, std::ostream& out, std::
         } else if (options && a == "--") {
             options = false;
         } else if (options && a.size() > 1 && a[0] == '-') {
-            err << "lvtool config: unknown option " << a << '\n';
+            err << "lvtool config: unknown option " << escapeControls(a) << '\n';
             usage(err);
             return kUsageError;
         } else if (program.empty()) {
@@ -117,32 +118,33 @@ int configCommand(const std::vector<std::string>& args, std::ostream& out, std::
         return kUsageError;
     }
 
+    const std::string shown = escapeControls(program);
     // The file itself is rewritten, not a symbolic link that leads to it.
     std::error_code ec;
     const std::string resolved = std::filesystem::canonical(program, ec).string();
     if (ec) {
-        err << "lvtool config: cannot read " << program << ": " << ec.message() << '\n';
+        err << "lvtool config: cannot read " << shown << ": " << ec.message() << '\n';
         return kRefused;
     }
     // A device or a pipe would be read without end, and could not be replaced.
     if (!std::filesystem::is_regular_file(resolved, ec)) {
-        err << "lvtool config: " << program << ": not a regular file\n";
+        err << "lvtool config: " << shown << ": not a regular file\n";
         return kRefused;
     }
     std::string image;
     std::string reason;
     if (!fileRead(resolved, image, reason)) {
-        err << "lvtool config: cannot read " << program << ": " << reason << '\n';
+        err << "lvtool config: cannot read " << shown << ": " << reason << '\n';
         return kRefused;
     }
     const std::vector<std::size_t> hits = configFind(image);
     if (hits.empty()) {
-        err << "lvtool config: " << program
+        err << "lvtool config: " << shown
             << ": no configuration block found; is it an lv program?\n";
         return kRefused;
     }
     if (hits.size() > 1) {
-        err << "lvtool config: " << program << ": " << hits.size()
+        err << "lvtool config: " << shown << ": " << hits.size()
             << " configuration blocks found, at offsets";
         for (const auto at : hits) err << ' ' << at;
         err << "; not knowing which one the viewer reads, it is left alone\n";
@@ -150,7 +152,7 @@ int configCommand(const std::vector<std::string>& args, std::ostream& out, std::
     }
     const std::size_t at = hits.front();
     if (image.size() - at < sizeof(ConfigBlock)) {
-        err << "lvtool config: " << program << ": the configuration block at offset " << at
+        err << "lvtool config: " << shown << ": the configuration block at offset " << at
             << " is cut off by the end of the file\n";
         return kRefused;
     }
@@ -161,19 +163,19 @@ int configCommand(const std::vector<std::string>& args, std::ostream& out, std::
     for (const auto& s : settings) {
         std::string error;
         if (!configApply(block, s, error)) {
-            err << "lvtool config: " << s << ": " << error << '\n';
+            err << "lvtool config: " << escapeControls(s) << ": " << escapeControls(error) << '\n';
             refused = true;
         }
     }
     if (refused) {
-        err << "lvtool config: " << program << " was not changed\n";
+        err << "lvtool config: " << shown << " was not changed\n";
         return kRefused;
     }
 
     if (std::memcmp(&block, image.data() + at, sizeof block) != 0) {
         std::memcpy(image.data() + at, &block, sizeof block);
         if (!configWriteReplacing(resolved, image, reason)) {
-            err << "lvtool config: cannot write " << program << ": " << reason
+            err << "lvtool config: cannot write " << shown << ": " << reason
                 << "; it was not changed\n";
             return kRefused;
         }

@@ -8,6 +8,7 @@
 #include "tools/Build.h"
 #include "tools/FileIo.h"
 #include "tools/HotKeys.h"
+#include "tools/MessageText.h"
 #include "tools/SourceParser.h"
 #include "tools/Targets.h"
 #include "tools/TextRender.h"
@@ -198,40 +199,42 @@ std::string defaultSourcePath(const std::string& file) { return pathWithExtensio
 
 int decompileCommand(const std::string& path, const std::string& output, std::ostream& err) {
     const std::string target = output.empty() ? defaultSourcePath(path) : output;
+    const std::string shownPath = escapeControls(path);
+    const std::string shownTarget = escapeControls(target);
     if (target == path) {
-        err << "lvtool: " << path << ": the source would replace the card file; give -o SOURCE\n";
+        err << "lvtool: " << shownPath << ": the source would replace the card file; give -o SOURCE\n";
         return 1;
     }
     // A source of that name is most likely the author's own, with names and
     // comments the card file does not keep: it is replaced only when asked by name.
     if (output.empty() && ::access(target.c_str(), F_OK) == 0) {
-        err << "lvtool: " << target << " exists; give -o " << target << " to replace it\n";
+        err << "lvtool: " << shownTarget << " exists; give -o " << shownTarget << " to replace it\n";
         return 1;
     }
     const CardFileScan scan = scanCardFile(path);
     if (scan.openStatus < 0) {
-        err << "lvtool: " << path << ": " << statusText(scan.openStatus) << '\n';
+        err << "lvtool: " << shownPath << ": " << statusText(scan.openStatus) << '\n';
         return 1;
     }
     for (const auto& p : scan.problems) err << problemLine(path, p) << '\n';
     const DecompiledSource src = decompileScan(scan);
     std::string reason;
     if (!fileWriteReplacing(target, src.text.data(), src.text.size(), reason)) {
-        err << "lvtool: cannot write " << target << ": " << reason << '\n';
+        err << "lvtool: cannot write " << shownTarget << ": " << reason << '\n';
         return 1;
     }
-    for (const auto& n : src.notes) err << "lvtool: " << path << ": " << n << '\n';
+    for (const auto& n : src.notes) err << "lvtool: " << shownPath << ": " << n << '\n';
 
     std::string original;
     if (!fileRead(path, original, reason)) {
-        err << "lvtool: cannot read " << path << ": " << reason << '\n';
+        err << "lvtool: cannot read " << shownPath << ": " << reason << '\n';
         return 1;
     }
     Diagnostics diag(target);
     const auto rebuilt = buildCardFile(src.text, titleFromPath(target), diag);
     if (!rebuilt) {
         diag.print(err);
-        err << "lvtool: " << target << ": the source written does not build\n";
+        err << "lvtool: " << shownTarget << ": the source written does not build\n";
         return 1;
     }
     const auto& image = rebuilt->layout.image;
@@ -239,7 +242,7 @@ int decompileCommand(const std::string& path, const std::string& output, std::os
                    [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); })) {
         return scan.problems.empty() ? 0 : 1;
     }
-    err << "lvtool: " << target << ": does not build back to the same bytes: "
+    err << "lvtool: " << shownTarget << ": does not build back to the same bytes: "
         << whyDifferent(scan, *rebuilt) << '\n';
     return 1;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tools/MessageText.h"
+
 namespace lv::tool {
 
 void Diagnostics::error(SourcePos pos, std::string message) {
@@ -21,11 +23,12 @@ void Diagnostics::print(std::ostream& out) const {
         return a->pos.line != b->pos.line ? a->pos.line < b->pos.line
                                           : a->pos.column < b->pos.column;
     });
+    const std::string shownFile = escapeControls(file_);
     for (const auto* d : sorted) {
-        out << file_ << ':' << d->pos.line << ':' << d->pos.column << ": "
-            << (d->warning ? "warning: " : "") << d->message << '\n';
+        out << shownFile << ':' << d->pos.line << ':' << d->pos.column << ": "
+            << (d->warning ? "warning: " : "") << escapeControls(d->message) << '\n';
     }
-    if (full()) out << file_ << ": too many errors, stopped reading\n";
+    if (full()) out << shownFile << ": too many errors, stopped reading\n";
 }
 
 }  // namespace lv::tool

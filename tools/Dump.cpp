@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "tools/HotKeys.h"
+#include "tools/MessageText.h"
 #include "tools/Targets.h"
 #include "tools/TextRender.h"
 
@@ -49,7 +50,7 @@ private:
             t = cardName(static_cast<std::size_t>(link.target));
             if (static_cast<std::size_t>(link.target) >= s_.cards.size()) t += ", beyond the file";
         } else if (link.target == -9) {
-            t = "=" + escapeTarget(link.hidden);
+            t = "=" + renderPlain(link.hidden, ")");
         } else if (const auto name = commandName(link.target)) {
             t = "!" + *name;
         } else {
@@ -64,7 +65,7 @@ private:
     void headers() {
         const auto& f = s_.file;
         const auto& c = s_.card;
-        field("card file", s_.path);
+        field("card file", escapeControls(s_.path));
         field("length", std::to_string(s_.realLength) + " bytes (the header says " +
                             std::to_string(f.fileLength) + ")");
         field("version", std::to_string(f.version) + ", flags " + hex(f.flags, 4));
@@ -179,11 +180,11 @@ void dumpScan(const CardFileScan& scan, std::size_t card, std::ostream& out) {
 int dumpCommand(const std::string& path, long card, std::ostream& out, std::ostream& err) {
     const CardFileScan scan = scanCardFile(path);
     if (scan.openStatus < 0) {
-        err << "lvtool: " << path << ": " << statusText(scan.openStatus) << '\n';
+        err << "lvtool: " << escapeControls(path) << ": " << statusText(scan.openStatus) << '\n';
         return 1;
     }
     if (card > 0 && static_cast<std::size_t>(card) > scan.cards.size()) {
-        err << "lvtool: " << path << ": there is no card " << card << "; the file has "
+        err << "lvtool: " << escapeControls(path) << ": there is no card " << card << "; the file has "
             << scan.cards.size() << '\n';
         return 1;
     }

@@ -7,6 +7,7 @@
 #include "cardfile/Chain.h"
 #include "shell/Errors.h"
 #include "shell/Viewer.h"
+#include "tools/MessageText.h"
 #include "tools/ScanKeywords.h"
 
 namespace lv::tool {
@@ -20,7 +21,7 @@ std::string statusText(Status st) {
 }
 
 std::string problemLine(const std::string& file, const Problem& p) {
-    std::string line = file + ": " + p.where;
+    std::string line = escapeControls(file) + ": " + p.where;
     if (p.offset >= 0) line += " (offset " + std::to_string(p.offset) + ")";
     return line + ": " + p.what;
 }

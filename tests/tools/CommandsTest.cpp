@@ -143,5 +143,33 @@ TEST_F(Commands, DecompileNeverReplacesASourceUnasked) {
     EXPECT_EQ(run({"decompile", dir.file("h.lvc"), "-o", dir.file("h.lvc")}), 1);
 }
 
+// A file name or an argument is shown in messages with every byte a terminal
+// would act on as an escape, in every command.
+TEST_F(Commands, NamesAndArgumentsNeverReachTheTerminalRaw) {
+    const std::string name = "\x1b]0;X\x07\r\n\x9b" "6n";
+    const std::string shown = "\\e]0;X\\x07\\r\\n\\x9B" "6n";
+    const std::string badSource = writeSource(name + ".lvs", "@card a\n[x](#nowhere)\n");
+    const std::string program = writeSource(name, "no block here");
+    const std::vector<std::vector<std::string>> runs = {
+        {"check", dir.file(name + ".lvc")},
+        {"dump", dir.file(name + ".lvc")},
+        {"decompile", dir.file(name + ".lvc")},
+        {"build", badSource},
+        {"build", dir.file(name + "none.lvs")},
+        {"config", program, "history=40"},
+        {"config", program, name + "=1"},
+        {"config", "--" + name},
+        {"dump", "--" + name, "x"},
+        {name},
+    };
+    for (const auto& args : runs) {
+        EXPECT_NE(run(args), 0);
+        const std::string text = out.str() + err.str();
+        EXPECT_NE(text.find(shown), std::string::npos) << args[0] << ": " << text;
+        EXPECT_EQ(text.find_first_of("\x1b\x07\r\x9b"), std::string::npos) << args[0];
+        EXPECT_EQ(text.find(name), std::string::npos) << args[0];
+    }
+}
+
 }  // namespace
 }  // namespace lv::tool::test

@@ -234,7 +234,10 @@ TEST_F(DamagedFile, ProblemsBeyondTheViewersTables) {
 // as glyphs, so a control byte among them never acts on the terminal.
 TEST_F(DamagedFile, ControlBytesOfTheFileNeverReachTheOutputRaw) {
     CardFileSpec fileSpec = lv::test::simpleSpec({"x"});
-    fileSpec.cards[0].text = TextBuilder().link(0, "here", "\x1b[2J").symbols();
+    fileSpec.cards[0].text = TextBuilder()
+                                 .link(0, "here", "\x1b[2J")
+                                 .link(-9, "there", "\x1b]0;title\x07\x1b]52;c;eA==\x07\x1b""c\x1b[6n,X")
+                                 .symbols();
     fileSpec.keywords.push_back({"\x1b]0;title\x07", 5});
     const std::string path = lv::test::writeBytes(compileCardFile(fileSpec), dir.path(), "c.lvc");
     std::ostringstream checked;
@@ -248,6 +251,9 @@ TEST_F(DamagedFile, ControlBytesOfTheFileNeverReachTheOutputRaw) {
     }
     EXPECT_NE(checked.str().find("names card 6"), std::string::npos) << checked.str();
     EXPECT_NE(dumped.str().find("hidden text \"\u2190[2J\""), std::string::npos) << dumped.str();
+    EXPECT_NE(dumped.str().find("=\u2190]0;title\u2022\u2190]52;c;eA==\u2022\u2190" "c\u2190[6n,X"),
+              std::string::npos)
+        << dumped.str();
 }
 
 TEST_F(DamagedFile, RandomDamageNeverCrashes) {
