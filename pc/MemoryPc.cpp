@@ -56,22 +56,28 @@ void MemoryPc::teletypeNewLine(Cursor& cur, std::uint8_t* base) {
     cur.row = kRows - 1;
 }
 
-void MemoryPc::teletype(std::uint8_t ch) {
-    teletypeLog_ += static_cast<char>(ch);
+MemoryPc::Cursor& MemoryPc::teletypeCursor() {
     Cursor& cur = cursors_[page_];
-    std::uint8_t* base = pageOf(page_);
     // A cursor placed off the screen writes from the nearest cell.
     cur.col = std::min<std::uint8_t>(cur.col, kCols - 1);
     cur.row = std::min<std::uint8_t>(cur.row, kRows - 1);
-    switch (ch) {
-    case '\r': cur.col = 0; return;
-    case '\n': teletypeNewLine(cur, base); return;
-    case '\b':
-        if (cur.col > 0) --cur.col;
-        return;
-    case '\a': ++bells_; return;
-    default: break;
-    }
+    return cur;
+}
+
+void MemoryPc::teletype(std::uint8_t ch) {
+    if (ch != '\r' && ch != '\n' && ch != '\b' && ch != '\a') return teletypeGlyph(ch);
+    teletypeLog_ += static_cast<char>(ch);
+    Cursor& cur = teletypeCursor();
+    if (ch == '\r') cur.col = 0;
+    else if (ch == '\n') teletypeNewLine(cur, pageOf(page_));
+    else if (ch == '\b') cur.col = cur.col > 0 ? static_cast<std::uint8_t>(cur.col - 1) : 0;
+    else ++bells_;
+}
+
+void MemoryPc::teletypeGlyph(std::uint8_t ch) {
+    teletypeLog_ += static_cast<char>(ch);
+    Cursor& cur = teletypeCursor();
+    std::uint8_t* base = pageOf(page_);
     base[cur.row * kRowBytes + cur.col * 2] = ch;
     if (++cur.col == kCols) {
         cur.col = 0;

@@ -46,6 +46,7 @@ public:
     // page scrolls up one row; the new bottom row is blanks in the attribute
     // that the cell under the cursor had.
     void teletype(std::uint8_t ch) override;
+    void teletypeGlyph(std::uint8_t ch) override;
     std::uint8_t* segment(std::uint16_t seg) override;   // null for other segments
     // Port 3DAh bit 0 runs through 1, 1, 0, 0, 0 and again, one step per read.
     std::uint8_t inPort(std::uint16_t port) override;
@@ -144,6 +145,7 @@ private:
     bool faultHere(FileOp op);
     std::uint8_t* pageOf(std::uint8_t page);
     void teletypeNewLine(Cursor& cur, std::uint8_t* base);
+    Cursor& teletypeCursor();
     void checkScreenWrites();
 
     std::vector<std::uint8_t> colour_;

@@ -29,6 +29,9 @@ public:
     virtual void getCursor(std::uint8_t page, std::uint8_t& col, std::uint8_t& row) = 0;
     virtual void setCursor(std::uint8_t page, std::uint8_t col, std::uint8_t row) = 0;
     virtual void teletype(std::uint8_t ch) = 0;
+    // 0Ah at the cursor, then the cursor moved on as teletype moves it: the
+    // byte's glyph, also for the bell, backspace, CR and LF that teletype acts on.
+    virtual void teletypeGlyph(std::uint8_t ch) = 0;
 
     // Screen memory: kSegmentBytes bytes at kColourSegment or kMonoSegment.
     virtual std::uint8_t* segment(std::uint16_t seg) = 0;

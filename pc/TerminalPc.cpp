@@ -232,11 +232,15 @@ void TerminalPc::teletype(std::uint8_t ch) {
     case '\n': out += '\n'; break;
     case 0x08: out += '\b'; break;
     case 0x07: out += '\a'; break;
-    default:
-        if (env_.utf8) out += cp437Utf8(ch);
-        else out += cp437Ascii(ch);
+    default: teletypeGlyph(ch); return;
     }
     if (ch == '\n' && !fullScreen_) flushTeletype();
+}
+
+void TerminalPc::teletypeGlyph(std::uint8_t ch) {
+    std::string& out = fullScreen_ ? teletypeLater_ : teletypeOut_;
+    if (env_.utf8) out += cp437Utf8(ch);
+    else out += cp437Ascii(ch);
 }
 
 void TerminalPc::flushTeletype() {

@@ -67,6 +67,7 @@ public:
     void getCursor(std::uint8_t page, std::uint8_t& col, std::uint8_t& row) override;
     void setCursor(std::uint8_t page, std::uint8_t col, std::uint8_t row) override;
     void teletype(std::uint8_t ch) override;
+    void teletypeGlyph(std::uint8_t ch) override;
     std::uint8_t* segment(std::uint16_t seg) override;
     // No CRT: bit 0 toggles on every read, so every retrace wait ends at once.
     std::uint8_t inPort(std::uint16_t port) override;

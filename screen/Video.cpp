@@ -132,6 +132,11 @@ void vidTeletype(const char* text) {
     for (; *text; ++text) machine.teletype(static_cast<std::uint8_t>(*text));
 }
 
+void vidTeletypeGlyphs(const char* text) {
+    Pc& machine = pc();
+    for (; *text; ++text) machine.teletypeGlyph(static_cast<std::uint8_t>(*text));
+}
+
 void vidReset() {
     videoPage = 0;
     snowCheck = 0;

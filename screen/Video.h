@@ -50,6 +50,10 @@ void vidFillColumn(std::uint8_t* dst, std::uint8_t ch, std::uint8_t attr, std::u
 // Each byte up to the terminating zero through the firmware teletype.
 void vidTeletype(const char* text);
 
+// Each byte as its glyph, none acted on: text from outside, such as a file name,
+// cannot ring the bell or overwrite the line.
+void vidTeletypeGlyphs(const char* text);
+
 // Tests: videoPage 0, snowCheck 0, screenBase at B800h:0000h of the installed PC.
 void vidReset();
 

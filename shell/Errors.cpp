@@ -45,7 +45,7 @@ void consoleReport(const char* message, const char* detail) {
     vidTeletype(message);
     if (detail && detail[0] != '\0') {
         vidTeletype(": ");
-        vidTeletype(detail);
+        vidTeletypeGlyphs(detail);
     }
     vidTeletype("\r\n");
 }

@@ -20,6 +20,7 @@ public:
     void getCursor(std::uint8_t, std::uint8_t& col, std::uint8_t& row) override { col = row = 0; }
     void setCursor(std::uint8_t, std::uint8_t, std::uint8_t) override {}
     void teletype(std::uint8_t) override {}
+    void teletypeGlyph(std::uint8_t) override {}
     std::uint8_t* segment(std::uint16_t seg) override;
     std::uint8_t inPort(std::uint16_t) override { return toggle_ ^= 1; }
     void disableInterrupts() override {}

@@ -48,6 +48,16 @@ TEST_F(ErrorsTest, ConsoleReportWritesAtTheCursor) {
     EXPECT_EQ(machine.cursorRow(), 5);
 }
 
+// A file name is text from outside: none of its bytes may ring the bell, move
+// the cursor back or start the line again over the message.
+TEST_F(ErrorsTest, ConsoleDetailShowsEveryByteAsItsGlyph) {
+    reportError(errOpen, "x\rLoaded OK\a\b\n.lvc");
+    EXPECT_EQ(machine.bells(), 0u);
+    EXPECT_EQ(machine.rowTrimmed(3), "Error opening file: x\rLoaded OK\a\b\n.lvc");
+    EXPECT_EQ(machine.cursorCol(), 0);
+    EXPECT_EQ(machine.cursorRow(), 4);
+}
+
 TEST_F(ErrorsTest, InBoxReportsGoToTheMessageBox) {
     winStart();
     errorsInBox = true;

@@ -30,13 +30,18 @@ TEST(TerminalPc, TeletypeWritesPlainLinesAndNothingElse) {
     Pty pty;
     {
         TerminalPc pc(pty.slave(), xterm());
-        for (char c : std::string_view("usage: lv FILE\r\n\xC4\xC4\r\n")) pc.teletype(static_cast<std::uint8_t>(c));
+        for (char c : std::string_view("usage: lv FILE\r\n\xC4\xC4")) pc.teletype(static_cast<std::uint8_t>(c));
+        for (char c : std::string_view("\a\b\r\n")) pc.teletypeGlyph(static_cast<std::uint8_t>(c));
+        pc.teletype('\r');
+        pc.teletype('\n');
         pc.finish();
     }
     ASSERT_TRUE(pty.waitFor("\u2500\u2500"));
     const std::string out = pty.output();
     EXPECT_NE(out.find("usage: lv FILE"), std::string::npos);
     EXPECT_EQ(out.find('\x1b'), std::string::npos) << "no mode, no colour, no cursor move";
+    EXPECT_NE(out.find("\u2500\u2500\u2022\u25D8\u266A\u25D9"), std::string::npos) << out;
+    EXPECT_EQ(out.find_first_of("\a\b"), std::string::npos);
 }
 
 TEST(TerminalPc, WaitingForAKeyGoesFullScreenAndSendsTheScreen) {
