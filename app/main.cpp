@@ -5,8 +5,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "pc/TerminalPc.h"
 #include "shell/Main.h"
+#include "terminal/TerminalPc.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "pc/TerminalPc.h"
+#include "terminal/TerminalPc.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <string>
 
 #include "card/Encoder.h"
-#include "tools/Build.h"
-#include "tools/Diagnostics.h"
-#include "tools/SourceParser.h"
+#include "tools/common/Diagnostics.h"
+#include "tools/source/Build.h"
+#include "tools/source/SourceParser.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "cardfile/Chain.h"
 #include "cardfile/Format.h"
 #include "cardfile/Vstr.h"
-#include "shell/Viewer.h"
+#include "viewer/Viewer.h"
 
 namespace lv {
 

@@ -9,8 +9,7 @@
 #include "screen/Video.h"
 #include "screen/Viewport.h"
 #include "screen/Window.h"
-#include "shell/ConfigBlock.h"
-#include "shell/Viewer.h"
+#include "viewer/Viewer.h"
 
 namespace lv {
 
@@ -75,12 +74,10 @@ std::int16_t textAreaHeight(const Viewer& v) {
     return static_cast<std::int16_t>(std::max(h, 0));
 }
 
-Status cardShow(Viewer& v, std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h,
-                bool openNew) {
+Status cardShow(Viewer& v, const CardWindowStyle& style, std::int16_t x, std::int16_t y,
+                std::int16_t w, std::int16_t h, bool openNew) {
     if (openNew || !v.cardWinOpen) {
-        const std::uint16_t flags = config.winFlags;
-        const ColourSet colours = config.colours;
-        Window* win = winOpen(x, y, w, h, v.hdr.title, flags, colours);
+        Window* win = winOpen(x, y, w, h, v.hdr.title, style.flags, style.colours);
         if (!win) return errNoMemory;
         v.cardWin = win;
     }

@@ -5,16 +5,24 @@
 
 #include <cstdint>
 
-#include "shell/ErrorCodes.h"
+#include "base/ErrorCodes.h"
+#include "screen/Window.h"
 
 namespace lv {
 
 struct Viewer;
 
-// Opens the card window (openNew) or reuses it, and draws the whole card.
+// How the card window is opened: its window flags and colours (the shell's
+// configuration block holds them).
+struct CardWindowStyle {
+    std::uint16_t flags;
+    ColourSet colours;
+};
+
+// Opens the card window (openNew) in style, or reuses it, and draws the whole card.
 // 0, or errNoMemory when the window cannot be opened.
-Status cardShow(Viewer& v, std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h,
-                bool openNew);
+Status cardShow(Viewer& v, const CardWindowStyle& style, std::int16_t x, std::int16_t y,
+                std::int16_t w, std::int16_t h, bool openNew);
 
 struct TextSkip {
     std::int16_t x;

@@ -4,7 +4,7 @@
 #include "card/Decoder.h"
 #include "cardfile/Format.h"
 #include "screen/Video.h"
-#include "shell/Viewer.h"
+#include "viewer/Viewer.h"
 
 namespace lv {
 

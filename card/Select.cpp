@@ -8,7 +8,7 @@
 #include "screen/Keyboard.h"
 #include "screen/Viewport.h"
 #include "screen/Window.h"
-#include "shell/Viewer.h"
+#include "viewer/Viewer.h"
 
 namespace lv {
 

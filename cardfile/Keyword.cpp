@@ -7,7 +7,7 @@
 #include "cardfile/ByteOrder.h"
 #include "cardfile/Chain.h"
 #include "cardfile/Format.h"
-#include "shell/Viewer.h"
+#include "cardfile/RecFile.h"
 
 namespace lv {
 
@@ -53,8 +53,8 @@ int keywordCompare(std::string_view a, std::string_view b) {
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
-std::int32_t keywordLookup(Viewer& v, const char* keyword) {
-    std::int32_t offset = v.file.header.keywordRoot;
+std::int32_t keywordLookup(RecFile& file, std::uint8_t* nodeBuf, const char* keyword) {
+    std::int32_t offset = file.header.keywordRoot;
     if (offset == 0) return errNotFound;
     const auto* sought = reinterpret_cast<const std::uint8_t*>(keyword);
     if (sought[0] == 0) return errNotFound;
@@ -64,11 +64,11 @@ std::int32_t keywordLookup(Viewer& v, const char* keyword) {
     std::uint8_t bound[kKeywordNodeMax];
     bool haveBound = false;
     for (;;) {
-        Node node{v.kwBuf, 0, 0};
-        const Status st = chainRead(v.file, offset, v.kwBuf, kKeywordNodeMax, node.length);
+        Node node{nodeBuf, 0, 0};
+        const Status st = chainRead(file, offset, nodeBuf, kKeywordNodeMax, node.length);
         if (st < 0) return st;
         if (node.length < kKwEntries) return errDataMismatch;
-        node.n = getI16(v.kwBuf + kKwCount);
+        node.n = getI16(nodeBuf + kKwCount);
         if (node.n <= 0) return errNotFound;
         if (node.stringArea() > node.length) return errDataMismatch;
 

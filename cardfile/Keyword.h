@@ -7,15 +7,15 @@
 
 namespace lv {
 
-struct Viewer;
+struct RecFile;
 
 // The order of the keyword index: bytes unsigned, a-z taken as A-Z, a string that
 // ends first sorts first. Negative, 0 or positive. The writer builds its trees by it.
 int keywordCompare(std::string_view a, std::string_view b);
 
-// The 0-based card of keyword in the open card file of the Viewer (its nodes are read
-// into kwBuf), errNotFound, or an error of reading a node (errDataMismatch for a node
+// The 0-based card of keyword in the open card file (its nodes are read into
+// nodeBuf, kKeywordNodeMax bytes), errNotFound, or an error of reading a node (errDataMismatch for a node
 // that is damaged or breaks the order of the tree).
-std::int32_t keywordLookup(Viewer& v, const char* keyword);
+std::int32_t keywordLookup(RecFile& file, std::uint8_t* nodeBuf, const char* keyword);
 
 }  // namespace lv

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "shell/ErrorCodes.h"
+#include "base/ErrorCodes.h"
 
 namespace lv {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "base/ErrorCodes.h"
 #include "pc/Pc.h"
-#include "shell/ErrorCodes.h"
 
 namespace lv {
 

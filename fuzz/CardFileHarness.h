@@ -16,13 +16,14 @@
 #include "card/CardShow.h"
 #include "card/LinkText.h"
 #include "card/Select.h"
-#include "cardfile/CardFile.h"
 #include "cardfile/Keyword.h"
 #include "fuzz/Harness.h"
 #include "screen/Keyboard.h"
+#include "shell/ConfigBlock.h"
 #include "shell/Main.h"
 #include "shell/Start.h"
-#include "shell/Viewer.h"
+#include "viewer/CardFile.h"
+#include "viewer/Viewer.h"
 
 namespace lv::fuzz {
 
@@ -84,7 +85,7 @@ inline std::string exerciseCards(const std::string& path) {
         if (cardLoad(viewer) < 0) continue;
         viewer.scrollX = viewer.scrollY = 0;
         const Status shown = cardShow(
-            viewer, viewer.winX, viewer.winY, static_cast<std::int16_t>(viewer.hdr.textWidth + 2),
+            viewer, {config.winFlags, config.colours}, viewer.winX, viewer.winY, static_cast<std::int16_t>(viewer.hdr.textWidth + 2),
             static_cast<std::int16_t>(viewer.hdr.textHeight + viewer.barRows + 2),
             viewer.cardWinOpen == 0);
         if (shown < 0) continue;
@@ -121,7 +122,7 @@ inline std::string exerciseCards(const std::string& path) {
     }
     for (const char* fixed : {"", "A", "index", "zzzzzzzz", "_"}) words.insert(fixed);
     for (const std::string& w : words) {
-        const std::int32_t card = keywordLookup(viewer, w.c_str());
+        const std::int32_t card = keywordLookup(viewer.file, viewer.kwBuf, w.c_str());
         if (card >= 0) {
             // A keyword may name a card the file does not have; loading it says so.
             viewer.pos.card = static_cast<std::int16_t>(card);

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "fuzz/Harness.h"
-#include "pc/KeyDecoder.h"
-#include "pc/PaneCapture.h"
-#include "pc/ScreenWriter.h"
+#include "terminal/KeyDecoder.h"
+#include "terminal/PaneCapture.h"
+#include "terminal/ScreenWriter.h"
 
 namespace lv::fuzz {
 

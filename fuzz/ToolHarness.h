@@ -13,16 +13,16 @@
 #include <string_view>
 
 #include "card/CardLoad.h"
-#include "cardfile/CardFile.h"
 #include "fuzz/Harness.h"
 #include "shell/Start.h"
-#include "shell/Viewer.h"
-#include "tools/Build.h"
-#include "tools/Check.h"
-#include "tools/Decompile.h"
-#include "tools/Dump.h"
-#include "tools/Scan.h"
-#include "tools/SourceParser.h"
+#include "tools/inspect/Check.h"
+#include "tools/inspect/Decompile.h"
+#include "tools/inspect/Dump.h"
+#include "tools/inspect/Scan.h"
+#include "tools/source/Build.h"
+#include "tools/source/SourceParser.h"
+#include "viewer/CardFile.h"
+#include "viewer/Viewer.h"
 
 namespace lv::fuzz {
 

@@ -1,9 +1,9 @@
 #include <cstring>
 
+#include "base/ProgramExit.h"
 #include "screen/Video.h"
 #include "shell/ConfigBlock.h"
 #include "shell/Errors.h"
-#include "shell/ProgramExit.h"
 
 namespace lv {
 

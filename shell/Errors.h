@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "shell/ErrorCodes.h"
+#include "base/ErrorCodes.h"
 
 namespace lv {
 

@@ -2,17 +2,17 @@
 
 #include <cstdint>
 
+#include "base/ProgramExit.h"
 #include "card/Decoder.h"
 #include "card/Select.h"
-#include "cardfile/CardFile.h"
 #include "screen/Video.h"
 #include "screen/Viewport.h"
 #include "screen/Window.h"
 #include "shell/ConfigBlock.h"
 #include "shell/Errors.h"
-#include "shell/ProgramExit.h"
 #include "shell/Start.h"
-#include "shell/Viewer.h"
+#include "viewer/CardFile.h"
+#include "viewer/Viewer.h"
 
 namespace lv {
 

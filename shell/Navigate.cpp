@@ -11,11 +11,11 @@
 #include "screen/Window.h"
 #include "shell/ConfigBlock.h"
 #include "shell/Errors.h"
-#include "shell/History.h"
 #include "shell/Request.h"
 #include "shell/Start.h"
 #include "shell/StartRequest.h"
-#include "shell/Viewer.h"
+#include "viewer/History.h"
+#include "viewer/Viewer.h"
 
 namespace lv {
 
@@ -51,7 +51,7 @@ Status showCard(Viewer& v, std::int16_t& reload) {
         v.cardWinOpen = 0;
     }
     const Status shown =
-        cardShow(v, v.winX, v.winY, static_cast<std::int16_t>(v.hdr.textWidth + 2),
+        cardShow(v, {config.winFlags, config.colours}, v.winX, v.winY, static_cast<std::int16_t>(v.hdr.textWidth + 2),
                  static_cast<std::int16_t>(v.hdr.textHeight + v.barRows + 2), v.cardWinOpen == 0);
     if (shown < 0) return shown;
     reload = 0;

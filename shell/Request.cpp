@@ -3,13 +3,14 @@
 #include <cstring>
 
 #include "card/LinkText.h"
-#include "cardfile/CardFile.h"
 #include "cardfile/Keyword.h"
 #include "screen/Video.h"
 #include "shell/ConfigBlock.h"
-#include "shell/History.h"
+#include "shell/Errors.h"
 #include "shell/StartRequest.h"
-#include "shell/Viewer.h"
+#include "viewer/CardFile.h"
+#include "viewer/History.h"
+#include "viewer/Viewer.h"
 
 namespace lv {
 
@@ -21,7 +22,7 @@ Status requestLoad(Viewer& v, bool open, const char* name) {
         const Status r = cardFileReopen(v);
         return r < 0 ? r : 0;
     }
-    const Status r = cardFileLoad(v, name, true);
+    const Status r = cardFileLoad(v, name, true, reportError);
     if (r < 0) return r;
     return r == 1 ? 1 : 0;
 }
@@ -63,7 +64,7 @@ void requestPosition(Viewer& v, const StartRequest& request) {
             vidGetCursor(col, row);
             screenWord(static_cast<std::int16_t>(col), static_cast<std::int16_t>(row), keyword);
         }
-        const std::int32_t k = keywordLookup(v, keyword);
+        const std::int32_t k = keywordLookup(v.file, v.kwBuf, keyword);
         if (k >= 0) {
             target = k;
             hasTarget = true;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "shell/ErrorCodes.h"
+#include "base/ErrorCodes.h"
 
 namespace lv {
 

@@ -2,16 +2,16 @@
 
 #include <cstring>
 
-#include "cardfile/CardFile.h"
 #include "screen/Video.h"
 #include "screen/Window.h"
 #include "shell/ConfigBlock.h"
 #include "shell/Errors.h"
-#include "shell/History.h"
 #include "shell/Navigate.h"
 #include "shell/Request.h"
 #include "shell/StartRequest.h"
-#include "shell/Viewer.h"
+#include "viewer/CardFile.h"
+#include "viewer/History.h"
+#include "viewer/Viewer.h"
 
 namespace lv {
 
@@ -34,7 +34,7 @@ Status viewerStart(Viewer& v, const char* name, std::int16_t historySize, std::u
     snowCheck = snow;
     const Status r = viewerAlloc(v, historySize);
     if (r < 0) return r;
-    const Status loaded = cardFileLoad(v, name, false);
+    const Status loaded = cardFileLoad(v, name, false, reportError);
     if (loaded != 1) return loaded;
     cardFileClose(v);
     v.pos = histReset(*v.hist, v.path);

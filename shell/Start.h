@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "shell/ErrorCodes.h"
+#include "base/ErrorCodes.h"
 
 namespace lv {
 

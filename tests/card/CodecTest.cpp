@@ -12,13 +12,13 @@
 #include "card/Compile.h"
 #include "card/Decoder.h"
 #include "cardfile/ByteOrder.h"
-#include "cardfile/CardFile.h"
 #include "cardfile/Format.h"
 #include "cardfile/Keyword.h"
 #include "shell/Errors.h"
-#include "shell/Viewer.h"
 #include "support/MemoryPcFixture.h"
 #include "support/TestCards.h"
+#include "viewer/CardFile.h"
+#include "viewer/Viewer.h"
 
 namespace lv {
 namespace {
@@ -72,7 +72,7 @@ protected:
     }
 
     Status load(const CardFileSpec& fileSpec) {
-        return cardFileLoad(*v, test::writeCardFile(fileSpec, dir.path(), "help.lvc").c_str(), false);
+        return cardFileLoad(*v, test::writeCardFile(fileSpec, dir.path(), "help.lvc").c_str(), false, reportError);
     }
 
     std::vector<LinkEntry> links() const {
@@ -133,9 +133,9 @@ TEST_F(CompiledFile, ViewerReadsBackEveryCardAsCompiled) {
         // (hidden text of the one -9 link holds no line end, so the break is safe)
         EXPECT_EQ(back, fileSpec.cards[n].text);
     }
-    for (const auto& k : fileSpec.keywords) EXPECT_EQ(keywordLookup(*v, k.word.c_str()), k.card) << k.word;
-    EXPECT_EQ(keywordLookup(*v, "INDEX"), 0);
-    EXPECT_EQ(keywordLookup(*v, "nothing"), errNotFound);
+    for (const auto& k : fileSpec.keywords) EXPECT_EQ(keywordLookup(v->file, v->kwBuf, k.word.c_str()), k.card) << k.word;
+    EXPECT_EQ(keywordLookup(v->file, v->kwBuf, "INDEX"), 0);
+    EXPECT_EQ(keywordLookup(v->file, v->kwBuf, "nothing"), errNotFound);
 }
 
 TEST_F(CompiledFile, FillerOfATinyCodeNeverDecodes) {
@@ -176,7 +176,7 @@ TEST_F(CompiledFile, FileWithoutCardsBarOrKeywordsLoads) {
     EXPECT_EQ(v->hdr.cardCount, 0);
     EXPECT_EQ(v->barRows, 0);
     EXPECT_EQ(v->file.header.keywordRoot, 0);
-    EXPECT_EQ(keywordLookup(*v, "x"), errNotFound);
+    EXPECT_EQ(keywordLookup(v->file, v->kwBuf, "x"), errNotFound);
 }
 
 struct SizeCase {

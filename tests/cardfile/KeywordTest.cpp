@@ -11,9 +11,9 @@
 #include "cardfile/Format.h"
 #include "cardfile/Keyword.h"
 #include "cardfile/Writer.h"
-#include "shell/Viewer.h"
 #include "support/MemoryPcFixture.h"
 #include "support/TestCards.h"
+#include "viewer/Viewer.h"
 
 namespace lv {
 namespace {
@@ -74,7 +74,7 @@ protected:
         const std::string name = test::writeBytes(image, dir.path(), "kw.lvc");
         ASSERT_EQ(recOpenHeader(v->file, name.c_str(), recModeRead), errOk);
     }
-    std::int32_t lookup(const std::string& word) { return keywordLookup(*v, word.c_str()); }
+    std::int32_t lookup(const std::string& word) { return keywordLookup(v->file, v->kwBuf, word.c_str()); }
     unsigned reads() const { return machine.fileCalls(FileOp::read); }
 
     // Root BETA and DELTA; BETA's child holds CHARLIE, DELTA's child EPSILON.

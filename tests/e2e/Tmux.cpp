@@ -10,7 +10,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "pc/PaneCapture.h"
+#include "terminal/PaneCapture.h"
 
 namespace lv::e2e {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "base/ProgramExit.h"
 #include "shell/ConfigBlock.h"
-#include "shell/ProgramExit.h"
 #include "support/MemoryPcFixture.h"
 
 namespace lv {

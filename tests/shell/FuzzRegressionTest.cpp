@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "base/ErrorCodes.h"
 #include "cardfile/ByteOrder.h"
 #include "cardfile/Format.h"
 #include "fuzz/CardFileHarness.h"
 #include "fuzz/Regressions.h"
-#include "shell/ErrorCodes.h"
 #include "support/ViewerFixture.h"
 
 namespace lv {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "base/ErrorCodes.h"
 #include "shell/ConfigBlock.h"
-#include "shell/ErrorCodes.h"
-#include "shell/Viewer.h"
 #include "support/ViewerFixture.h"
+#include "viewer/Viewer.h"
 
 namespace lv {
 namespace {

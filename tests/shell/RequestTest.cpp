@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "cardfile/CardFile.h"
 #include "shell/ConfigBlock.h"
 #include "shell/Errors.h"
-#include "shell/History.h"
 #include "shell/Request.h"
 #include "shell/Start.h"
 #include "shell/StartRequest.h"
-#include "shell/Viewer.h"
 #include "support/ViewerFixture.h"
+#include "viewer/CardFile.h"
+#include "viewer/History.h"
+#include "viewer/Viewer.h"
 
 namespace lv {
 namespace {

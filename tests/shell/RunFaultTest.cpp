@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "base/ErrorCodes.h"
 #include "shell/ConfigBlock.h"
-#include "shell/ErrorCodes.h"
 #include "shell/Errors.h"
 #include "shell/Main.h"
 #include "shell/Start.h"
-#include "shell/Viewer.h"
 #include "support/ViewerFixture.h"
+#include "viewer/Viewer.h"
 
 // Faults of the file services and the heap injected at every point of a run: each
 // must end with its own error code where the design reports one, the screen as found,

@@ -7,9 +7,9 @@
 
 #include "cardfile/Format.h"
 #include "shell/ConfigBlock.h"
-#include "shell/History.h"
-#include "shell/Viewer.h"
 #include "support/ViewerFixture.h"
+#include "viewer/History.h"
+#include "viewer/Viewer.h"
 
 namespace lv {
 namespace {

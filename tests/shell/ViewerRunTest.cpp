@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "base/ErrorCodes.h"
 #include "cardfile/Format.h"
 #include "shell/ConfigBlock.h"
-#include "shell/ErrorCodes.h"
 #include "support/ViewerFixture.h"
 
 namespace lv {

@@ -7,12 +7,12 @@
 #include "card/Decoder.h"
 #include "card/Encoder.h"
 #include "card/Select.h"
-#include "cardfile/CardFile.h"
 #include "cardfile/RecFile.h"
 #include "screen/Window.h"
 #include "shell/ConfigBlock.h"
 #include "shell/Errors.h"
-#include "shell/History.h"
+#include "viewer/CardFile.h"
+#include "viewer/History.h"
 
 namespace lv::test {
 
@@ -47,7 +47,7 @@ void CardFixture::loadImage(const std::vector<std::uint8_t>& bytes) {
     image = bytes;
     const std::string path = writeBytes(image, dir.path(), "cards.lvc");
     recClose(v.file);
-    ASSERT_EQ(cardFileLoad(v, path.c_str(), false), 1);
+    ASSERT_EQ(cardFileLoad(v, path.c_str(), false, reportError), 1);
 }
 
 std::vector<std::uint8_t> CardFixture::withCardLines(std::int16_t card, std::int16_t lines) const {
@@ -65,7 +65,7 @@ Status CardFixture::loadCard(std::uint16_t card) {
 }
 
 Status CardFixture::show() {
-    return cardShow(v, v.winX, v.winY, static_cast<std::int16_t>(v.hdr.textWidth + 2),
+    return cardShow(v, {config.winFlags, config.colours}, v.winX, v.winY, static_cast<std::int16_t>(v.hdr.textWidth + 2),
                     static_cast<std::int16_t>(v.hdr.textHeight + v.barRows + 2), v.cardWinOpen == 0);
 }
 

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "base/ErrorCodes.h"
 #include "card/CardLoad.h"
 #include "card/Compile.h"
 #include "card/Encoder.h"
 #include "cardfile/Writer.h"
-#include "shell/ErrorCodes.h"
-#include "shell/Viewer.h"
 #include "support/MemoryPcFixture.h"
 #include "support/TestCards.h"
+#include "viewer/Viewer.h"
 
 namespace lv {
 inline void PrintTo(const LinkEntry& e, std::ostream* os) {

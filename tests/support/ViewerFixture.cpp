@@ -3,15 +3,15 @@
 #include <stdexcept>
 
 #include "card/Decoder.h"
+#include "card/Select.h"
 #include "cardfile/ByteOrder.h"
 #include "cardfile/Format.h"
-#include "card/Select.h"
-#include "cardfile/CardFile.h"
 #include "shell/ConfigBlock.h"
 #include "shell/Errors.h"
 #include "shell/Main.h"
-#include "shell/Viewer.h"
 #include "support/MemoryPcFixture.h"
+#include "viewer/CardFile.h"
+#include "viewer/Viewer.h"
 
 namespace lv {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pc/Cp437.h"
+#include "terminal/Cp437.h"
 
 namespace lv {
 namespace {

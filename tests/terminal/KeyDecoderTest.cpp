@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/KeyDecoder.h"
+#include "terminal/KeyDecoder.h"
 
 namespace lv {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/PaneCapture.h"
+#include "terminal/PaneCapture.h"
 
 namespace lv {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "FakeTerminal.h"
-#include "pc/ScreenWriter.h"
+#include "terminal/ScreenWriter.h"
 
 namespace lv {
 namespace {

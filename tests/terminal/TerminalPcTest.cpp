@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Pty.h"
-#include "pc/TerminalPc.h"
+#include "terminal/TerminalPc.h"
 
 namespace lv {
 namespace {

@@ -7,8 +7,8 @@
 #include "FakeTerminal.h"
 #include "cardfile/Format.h"
 #include "fuzz/TerminalHarness.h"
-#include "pc/ScreenWriter.h"
 #include "support/ViewerFixture.h"
+#include "terminal/ScreenWriter.h"
 
 // No byte of a card file, a link text or a screen word reaches the terminal as a
 // control character or escape sequence: the viewer puts them in screen cells, and

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "Pty.h"
-#include "pc/TerminalState.h"
+#include "terminal/TerminalState.h"
 
 namespace lv {
 namespace {

@@ -113,8 +113,8 @@ TEST_F(BuildReadBack, EmptyCardAndKeywords) {
     const std::vector<std::pair<const char*, int>> words = {
         {"start", 0}, {"INDEX", 0}, {"index", 0}, {"two words", 0}, {"KEYS", 1},
         {"only_by_keyword", 3}};
-    for (const auto& [word, card] : words) EXPECT_EQ(keywordLookup(v, word), card) << word;
-    EXPECT_EQ(keywordLookup(v, "last"), errNotFound);
+    for (const auto& [word, card] : words) EXPECT_EQ(keywordLookup(v.file, v.kwBuf, word), card) << word;
+    EXPECT_EQ(keywordLookup(v.file, v.kwBuf, "last"), errNotFound);
 }
 
 }  // namespace

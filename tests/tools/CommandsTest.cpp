@@ -9,9 +9,9 @@
 #include "ToolTest.h"
 #include "support/MemoryPcFixture.h"
 #include "support/TestCards.h"
-#include "tools/Build.h"
-#include "tools/Commands.h"
-#include "tools/Dump.h"
+#include "tools/inspect/Dump.h"
+#include "tools/lvtool/Commands.h"
+#include "tools/source/Build.h"
 
 namespace lv::tool::test {
 namespace {

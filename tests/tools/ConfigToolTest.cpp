@@ -14,9 +14,9 @@
 
 #include "shell/ConfigBlock.h"
 #include "support/TestCards.h"
-#include "tools/ConfigFile.h"
-#include "tools/ConfigNames.h"
-#include "tools/ConfigTool.h"
+#include "tools/config/ConfigFile.h"
+#include "tools/config/ConfigNames.h"
+#include "tools/config/ConfigTool.h"
 
 namespace lv::tool {
 namespace {

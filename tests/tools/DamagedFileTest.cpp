@@ -11,10 +11,10 @@
 #include "cardfile/Format.h"
 #include "support/MemoryPcFixture.h"
 #include "support/TestCards.h"
-#include "tools/Build.h"
-#include "tools/Check.h"
-#include "tools/Decompile.h"
-#include "tools/Dump.h"
+#include "tools/inspect/Check.h"
+#include "tools/inspect/Decompile.h"
+#include "tools/inspect/Dump.h"
+#include "tools/source/Build.h"
 
 namespace lv::tool::test {
 namespace {

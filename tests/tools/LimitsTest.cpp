@@ -9,7 +9,7 @@
 #include "card/CardLoad.h"
 #include "cardfile/Keyword.h"
 #include "support/CardFixture.h"
-#include "tools/Build.h"
+#include "tools/source/Build.h"
 
 namespace lv::tool::test {
 namespace {
@@ -134,10 +134,10 @@ TEST_F(ManyCards, EveryKeywordOfFourThousandCardsIsFound) {
     loadImage(buildOk(source));
     ASSERT_EQ(v.hdr.cardCount, 4096);
     for (int i = 0; i < 4096; ++i) {
-        ASSERT_EQ(keywordLookup(v, ("word" + std::to_string(i)).c_str()), i);
-        ASSERT_EQ(keywordLookup(v, ("WORD" + std::to_string(i)).c_str()), i);
+        ASSERT_EQ(keywordLookup(v.file, v.kwBuf, ("word" + std::to_string(i)).c_str()), i);
+        ASSERT_EQ(keywordLookup(v.file, v.kwBuf, ("WORD" + std::to_string(i)).c_str()), i);
     }
-    EXPECT_EQ(keywordLookup(v, "word4096"), errNotFound);
+    EXPECT_EQ(keywordLookup(v.file, v.kwBuf, "word4096"), errNotFound);
     ASSERT_EQ(loadCard(4095), 0);
     EXPECT_EQ(visibleLine(v, 0), "Card 4095.");
 }

@@ -10,8 +10,8 @@
 #include "support/CardFixture.h"
 #include "support/MemoryPcFixture.h"
 #include "support/TestCards.h"
-#include "tools/Build.h"
-#include "tools/Decompile.h"
+#include "tools/inspect/Decompile.h"
+#include "tools/source/Build.h"
 
 namespace lv::tool::test {
 namespace {

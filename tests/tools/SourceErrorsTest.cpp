@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "ToolTest.h"
-#include "tools/Build.h"
-#include "tools/SourceParser.h"
+#include "tools/source/Build.h"
+#include "tools/source/SourceParser.h"
 
 namespace lv::tool::test {
 namespace {

@@ -7,7 +7,7 @@
 #include "card/CardLoad.h"
 #include "card/Decoder.h"
 #include "cardfile/Format.h"
-#include "tools/Build.h"
+#include "tools/source/Build.h"
 
 namespace lv::tool::test {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/Viewer.h"
-#include "tools/Diagnostics.h"
+#include "tools/common/Diagnostics.h"
+#include "viewer/Viewer.h"
 
 namespace lv::tool::test {
 

@@ -1,0 +1,313 @@
+#include "terminal/KeyDecoder.h"
+
+#include <algorithm>
+
+#include "terminal/Cp437.h"
+
+namespace lv {
+
+namespace {
+
+constexpr std::uint8_t kEsc = 0x1B;
+
+bool paramByte(std::uint8_t c) { return c >= 0x30 && c <= 0x3F; }
+bool intermediateByte(std::uint8_t c) { return c >= 0x20 && c <= 0x2F; }
+bool finalByte(std::uint8_t c) { return c >= 0x40 && c <= 0x7E; }
+
+std::uint16_t asciiCode(std::uint8_t b) {
+    switch (b) {
+    case 0x00: return 0x0300;   // Ctrl-@
+    case 0x08:                  // Backspace is 08h on some terminals, 7Fh on others
+    case 0x7F: return 0x0E08;
+    case 0x09: return 0x0F09;
+    case 0x0A: return 0x240A;   // Ctrl-J
+    case 0x0D: return 0x1C0D;
+    case 0x1B: return 0x011B;
+    case 0x1C: return 0x2B1C;
+    case 0x1D: return 0x1B1D;
+    case 0x1E: return 0x071E;
+    case 0x1F: return 0x0C1F;
+    default: break;
+    }
+    if (b < 0x20) return static_cast<std::uint16_t>(kAsciiScan['a' + b - 1 - 0x20] << 8 | b);
+    if (b < 0x7F) return static_cast<std::uint16_t>(kAsciiScan[b - 0x20] << 8 | b);
+    return 0;
+}
+
+std::uint16_t altAsciiCode(std::uint8_t b) {
+    switch (b) {
+    case 0x08:
+    case 0x7F: return 0x0E00;
+    case 0x09: return 0xA500;
+    case 0x0D: return 0x1C00;
+    case 0x1B: return 0x0100;
+    case 0x20: return 0x3920;
+    default: break;
+    }
+    if (b < 0x20 || b > 0x7E) return 0;
+    const std::uint16_t scan = kAsciiScan[b - 0x20];
+    // The digit row with Alt has codes of its own: Alt-1 7800h to Alt-= 8300h.
+    if (scan >= 0x02 && scan <= 0x0D) return static_cast<std::uint16_t>((scan + 0x76) << 8);
+    return static_cast<std::uint16_t>(scan << 8);
+}
+
+std::uint8_t modsFromParam(unsigned m) {
+    if (m < 2) return 0;
+    const unsigned bits = m - 1;
+    std::uint8_t mods = 0;
+    if (bits & 1) mods |= kmShift;
+    if (bits & (2 | 8)) mods |= kmAlt;   // Meta counts as Alt
+    if (bits & 4) mods |= kmCtrl;
+    return mods;
+}
+
+}  // namespace
+
+KeyDecoder::KeyDecoder(KeyVariant variant, bool utf8) : variant_(variant), utf8_(utf8) {}
+
+void KeyDecoder::feed(std::string_view bytes, Millis now) {
+    tick(now);
+    if (bytes.empty()) return;
+    pending_.append(bytes);
+    last_ = now;
+    drain(false);
+}
+
+void KeyDecoder::tick(Millis now) {
+    if (!pending_.empty() && now - last_ >= kEscDelay) drain(true);
+}
+
+KeyDecoder::Millis KeyDecoder::timeout(Millis now) const {
+    if (pending_.empty()) return -1;
+    return std::max<Millis>(0, last_ + kEscDelay - now);
+}
+
+std::uint16_t KeyDecoder::takeKey() {
+    if (keys_.empty()) return 0;
+    const std::uint16_t k = keys_.front();
+    keys_.pop_front();
+    return k;
+}
+
+void KeyDecoder::drain(bool settle) {
+    std::size_t at = 0;
+    while (at < pending_.size()) {
+        const auto* p = reinterpret_cast<const std::uint8_t*>(pending_.data()) + at;
+        const std::size_t n = pending_.size() - at;
+        if (skipping_) {
+            if (paramByte(*p) || intermediateByte(*p)) {
+                ++at;
+                continue;
+            }
+            skipping_ = false;
+            if (finalByte(*p)) {
+                ++at;
+                continue;
+            }
+        }
+        std::size_t used = 0;
+        Event ev;
+        if (!parse(p, n, settle, true, used, ev)) break;
+        at += used;
+        if (const std::uint16_t code = codeOf(ev)) keys_.push_back(code);
+    }
+    pending_.erase(0, at);
+}
+
+// One key from the front of p. False when more bytes are needed; with settle
+// nothing more will come and every byte is decided.
+bool KeyDecoder::parse(const std::uint8_t* p, std::size_t n, bool settle, bool allowPrefix,
+                       std::size_t& used, Event& ev) {
+    const std::uint8_t b = p[0];
+    if (b == kEsc) {
+        if (n == 1) {
+            if (!settle) return false;
+            used = 1;
+            ev = {Kind::ascii, kEsc, 0};
+            return true;
+        }
+        const std::uint8_t b2 = p[1];
+        if (b2 == '[' || b2 == 'O') return parseSequence(p, n, settle, used, ev);
+        if (b2 == kEsc) {
+            if (!allowPrefix) {
+                used = 1;
+                ev = {Kind::ascii, kEsc, 0};
+                return true;
+            }
+            // ESC before any key, even a sequence, is Alt (rxvt's Alt-Up is ESC ESC [ A).
+            std::size_t inner = 0;
+            if (!parse(p + 1, n - 1, settle, false, inner, ev)) return false;
+            used = inner + 1;
+            ev.mods |= kmAlt;
+            return true;
+        }
+        if (b2 < 0x80 || !utf8_) {
+            used = 2;
+            ev = {Kind::ascii, static_cast<std::uint8_t>(b2 & 0x7F), kmAlt};
+            return true;
+        }
+        std::size_t inner = 0;
+        if (!parseUtf8(p + 1, n - 1, settle, inner, ev)) return false;
+        used = inner + 1;
+        ev.mods |= kmAlt;
+        return true;
+    }
+    if (b < 0x80) {
+        used = 1;
+        ev = {Kind::ascii, b, 0};
+        return true;
+    }
+    if (!utf8_) {
+        used = 1;
+        ev = {Kind::ascii, static_cast<std::uint8_t>(b & 0x7F), kmAlt};
+        return true;
+    }
+    return parseUtf8(p, n, settle, used, ev);
+}
+
+bool KeyDecoder::parseSequence(const std::uint8_t* p, std::size_t n, bool settle,
+                               std::size_t& used, Event& ev) {
+    const bool csi = p[1] == '[';
+    if (csi && n >= 3 && p[2] == '[') {   // ESC [ [ A: the Linux console's F1
+        if (n < 4) {
+            if (!settle) return false;
+            used = n;
+            ev = {};
+            return true;
+        }
+        used = finalByte(p[3]) ? 4 : 3;
+        ev = used == 4 ? lookup(SeqIntro::csiBra, {}, static_cast<char>(p[3])) : Event{};
+        return true;
+    }
+    bool intermediates = false;
+    for (std::size_t i = 2; i < n; ++i) {
+        const std::uint8_t c = p[i];
+        // rxvt ends Shift-modified keys with '$' (CSI 2$ is Shift-Ins).
+        const bool plainNumber =
+            std::all_of(p + 2, p + i, [](std::uint8_t d) { return d >= '0' && d <= '9'; });
+        if (finalByte(c) || (csi && c == '$' && !intermediates && plainNumber)) {
+            used = i + 1;
+            const std::string_view params(reinterpret_cast<const char*>(p + 2), i - 2);
+            ev = intermediates ? Event{}
+                               : lookup(csi ? SeqIntro::csi : SeqIntro::ss3, params,
+                                        static_cast<char>(c));
+            return true;
+        }
+        if (paramByte(c) || (csi && intermediateByte(c))) {
+            intermediates = intermediates || intermediateByte(c);
+            if (i - 2 >= kMaxSequence) {
+                used = i + 1;
+                skipping_ = true;
+                ev = {};
+                return true;
+            }
+            continue;
+        }
+        // A control byte cuts the sequence short; the byte is read on its own.
+        used = i;
+        ev = {};
+        return true;
+    }
+    if (!settle) return false;
+    // Nothing followed: ESC [ and ESC O alone were Alt-[ and Alt-O.
+    used = n;
+    ev = n == 2 ? Event{Kind::ascii, p[1], kmAlt} : Event{};
+    return true;
+}
+
+bool KeyDecoder::parseUtf8(const std::uint8_t* p, std::size_t n, bool settle, std::size_t& used,
+                           Event& ev) const {
+    const std::uint8_t b = p[0];
+    const Event meta{Kind::ascii, static_cast<std::uint8_t>(b & 0x7F), kmAlt};
+    std::size_t len = 0;
+    if (b >= 0xC2 && b <= 0xDF) len = 2;
+    else if (b >= 0xE0 && b <= 0xEF) len = 3;
+    else if (b >= 0xF0 && b <= 0xF4) len = 4;
+    if (len == 0) {   // not a UTF-8 lead byte: an 8-bit meta key
+        used = 1;
+        ev = meta;
+        return true;
+    }
+    char32_t cp = b & (0x7F >> len);
+    for (std::size_t k = 1; k < len; ++k) {
+        if (k >= n) {
+            if (!settle) return false;
+            used = 1;
+            ev = meta;
+            return true;
+        }
+        if ((p[k] & 0xC0) != 0x80) {
+            used = 1;
+            ev = meta;
+            return true;
+        }
+        cp = (cp << 6) | (p[k] & 0x3F);
+    }
+    used = len;
+    const bool overlong = (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
+    if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ev = {};
+        return true;
+    }
+    const int ch = unicodeToCp437(cp);
+    ev = ch >= 0x80 ? Event{Kind::cp437, static_cast<std::uint8_t>(ch), 0} : Event{};
+    return true;
+}
+
+KeyDecoder::Event KeyDecoder::lookup(SeqIntro intro, std::string_view params, char final) const {
+    if (!params.empty() && params[0] >= '<' && params[0] <= '?') return {};   // private
+    unsigned fields[2] = {0, 0};
+    std::size_t count = 0;
+    bool inSub = false;
+    for (char c : params) {
+        if (c == ';') {
+            if (++count >= 2) break;
+            inSub = false;
+        } else if (c == ':') {
+            inSub = true;
+        } else if (!inSub && c >= '0' && c <= '9') {
+            fields[count] = std::min(fields[count] * 10 + static_cast<unsigned>(c - '0'), 65535u);
+        }
+    }
+    unsigned first = fields[0];
+    unsigned modParam = fields[1];
+    if (intro == SeqIntro::ss3 && !params.empty() && count == 0) {   // ESC O 2 P
+        modParam = first;
+        first = 0;
+    }
+    std::uint8_t mods = modsFromParam(modParam);
+    // rxvt marks modifiers in the final byte: $ Shift, ^ Ctrl, @ Ctrl+Shift.
+    if (intro == SeqIntro::csi && first != 0) {
+        if (final == '$') mods |= kmShift;
+        else if (final == '^') mods |= kmCtrl;
+        else if (final == '@') mods |= kmCtrl | kmShift;
+        if (final == '$' || final == '^' || final == '@') final = '~';
+    }
+    for (std::size_t i = 0; i < kKeySequenceCount; ++i) {
+        const KeySequence& s = kKeySequences[i];
+        if (s.intro != intro || s.final != final || !(s.variants & variant_)) continue;
+        if (s.param != first && !(s.param == 0 && first == 1)) continue;
+        return {Kind::named, static_cast<std::uint8_t>(s.key),
+                static_cast<std::uint8_t>(s.mods | mods)};
+    }
+    return {};
+}
+
+std::uint16_t KeyDecoder::codeOf(const Event& ev) {
+    const bool alt = (ev.mods & kmAlt) != 0;
+    switch (ev.kind) {
+    case Kind::none: return 0;
+    case Kind::ascii: return alt ? altAsciiCode(ev.value) : asciiCode(ev.value);
+    case Kind::cp437: return alt ? 0 : ev.value;
+    case Kind::named: {
+        const NamedKeyCodes& c = kNamedKeyCodes[ev.value];
+        if (alt) return c.alt;
+        if (ev.mods & kmCtrl) return c.ctrl;
+        if (ev.mods & kmShift) return c.shift;
+        return c.plain;
+    }
+    }
+    return 0;
+}
+
+}  // namespace lv

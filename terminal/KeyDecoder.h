@@ -1,0 +1,68 @@
+#pragma once
+// Terminal input to PC key codes (scan code * 256 + character). Pure and
+// push-based: bytes and the time they arrived go in, key codes come out, so the
+// timing rules are tested with made-up clocks.
+//
+// A lone Esc is told from the start of a sequence by time: when nothing has
+// followed it for kEscDelay ms it is the Esc key; a key that arrives sooner
+// makes it an Alt prefix (ESC x is Alt-X). Sequences the table does not know
+// are consumed whole and give no key.
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "terminal/KeyTable.h"
+
+namespace lv {
+
+class KeyDecoder {
+public:
+    using Millis = std::int64_t;
+    static constexpr Millis kEscDelay = 25;
+    // Longest run of parameter bytes taken as a key sequence; longer runs are skipped.
+    static constexpr std::size_t kMaxSequence = 32;
+
+    // utf8: input is UTF-8 (other characters become their code page 437 byte);
+    // otherwise a byte from 80h up is an 8-bit meta key (Alt + the byte less 80h).
+    explicit KeyDecoder(KeyVariant variant = kvXterm, bool utf8 = true);
+
+    // Bytes read from the terminal at time now (milliseconds, any steady origin).
+    void feed(std::string_view bytes, Millis now);
+    // Time passes: settles what waited longer than kEscDelay.
+    void tick(Millis now);
+    // Milliseconds from now until tick has something to settle; -1 when nothing waits.
+    Millis timeout(Millis now) const;
+
+    bool hasKey() const { return !keys_.empty(); }
+    // The next key code, 0 when there is none.
+    std::uint16_t takeKey();
+
+private:
+    enum class Kind : std::uint8_t { none, named, ascii, cp437 };
+    struct Event {
+        Kind kind = Kind::none;
+        std::uint8_t value = 0;
+        std::uint8_t mods = 0;
+    };
+
+    void drain(bool settle);
+    bool parse(const std::uint8_t* p, std::size_t n, bool settle, bool allowPrefix,
+               std::size_t& used, Event& ev);
+    bool parseSequence(const std::uint8_t* p, std::size_t n, bool settle, std::size_t& used,
+                       Event& ev);
+    bool parseUtf8(const std::uint8_t* p, std::size_t n, bool settle, std::size_t& used,
+                   Event& ev) const;
+    Event lookup(SeqIntro intro, std::string_view params, char final) const;
+    static std::uint16_t codeOf(const Event& ev);
+
+    KeyVariant variant_;
+    bool utf8_;
+    std::string pending_;
+    Millis last_ = 0;
+    bool skipping_ = false;   // inside an overlong sequence, until its final byte
+    std::deque<std::uint16_t> keys_;
+};
+
+}  // namespace lv

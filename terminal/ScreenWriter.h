@@ -1,0 +1,101 @@
+#pragma once
+// Brings a terminal to the state of an 80 x 25 cell screen: it keeps what the
+// terminal shows, compares, and produces only the bytes for what changed
+// (cursor moves, attribute changes, glyphs), using the terminal's scroll region
+// when whole rows moved up or down. Pure: cells in, bytes out.
+
+#include <cstdint>
+#include <string>
+
+#include "terminal/Sgr.h"
+
+namespace lv {
+
+struct WriterOptions {
+    ColourDepth colours = ColourDepth::sixteen;
+    bool utf8 = true;
+};
+
+class ScreenWriter {
+public:
+    static constexpr int kCols = 80;
+    static constexpr int kRows = 25;
+    static constexpr int kCellBytes = 2;   // character (code page 437), attribute
+
+    explicit ScreenWriter(WriterOptions options = {});
+
+    // The terminal's size. What it shows is forgotten: the next update redraws
+    // every cell that fits and clears the rest of the terminal.
+    void setSize(int cols, int rows);
+    int cols() const { return cols_; }
+    int rows() const { return rows_; }
+
+    // Clears the terminal: the bytes to send when the screen is fresh (say,
+    // just after switching to the alternate screen).
+    std::string clear();
+    // What the terminal shows is unknown (after a suspend, say).
+    void forget();
+
+    // The bytes that bring the terminal to cells (kRows rows of kCols cells)
+    // with the text cursor at (col, row), hidden when that lies off the part
+    // of the screen that the terminal can show. Empty when nothing changed.
+    std::string update(const std::uint8_t* cells, int cursorCol, int cursorRow);
+
+    // Rows of cells as plain lines for the normal screen (after the program,
+    // say): attributes as SGR, trailing blanks left out, CR LF after each. To
+    // overwrite rows already on the screen, each line also erases what follows it.
+    std::string lines(const std::uint8_t* cells, int firstRow, int lastRow,
+                      bool overwrite = false) const;
+
+    // The SGR sequence that sets the look of an attribute byte from any state
+    // (only changes are sent while drawing).
+    const std::string& sgr(std::uint8_t attr) const { return sgr_[attr]; }
+    // The bytes of a cell's character as the terminal is sent them: never a
+    // control byte.
+    std::string glyph(std::uint8_t ch, std::uint8_t attr) const;
+
+private:
+    struct Shown {
+        std::uint8_t ch = 0;
+        std::uint8_t attr = 0;
+        bool known = false;
+    };
+    struct Scroll {
+        int top = 0;
+        int bottom = 0;
+        int lines = 0;   // > 0: rows move up, < 0: down
+    };
+
+    int visibleCols() const;
+    int visibleRows() const;
+    void appendGlyph(std::string& out, std::uint8_t ch, std::uint8_t attr) const;
+    bool same(const std::uint8_t* cell, const Shown& shown) const;
+    bool rowMatches(const std::uint8_t* cells, int newRow, int shownRow) const;
+    bool rowBlank(const std::uint8_t* cells, int row) const;
+    bool findScroll(const std::uint8_t* cells, Scroll& best) const;
+    void applyScroll(const Scroll& s);
+    void drawRow(const std::uint8_t* cells, int row);
+    void moveTo(int col, int row);
+    void setAttr(std::uint8_t attr);
+    void putCell(std::uint8_t ch, std::uint8_t attr, int col, int row);
+    void clearOutside();
+
+    WriterOptions options_;
+    std::string sgr_[256];
+    std::uint8_t style_[256];        // attributes with the same SGR share a style
+    Shown shown_[kRows][kCols];
+    int cols_ = kCols;
+    int rows_ = kRows;
+    bool outsideDirty_ = false;      // the terminal beyond 80 x 25 may hold junk
+    bool sgrKnown_ = false;
+    std::uint8_t sgrAttr_ = 0;
+    bool cursorKnown_ = false;
+    int curCol_ = 0;
+    int curRow_ = 0;
+    int cursorShown_ = -1;           // -1 unknown, 0 hidden, 1 shown
+    int regionTop_ = -1;             // the scroll region the terminal has, -1 unknown
+    int regionBottom_ = -1;
+    std::string out_;
+};
+
+}  // namespace lv

@@ -1,0 +1,384 @@
+#include "terminal/TerminalPc.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <string_view>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "terminal/Cp437.h"
+#include "terminal/PaneCapture.h"
+
+extern char** environ;
+
+namespace lv {
+
+namespace {
+
+constexpr int kCols = ScreenWriter::kCols;
+constexpr int kRows = ScreenWriter::kRows;
+constexpr int kTmuxTimeoutMs = 2000;
+constexpr std::size_t kTmuxOutputMax = 1 << 20;
+
+const char* envOr(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+bool contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
+
+KeyDecoder::Millis nowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Runs tmux with args, its standard output into out (bounded). False when it
+// cannot be run, fails or takes too long.
+bool runTmux(const std::vector<std::string>& args, std::string& out) {
+    int pipeFd[2];
+    if (pipe(pipeFd) != 0) return false;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&fa, pipeFd[1], 1);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&fa, pipeFd[0]);
+    posix_spawn_file_actions_addclose(&fa, pipeFd[1]);
+    std::vector<char*> argv;
+    std::string tmux = "tmux";
+    argv.push_back(tmux.data());
+    std::vector<std::string> copies(args);
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int rc = posix_spawnp(&pid, "tmux", &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    ::close(pipeFd[1]);
+    if (rc != 0) {
+        ::close(pipeFd[0]);
+        return false;
+    }
+    out.clear();
+    const auto deadline = nowMs() + kTmuxTimeoutMs;
+    bool atEnd = false;   // tmux closed its output
+    while (!atEnd) {
+        const auto left = deadline - nowMs();
+        if (left <= 0) break;
+        pollfd p{pipeFd[0], POLLIN, 0};
+        const int r = ::poll(&p, 1, static_cast<int>(left));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        char buf[4096];
+        const ssize_t n = ::read(pipeFd[0], buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        atEnd = n == 0;
+        if (out.size() < kTmuxOutputMax) out.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(pipeFd[0]);
+    // Stopped early (time out, or the pipe failed): tmux may be blocked writing
+    // to it, so it is ended rather than waited for.
+    if (!atEnd) kill(pid, SIGKILL);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return atEnd && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+bool localeIsUtf8(const char* lcAll, const char* lcCtype, const char* lang) {
+    const char* name = "";
+    for (const char* v : {lcAll, lcCtype, lang})
+        if (v && *v) {
+            name = v;
+            break;
+        }
+    std::string lower;
+    for (const char* p = name; *p; ++p)
+        lower += static_cast<char>(*p >= 'A' && *p <= 'Z' ? *p + 32 : *p);
+    return contains(lower, "utf-8") || contains(lower, "utf8");
+}
+
+TerminalEnv TerminalEnv::fromEnvironment() {
+    TerminalEnv env;
+    env.term = envOr("TERM");
+    env.noColor = *envOr("NO_COLOR") != '\0';
+    env.utf8 = localeIsUtf8(envOr("LC_ALL"), envOr("LC_CTYPE"), envOr("LANG"));
+    env.inTmux = *envOr("TMUX") != '\0';
+    // A pane's own programs have TMUX_PANE; a popup has none, and its key
+    // binding names the pane it was opened over in LV_TMUX_PANE.
+    env.tmuxPane = envOr("TMUX_PANE");
+    if (env.tmuxPane.empty()) env.tmuxPane = envOr("LV_TMUX_PANE");
+    return env;
+}
+
+ColourDepth colourDepthFor(const TerminalEnv& env) {
+    if (env.noColor) return ColourDepth::mono;
+    if (env.inTmux) return ColourDepth::sixteen;   // tmux itself draws 16 colours and more
+    const std::string_view t = env.term;
+    if (t.empty() || t == "dumb" || contains(t, "mono") || (t.size() > 2 && t.ends_with("-m")) ||
+        t.starts_with("vt1") || t.starts_with("vt2") || t.starts_with("vt3") || t.starts_with("vt4"))
+        return ColourDepth::mono;
+    for (std::string_view rich : {"256color", "16color", "direct", "truecolor", "24bit"})
+        if (contains(t, rich)) return ColourDepth::sixteen;
+    for (std::string_view rich : {"xterm", "rxvt-unicode", "urxvt", "putty", "kitty", "alacritty",
+                                  "foot", "wezterm", "konsole", "gnome", "vte", "iterm", "st-"})
+        if (t.starts_with(rich)) return ColourDepth::sixteen;
+    return ColourDepth::eight;
+}
+
+TerminalPc::TerminalPc(int fd, TerminalEnv env)
+    : fd_(fd),
+      env_(std::move(env)),
+      mode_(colourDepthFor(env_) == ColourDepth::mono ? 7 : 3),
+      writer_(WriterOptions{colourDepthFor(env_), env_.utf8}),
+      decoder_(keyVariantFor(env_.term, env_.inTmux), env_.utf8),
+      state_(fd),
+      colour_(kSegmentBytes, 0),
+      mono_(kSegmentBytes, 0) {
+    for (auto* seg : {&colour_, &mono_})
+        for (std::size_t i = 0; i + 1 < seg->size(); i += 2) {
+            (*seg)[i] = 0x20;
+            (*seg)[i + 1] = 0x07;
+        }
+    found_.assign(page(), page() + kPageCells * 2);
+    eventFd_ = TerminalState::installHandlers();
+}
+
+TerminalPc::~TerminalPc() { finish(); }
+
+int TerminalPc::openTerminal(std::string& message) {
+    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        message = std::string("no terminal: cannot open /dev/tty: ") + std::strerror(errno);
+        return -1;
+    }
+    if (!isatty(fd)) {
+        ::close(fd);
+        message = "no terminal: /dev/tty is not a terminal";
+        return -1;
+    }
+    return fd;
+}
+
+std::uint8_t* TerminalPc::page() { return mode_ == 7 ? mono_.data() : colour_.data(); }
+
+void TerminalPc::takeScreenAsFound() {
+    if (!env_.inTmux) return;
+    std::vector<std::string> target;
+    if (!env_.tmuxPane.empty()) target = {"-t", env_.tmuxPane};
+    std::vector<std::string> args = {"display-message", "-p"};
+    args.insert(args.end(), target.begin(), target.end());
+    args.push_back("#{cursor_x} #{cursor_y}");
+    std::string out;
+    if (!runTmux(args, out)) return;
+    int cx = 0;
+    int cy = 0;
+    if (std::sscanf(out.c_str(), "%d %d", &cx, &cy) != 2 || cx < 0 || cy < 0) return;
+    args = {"capture-pane", "-p", "-e", "-N"};
+    args.insert(args.end(), target.begin(), target.end());
+    if (!runTmux(args, out)) return;
+    // A pane larger than the screen: the part that holds the cursor.
+    const int firstRow = cy >= kRows ? cy - (kRows - 1) : 0;
+    const int firstCol = cx >= kCols ? cx - (kCols - 1) : 0;
+    std::vector<std::uint8_t> cells(kPageCells * 2);
+    parsePaneCapture(out, firstRow, firstCol, cells.data());
+    setScreenAsFound(cells.data(), cx - firstCol, cy - firstRow);
+}
+
+void TerminalPc::setScreenAsFound(const std::uint8_t* cells, int col, int row) {
+    std::memcpy(page(), cells, kPageCells * 2);
+    found_.assign(cells, cells + kPageCells * 2);
+    foundCursorRow_ = row;
+    cursors_[0].col = static_cast<std::uint8_t>(col);
+    cursors_[0].row = static_cast<std::uint8_t>(row);
+}
+
+void TerminalPc::getCursor(std::uint8_t page, std::uint8_t& col, std::uint8_t& row) {
+    const Cursor& c = cursors_[page & 7];
+    col = c.col;
+    row = c.row;
+}
+
+void TerminalPc::setCursor(std::uint8_t page, std::uint8_t col, std::uint8_t row) {
+    cursors_[page & 7] = Cursor{col, row};
+}
+
+std::uint8_t* TerminalPc::segment(std::uint16_t seg) {
+    if (seg == kColourSegment) return colour_.data();
+    if (seg == kMonoSegment) return mono_.data();
+    return nullptr;
+}
+
+std::uint8_t TerminalPc::inPort(std::uint16_t port) {
+    if (port != kCrtStatusPort) return 0xFF;
+    port_ ^= 1;
+    return port_;
+}
+
+void TerminalPc::teletype(std::uint8_t ch) {
+    std::string& out = fullScreen_ ? teletypeLater_ : teletypeOut_;
+    switch (ch) {
+    case '\r': out += '\r'; break;
+    case '\n': out += '\n'; break;
+    case 0x08: out += '\b'; break;
+    case 0x07: out += '\a'; break;
+    default: teletypeGlyph(ch); return;
+    }
+    if (ch == '\n' && !fullScreen_) flushTeletype();
+}
+
+void TerminalPc::teletypeGlyph(std::uint8_t ch) {
+    std::string& out = fullScreen_ ? teletypeLater_ : teletypeOut_;
+    if (env_.utf8) out += cp437Utf8(ch);
+    else out += cp437Ascii(ch);
+}
+
+void TerminalPc::flushTeletype() {
+    if (teletypeOut_.empty()) return;
+    send(teletypeOut_);
+    teletypeOut_.clear();
+}
+
+void TerminalPc::send(const std::string& bytes) {
+    if (!bytes.empty()) TerminalState::writeAll(fd_, bytes);
+}
+
+
+bool TerminalPc::keyWaiting(std::uint16_t& code) {
+    if (keys_.empty()) waitForKey();
+    code = keys_.front();
+    return true;
+}
+
+std::uint16_t TerminalPc::readKey() {
+    if (keys_.empty()) waitForKey();
+    const std::uint16_t code = keys_.front();
+    keys_.pop_front();
+    return code;
+}
+
+void TerminalPc::querySize() {
+    winsize ws{};
+    int cols = kCols;
+    int rows = kRows;
+    if (ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+        cols = ws.ws_col;
+        rows = ws.ws_row;
+    }
+    writer_.setSize(cols, rows);
+}
+
+void TerminalPc::enterFullScreen() {
+    flushTeletype();
+    if (!state_.enterRaw()) hangUp();
+    state_.enter("\x1b[?1049h", "\x1b[?1049l");   // alternate screen
+    // Alt sends ESC before the key, not an 8-bit character; the user's own
+    // setting is saved and put back.
+    state_.enter("\x1b[?1036s\x1b[?1036h", "\x1b[?1036r");
+    state_.enter("\x1b=", "\x1b>");               // application keypad
+    state_.enter("\x1b[?7l", "\x1b[?7h");         // no autowrap: the last cell never scrolls
+    state_.enter("", "\x1b[r\x1b[0m\x1b[?25h");
+    fullScreen_ = true;
+    querySize();
+    send(writer_.clear());
+}
+
+void TerminalPc::flushScreen() {
+    if (!fullScreen_) return;
+    const Cursor& c = cursors_[0];
+    send(writer_.update(page(), c.col, c.row));
+}
+
+void TerminalPc::handleEvents() {
+    const unsigned ev = TerminalState::takeEvents();
+    if (!fullScreen_) return;
+    if (ev & TerminalState::evResumed) {
+        state_.reenter();
+        querySize();
+        send(writer_.clear());
+    } else if (ev & TerminalState::evContinued) {
+        state_.reapplyRaw();
+        writer_.forget();
+    }
+    if (ev & TerminalState::evResized) querySize();
+}
+
+void TerminalPc::waitForKey() {
+    if (!fullScreen_) enterFullScreen();
+    for (;;) {
+        handleEvents();
+        flushScreen();
+        while (decoder_.hasKey()) keys_.push_back(decoder_.takeKey());
+        if (!keys_.empty()) return;
+        const auto limit = decoder_.timeout(nowMs());
+        pollfd fds[2] = {{fd_, POLLIN, 0}, {eventFd_, POLLIN, 0}};
+        const int r = ::poll(fds, eventFd_ >= 0 ? 2 : 1, static_cast<int>(limit));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            hangUp();
+        }
+        if (fds[0].revents & POLLIN) {
+            char buf[256];
+            const ssize_t n = ::read(fd_, buf, sizeof buf);
+            if (n > 0) decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)), nowMs());
+            else if (n == 0 || (errno != EINTR && errno != EAGAIN)) hangUp();
+        } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+            hangUp();
+        }
+        decoder_.tick(nowMs());
+    }
+}
+
+void TerminalPc::hangUp() {
+    // The terminal is gone: there is no one to show anything to.
+    state_.leave();
+    raise(SIGHUP);
+    _exit(128 + SIGHUP);
+}
+
+void TerminalPc::finish() {
+    if (finished_) return;
+    finished_ = true;
+    if (fullScreen_) {
+        state_.leave();
+        fullScreen_ = false;
+    } else {
+        querySize();
+    }
+    flushTeletype();
+    const std::uint8_t* cells = page();
+    if (std::memcmp(cells, found_.data(), found_.size()) != 0) {
+        int last = kRows - 1;
+        auto blankRow = [&](int y) {
+            for (int x = 0; x < kCols; ++x) {
+                const std::uint8_t* c = cells + (y * kCols + x) * 2;
+                if ((c[0] != 0x20 && c[0] != 0) || c[1] != 0x07) return false;
+            }
+            return true;
+        };
+        while (last > 0 && blankRow(last)) --last;
+        // Leaving the alternate screen put the cursor back where it was found; the
+        // pane's rows are still there, so the last screen replaces them row for row.
+        std::string out;
+        if (foundCursorRow_ >= 0) {
+            out = "\r";
+            if (foundCursorRow_ > 0) out += "\x1b[" + std::to_string(foundCursorRow_) + "A";
+        }
+        out += writer_.lines(cells, 0, last, foundCursorRow_ >= 0);
+        send(out);
+    }
+    send(teletypeLater_);
+    teletypeLater_.clear();
+}
+
+}  // namespace lv

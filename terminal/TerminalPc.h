@@ -1,0 +1,121 @@
+#pragma once
+// The PC of the lv program: screen memory mirrored to a real terminal, keys
+// decoded from its input, teletype output written to it as plain lines, and the
+// POSIX file services.
+//
+// Full-screen mode (alternate screen, raw input, application keypad) begins
+// only when the program first waits for a key, so the usage text and start-up
+// errors touch nothing but their lines. Screen memory is sent, as the cells
+// that changed, just before each wait for a key.
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "pc/HostPc.h"
+#include "pc/Pc.h"
+#include "terminal/KeyDecoder.h"
+#include "terminal/ScreenWriter.h"
+#include "terminal/TerminalState.h"
+
+namespace lv {
+
+// What the environment says about the terminal.
+struct TerminalEnv {
+    std::string term;         // TERM
+    bool noColor = false;     // NO_COLOR set and not empty
+    bool utf8 = false;        // the locale's character set is UTF-8
+    bool inTmux = false;      // TMUX set
+    std::string tmuxPane;     // the pane whose screen is the screen as found (empty: the active one)
+
+    static TerminalEnv fromEnvironment();
+};
+
+// UTF-8 by the first of LC_ALL, LC_CTYPE, LANG that is set and not empty.
+bool localeIsUtf8(const char* lcAll, const char* lcCtype, const char* lang);
+ColourDepth colourDepthFor(const TerminalEnv& env);
+
+class TerminalPc : public HostPc {
+public:
+    // fd: the terminal, open for reading and writing; the caller closes it.
+    TerminalPc(int fd, TerminalEnv env);
+    ~TerminalPc() override;
+    TerminalPc(const TerminalPc&) = delete;
+    TerminalPc& operator=(const TerminalPc&) = delete;
+
+    // The controlling terminal (/dev/tty), or -1 with the reason in message.
+    static int openTerminal(std::string& message);
+
+    // The screen as found: the tmux pane's text, colours and cursor when inside
+    // tmux, else a blank screen with the cursor at the top left.
+    void takeScreenAsFound();
+    // The same from given cells (25 rows of 80), for tests.
+    void setScreenAsFound(const std::uint8_t* cells, int col, int row);
+
+    // Ends the run: leaves full-screen mode, prints the last screen on the
+    // normal screen when it differs from the screen as found (over the pane's own
+    // rows when the screen as found came from it, else from the cursor on), then
+    // any teletype text written meanwhile. Called again, does nothing.
+    void finish();
+
+    bool fullScreen() const { return fullScreen_; }
+
+    // --- Pc ---
+    std::uint8_t videoMode() override { return mode_; }
+    std::uint8_t videoPage() override { return 0; }
+    void getCursor(std::uint8_t page, std::uint8_t& col, std::uint8_t& row) override;
+    void setCursor(std::uint8_t page, std::uint8_t col, std::uint8_t row) override;
+    void teletype(std::uint8_t ch) override;
+    void teletypeGlyph(std::uint8_t ch) override;
+    std::uint8_t* segment(std::uint16_t seg) override;
+    // No CRT: bit 0 toggles on every read, so every retrace wait ends at once.
+    std::uint8_t inPort(std::uint16_t port) override;
+    void disableInterrupts() override {}
+    void enableInterrupts() override {}
+    // Sends the screen, then blocks (in poll, no CPU) until a key arrives.
+    bool keyWaiting(std::uint16_t& code) override;
+    std::uint16_t readKey() override;
+
+private:
+    static constexpr std::size_t kPageCells = ScreenWriter::kCols * ScreenWriter::kRows;
+
+    std::uint8_t* page();
+    void enterFullScreen();
+    void flushScreen();
+    void flushTeletype();
+    void waitForKey();
+    void handleEvents();
+    void querySize();
+    [[noreturn]] void hangUp();
+    void send(const std::string& bytes);
+
+    int fd_;
+    TerminalEnv env_;
+    std::uint8_t mode_;
+    ScreenWriter writer_;
+    KeyDecoder decoder_;
+    TerminalState state_;
+    int eventFd_ = -1;
+    bool fullScreen_ = false;
+    bool finished_ = false;
+
+    std::vector<std::uint8_t> colour_;
+    std::vector<std::uint8_t> mono_;
+    std::vector<std::uint8_t> found_;   // the displayed page as found
+    // Row of the cursor as found when the screen as found is what the normal screen
+    // shows (a tmux pane), else -1: the last screen can then be drawn over it in place.
+    int foundCursorRow_ = -1;
+    struct Cursor {
+        std::uint8_t col = 0;
+        std::uint8_t row = 0;
+    };
+    Cursor cursors_[8];
+    std::uint8_t port_ = 0;
+
+    std::string teletypeOut_;   // waiting for the end of its line
+    std::string teletypeLater_; // written while full-screen: shown after it
+    std::deque<std::uint16_t> keys_;
+};
+
+}  // namespace lv

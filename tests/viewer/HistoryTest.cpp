@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "pc/MemoryPc.h"
+#include "viewer/History.h"
+
+namespace lv {
+namespace {
+
+class HistoryTest : public ::testing::Test {
+protected:
+    void SetUp() override { installPc(machine); }
+    void TearDown() override { histDestroy(ring); }
+
+    void make(std::int16_t slots, const char* path = "/docs/help.lvc") {
+        ring = histCreate(slots);
+        ASSERT_NE(ring, nullptr);
+        histReset(*ring, path);
+    }
+    static HistEntry at(int card, const char* path = "/docs/help.lvc") {
+        HistEntry e;
+        posSet(e, static_cast<std::int16_t>(card), 1, 2, 3, path);
+        return e;
+    }
+    // Cards of the live entries, oldest first.
+    std::vector<int> live() const {
+        std::vector<int> cards;
+        for (std::int16_t i = ring->first; i != ring->end; ringAdvance(i, ring->size))
+            cards.push_back(ring->slots[i].card);
+        return cards;
+    }
+    HistEntry back(const HistEntry& from) { return histStep(*ring, from, 0); }
+    HistEntry forward(const HistEntry& from) { return histStep(*ring, from, 1); }
+
+    MemoryPc machine;
+    HistRing* ring = nullptr;
+};
+
+TEST_F(HistoryTest, RingIndexWrapsAtBothEnds) {
+    std::int16_t i = 4;
+    EXPECT_EQ(ringAdvance(i, 5), 0);
+    EXPECT_EQ(i, 0);
+    EXPECT_EQ(ringRetreat(i, 5), 4);
+    EXPECT_EQ(i, 4);
+    EXPECT_EQ(ringRetreat(i, 5), 3);
+    EXPECT_EQ(ringAdvance(i, 5), 4);
+}
+
+TEST_F(HistoryTest, CreateTakesOneHeapBlockOrNothing) {
+    ring = histCreate(25);
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->size, 25);
+    EXPECT_EQ(machine.heapBlocks(), 1u);
+    for (std::int16_t s = 0; s < ring->size; ++s) ring->slots[s] = at(s);  // all inside
+
+    machine.failAllocAfter(0);
+    EXPECT_EQ(histCreate(25), nullptr);
+    EXPECT_EQ(histCreate(0), nullptr);
+    EXPECT_EQ(histCreate(-5), nullptr);
+    EXPECT_EQ(machine.heapBlocks(), 1u);
+}
+
+TEST_F(HistoryTest, ResetGivesFirstCardOfTheFile) {
+    ring = histCreate(4);
+    ASSERT_NE(ring, nullptr);
+    ring->keepLink = 1;
+    const HistEntry first = histReset(*ring, "/docs/Help.lvc");
+    EXPECT_EQ(first.card, 0);
+    EXPECT_EQ(first.col, 0);
+    EXPECT_EQ(first.row, 0);
+    EXPECT_EQ(first.link, 0);
+    EXPECT_STREQ(first.name, "Help.lvc");
+    EXPECT_EQ(ring->keepLink, 0);
+    EXPECT_EQ(ring->first, ring->end);
+}
+
+TEST_F(HistoryTest, StepsWrapFromNewestToOldestAndBack) {
+    make(25);
+    const HistEntry p = at(7);
+    histRecord(*ring, p);
+    ring->keepLink = 0;
+
+    HistEntry e = back(p);
+    EXPECT_EQ(ring->keepLink, 1);
+    EXPECT_EQ(e.card, 0);
+    EXPECT_EQ(e.col, 0);
+    EXPECT_EQ(e.link, 0);
+    EXPECT_STREQ(e.name, "help.lvc");
+    e = forward(e);
+    EXPECT_EQ(e.card, 7);
+    EXPECT_EQ(e.link, 1);
+    EXPECT_EQ(forward(e).card, 0);
+    EXPECT_EQ(back(ring->slots[ring->cur]).card, 7);
+}
+
+TEST_F(HistoryTest, RecordingTheResetPositionLeavesNothingToStepTo) {
+    make(25);
+    HistEntry same;
+    posSet(same, 0, 0, 0, 0, "/other/dir/HELP.LVC");  // same base name, other case
+    histRecord(*ring, same);
+    EXPECT_EQ(ring->first, ring->end);
+
+    const HistEntry here = at(9);
+    const HistEntry e = back(here);
+    EXPECT_EQ(e.card, 9);
+    EXPECT_EQ(ring->keepLink, 1);
+    EXPECT_EQ(forward(here).card, 9);
+}
+
+TEST_F(HistoryTest, RepeatedPositionIsStoredOnce) {
+    make(25);
+    histRecord(*ring, at(3, "/d/help.lvc"));
+    histRecord(*ring, at(3, "/d/help.lvc"));
+    histRecord(*ring, at(3, "/e/HELP.lvc"));
+    EXPECT_EQ(live(), (std::vector<int>{0, 3}));
+
+    // Differences other than letter case all count.
+    HistEntry e = at(3, "/d/help2.lvc");
+    histRecord(*ring, e);
+    e = at(3);
+    e.col = 9;
+    histRecord(*ring, e);
+    EXPECT_EQ(live(), (std::vector<int>{0, 3, 3, 3}));
+}
+
+TEST_F(HistoryTest, FullRingDropsTheOldest) {
+    make(3);
+    for (int card : {1, 2, 3}) histRecord(*ring, at(card));  // W X Y
+    EXPECT_EQ(live(), (std::vector<int>{2, 3}));
+    HistEntry e = ring->slots[ring->cur];
+    EXPECT_EQ((e = back(e)).card, 2);
+    EXPECT_EQ((e = forward(e)).card, 3);
+    EXPECT_EQ((e = forward(e)).card, 2);
+    EXPECT_EQ((e = back(e)).card, 3);
+}
+
+TEST_F(HistoryTest, LongHistoryKeepsTheNewestAndStepsThroughThem) {
+    make(25);
+    for (int card = 1; card <= 30; ++card) histRecord(*ring, at(card));
+    std::vector<int> expected;
+    for (int card = 7; card <= 30; ++card) expected.push_back(card);
+    EXPECT_EQ(live(), expected);
+
+    HistEntry e = ring->slots[ring->cur];
+    for (int i = 0; i < 7; ++i) e = back(e);
+    EXPECT_EQ(e.card, 23);
+    EXPECT_EQ(forward(e).card, 24);
+}
+
+TEST_F(HistoryTest, RecordingAfterStepsBackDropsWhatLayAhead) {
+    make(25);
+    for (int card : {1, 2, 3}) histRecord(*ring, at(card));  // reset entry W, then X Y Z
+    HistEntry e = ring->slots[ring->cur];
+    e = back(back(e));
+    EXPECT_EQ(e.card, 1);
+    histRecord(*ring, at(9));  // V
+    EXPECT_EQ(live(), (std::vector<int>{0, 1, 9}));
+    EXPECT_EQ(ring->slots[ring->cur].card, 9);
+    EXPECT_EQ(forward(ring->slots[ring->cur]).card, 0);
+}
+
+// Base names here are not 8.3: they must be stored whole and compared in full.
+TEST_F(HistoryTest, LongBaseNamesStoreAndCompareWhole) {
+    make(25);
+    const std::string dir = "/" + std::string(300, 'd') + "/";
+    const std::string longName = std::string(250, 'n') + ".lvc";  // 254 characters
+    HistEntry a;
+    posSet(a, 4, 0, 0, 0, (dir + longName).c_str());
+    EXPECT_EQ(std::string(a.name), longName);
+
+    HistEntry b;
+    posSet(b, 4, 0, 0, 0, (dir + std::string(250, 'n') + ".lvd").c_str());
+    histRecord(*ring, a);
+    histRecord(*ring, b);  // differs in its last letter only
+    EXPECT_EQ(live(), (std::vector<int>{0, 4, 4}));
+    HistEntry upper;
+    posSet(upper, 4, 0, 0, 0, (std::string(250, 'N') + ".LVD").c_str());
+    histRecord(*ring, upper);
+    EXPECT_EQ(live(), (std::vector<int>{0, 4, 4}));
+
+    const HistEntry e = back(upper);
+    EXPECT_EQ(std::string(e.name), longName);
+}
+
+TEST_F(HistoryTest, OverlongNameIsCutInsideTheField) {
+    HistEntry e;
+    std::memset(e.name, 0x55, sizeof e.name);
+    const std::string name(400, 'x');
+    posSet(e, 1, 0, 0, 0, name.c_str());
+    EXPECT_EQ(std::strlen(e.name), kHistNameSize - 1);
+    EXPECT_EQ(e.card, 1);
+}
+
+}  // namespace
+}  // namespace lv

@@ -1,0 +1,98 @@
+#include "tools/common/FileIo.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lv::tool {
+
+bool fileRead(const std::string& path, std::string& out, std::string& reason) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        reason = std::strerror(EISDIR);
+        return false;
+    }
+    out.clear();
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            reason = std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+bool fileWriteReplacing(const std::string& path, const void* data, std::size_t size,
+                        std::string& reason, const struct stat* like) {
+    std::string temp = path + ".lvtool-XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        reason = std::string("cannot create a file beside it: ") + std::strerror(errno);
+        return false;
+    }
+    const auto fail = [&](int err) {
+        reason = std::strerror(err);
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return false;
+    };
+    const auto* p = static_cast<const char*>(data);
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t n = ::write(fd, p + done, size - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(errno);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (like) {
+        // Owner first: changing it may clear the set-id bits, which the mode then sets
+        // again. A user who may not give the file away keeps it as their own.
+        if (::fchown(fd, like->st_uid, like->st_gid) != 0)
+            (void)::fchown(fd, static_cast<uid_t>(-1), like->st_gid);
+        if (::fchmod(fd, like->st_mode & 07777) != 0) return fail(errno);
+    } else {
+        // mkstemp makes the file private; a new file is as readable as any other.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        if (::fchmod(fd, 0666 & ~mask) != 0) return fail(errno);
+    }
+    if (::fsync(fd) != 0) return fail(errno);
+    if (::close(fd) != 0) {
+        reason = std::strerror(errno);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        reason = std::strerror(errno);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // The rename itself reaches the disk with the folder.
+    const auto slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        (void)::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+}  // namespace lv::tool

@@ -1,0 +1,19 @@
+#pragma once
+// lvtool check: every structure of a card file validated against what the
+// viewer reads and relies on, each problem listed with where it lies.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tools/inspect/Scan.h"
+
+namespace lv::tool {
+
+// The problems of the scan and those of what it read.
+std::vector<Problem> checkScan(const CardFileScan& scan);
+
+// Lists the problems on out. 0 when there are none, else 1. Needs an installed PC.
+int checkCommand(const std::string& path, std::ostream& out);
+
+}  // namespace lv::tool

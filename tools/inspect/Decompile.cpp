@@ -1,0 +1,250 @@
+#include "tools/inspect/Decompile.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <unistd.h>
+
+#include "tools/common/FileIo.h"
+#include "tools/common/HotKeys.h"
+#include "tools/common/MessageText.h"
+#include "tools/common/Targets.h"
+#include "tools/inspect/TextRender.h"
+#include "tools/source/Build.h"
+#include "tools/source/SourceParser.h"
+
+namespace lv::tool {
+namespace {
+
+bool validName(const std::string& s) {
+    if (s.empty()) return false;
+    for (char c : s) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                        (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+// Plain text of a directive argument: '\' and the given characters escaped,
+// and blanks at either end written "\ " so they survive the trimming.
+std::string argument(const std::string& cp437, const char* special = "") {
+    std::string s = renderPlain(cp437, special);
+    if (!s.empty() && s.front() == ' ') s.insert(s.begin(), '\\');
+    if (s.size() > 1 && s.back() == ' ') s.insert(s.end() - 1, '\\');
+    return s;
+}
+
+class Writer {
+public:
+    explicit Writer(const CardFileScan& s) : s_(s), names_(inventCardNames(s)) {}
+
+    DecompiledSource run() {
+        fileDirectives();
+        for (std::size_t i = 0; i < s_.cards.size(); ++i) card(i);
+        return std::move(out_);
+    }
+
+private:
+    void note(std::string what) { out_.notes.push_back(std::move(what)); }
+    void line(const std::string& l) { out_.text += l + '\n'; }
+
+    void fileDirectives() {
+        const auto& c = s_.card;
+        line("@title " + argument(c.title));
+        const bool bar = s_.bar.bytes.size() >= 2;
+        line("@size " + std::to_string(c.textWidth) + " x " + std::to_string(c.textHeight));
+        if (c.outerWidth != c.textWidth + 2 || c.outerHeight != c.textHeight + (bar ? 2 : 0) + 2) {
+            note("the outer window size " + std::to_string(c.outerWidth) + " x " +
+                 std::to_string(c.outerHeight) + " is not the text area with frame and bar");
+        }
+        if (c.fallbackLink != 0) line("@fallback " + std::to_string(c.fallbackLink));
+        if (s_.bar.bytes.empty()) return;
+        line("@bar");
+        const TextMarkup m = textMarkup(s_.barText.symbols);
+        if (m.lines.size() > 1) note("the button bar has more than one line");
+        markupNotes("the button bar", m, s_.barText);
+        const std::vector<TextPiece> pieces = m.lines.empty() ? std::vector<TextPiece>{} : m.lines[0];
+        std::size_t links = 0;
+        const std::string text = renderLine(
+            pieces, [&](const TextPiece& l) { return target(l); }, true, [&](std::size_t n) {
+                links = n + 1;
+                return n < s_.hotKeys.size() && s_.hotKeys[n] != 0
+                           ? "{" + hotKeyName(s_.hotKeys[n]) + "}"
+                           : std::string();
+            });
+        if (s_.hotKeys.size() != links) {
+            note("the button bar has " + std::to_string(s_.hotKeys.size()) + " hot keys for " +
+                 std::to_string(links) + " links; a source gives one a link");
+        }
+        line(text);
+    }
+
+    std::string target(const TextPiece& l) {
+        if (l.hiddenEnd != 0x80) note("a link's hidden text ends with a symbol other than 80h");
+        if (l.target != -9 && !l.hidden.empty()) {
+            note("a link to " + std::to_string(l.target) + " carries hidden text " + renderQuoted(l.hidden, '\''));
+        }
+        if (l.target >= 0) {
+            if (static_cast<std::size_t>(l.target) < names_.size()) return "#" + names_[static_cast<std::size_t>(l.target)];
+            note("a link leads to card number " + std::to_string(l.target + 1) +
+                 ", beyond the file's cards");
+            return "#card-" + std::to_string(l.target + 1);
+        }
+        if (l.target == -9 && !l.hidden.empty()) return "=" + escapeTarget(l.hidden);
+        if (const auto name = commandName(l.target)) return "!" + *name;
+        return "!" + std::to_string(l.target);
+    }
+
+    void markupNotes(const std::string& where, const TextMarkup& m, const DecodedText& d) {
+        if (m.strayLinkEnds) note(where + " has link ends outside links");
+        if (m.linksAcrossLines) note(where + " has links that run over a line end");
+        if (m.unclosedLinks) note(where + " has links without a link end");
+        if (m.cutInLink) note(where + " ends inside a link's target or hidden text");
+        if (m.endsWithLineEnd) note(where + " ends with a line end");
+        if (!m.lines.empty() && m.lines.back().empty()) note(where + " ends with an empty line");
+        if (d.stoppedEarly) note(where + " does not decode to its end");
+    }
+
+    void card(std::size_t i) {
+        const auto& c = s_.cards[i];
+        const std::string& name = names_[i];
+        if (!c.headerOk) {
+            note(cardName(i) + " cannot be read; it is written empty");
+            line("@card " + name);
+            return;
+        }
+        if (c.title == name) {
+            line("@card " + name);
+        } else {
+            if (c.title.empty()) note(cardName(i) + " has an empty title");
+            line("@card " + name + " " + argument(c.title));
+        }
+        std::string words;
+        for (const auto& k : s_.keywords) {
+            if (k.card != i) continue;
+            words += (words.empty() ? "" : ", ") + argument(k.word, ",");
+        }
+        if (!words.empty()) line("@keywords " + words);
+        if (c.defaultLink != 0) line("@default " + std::to_string(c.defaultLink));
+        const TextMarkup m = textMarkup(c.text.symbols);
+        markupNotes(cardName(i), m, c.text);
+        const TextMeasure t = textMeasure(m);
+        if (t.width != c.width || t.lines != c.lines) {
+            note(cardName(i) + " says " + std::to_string(c.width) + " columns and " +
+                 std::to_string(c.lines) + " lines; its text has " + std::to_string(t.width) +
+                 " and " + std::to_string(t.lines));
+        }
+        for (const auto& l : m.lines) {
+            line(renderLine(l, [&](const TextPiece& p) { return target(p); }, true));
+        }
+    }
+
+    const CardFileScan& s_;
+    std::vector<std::string> names_;
+    DecompiledSource out_;
+};
+
+// Why a rebuilt image differs from the file, the most telling reason first.
+std::string whyDifferent(const CardFileScan& s, const CompiledCardFile& rebuilt) {
+    if (s.tree != rebuilt.code.tree) {
+        return "the decoding tree differs: the file's prefix code is not the one lvtool builds "
+               "from its symbol counts";
+    }
+    for (std::size_t i = 0; i < s.cards.size() && i < rebuilt.cards.size(); ++i) {
+        const auto& c = s.cards[i];
+        if (!c.headerOk) continue;
+        const std::vector<std::uint8_t> text(c.record.bytes.begin() + static_cast<std::ptrdiff_t>(c.textAt),
+                                             c.record.bytes.end());
+        if (text != rebuilt.cards[i].bytes) return cardName(i) + "'s text is encoded differently";
+    }
+    if (s.barTextOk) {
+        const auto& b = s.bar.bytes;
+        const std::vector<std::uint8_t> text(b.begin() + 1 + b[0], b.end());
+        if (text != rebuilt.bar.bytes) return "the button bar's text is encoded differently";
+    }
+    return "the layout differs (where the records lie, the card index or the keyword tree are "
+           "not as lvtool writes them)";
+}
+
+}  // namespace
+
+std::vector<std::string> inventCardNames(const CardFileScan& scan) {
+    std::map<std::string, int> titles;
+    for (const auto& c : scan.cards) {
+        if (c.headerOk && validName(c.title)) ++titles[c.title];
+    }
+    std::vector<std::string> names(scan.cards.size());
+    std::set<std::string> taken;
+    for (std::size_t i = 0; i < scan.cards.size(); ++i) {
+        const auto& t = scan.cards[i].title;
+        if (scan.cards[i].headerOk && validName(t) && titles[t] == 1) {
+            names[i] = t;
+            taken.insert(t);
+        }
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (!names[i].empty()) continue;
+        std::string name = "card-" + std::to_string(i + 1);
+        for (int k = 2; taken.count(name); ++k) name = "card-" + std::to_string(i + 1) + "." + std::to_string(k);
+        names[i] = name;
+        taken.insert(name);
+    }
+    return names;
+}
+
+DecompiledSource decompileScan(const CardFileScan& scan) { return Writer(scan).run(); }
+
+std::string defaultSourcePath(const std::string& file) { return pathWithExtension(file, ".lvs"); }
+
+int decompileCommand(const std::string& path, const std::string& output, std::ostream& err) {
+    const std::string target = output.empty() ? defaultSourcePath(path) : output;
+    const std::string shownPath = escapeControls(path);
+    const std::string shownTarget = escapeControls(target);
+    if (target == path) {
+        err << "lvtool: " << shownPath << ": the source would replace the card file; give -o SOURCE\n";
+        return 1;
+    }
+    // A source of that name is most likely the author's own, with names and
+    // comments the card file does not keep: it is replaced only when asked by name.
+    if (output.empty() && ::access(target.c_str(), F_OK) == 0) {
+        err << "lvtool: " << shownTarget << " exists; give -o " << shownTarget << " to replace it\n";
+        return 1;
+    }
+    const CardFileScan scan = scanCardFile(path);
+    if (scan.openStatus < 0) {
+        err << "lvtool: " << shownPath << ": " << statusText(scan.openStatus) << '\n';
+        return 1;
+    }
+    for (const auto& p : scan.problems) err << problemLine(path, p) << '\n';
+    const DecompiledSource src = decompileScan(scan);
+    std::string reason;
+    if (!fileWriteReplacing(target, src.text.data(), src.text.size(), reason)) {
+        err << "lvtool: cannot write " << shownTarget << ": " << reason << '\n';
+        return 1;
+    }
+    for (const auto& n : src.notes) err << "lvtool: " << shownPath << ": " << n << '\n';
+
+    std::string original;
+    if (!fileRead(path, original, reason)) {
+        err << "lvtool: cannot read " << shownPath << ": " << reason << '\n';
+        return 1;
+    }
+    Diagnostics diag(target);
+    const auto rebuilt = buildCardFile(src.text, titleFromPath(target), diag);
+    if (!rebuilt) {
+        diag.print(err);
+        err << "lvtool: " << shownTarget << ": the source written does not build\n";
+        return 1;
+    }
+    const auto& image = rebuilt->layout.image;
+    if (std::equal(image.begin(), image.end(), original.begin(), original.end(),
+                   [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); })) {
+        return scan.problems.empty() ? 0 : 1;
+    }
+    err << "lvtool: " << shownTarget << ": does not build back to the same bytes: "
+        << whyDifferent(scan, *rebuilt) << '\n';
+    return 1;
+}
+
+}  // namespace lv::tool

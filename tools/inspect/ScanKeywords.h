@@ -1,0 +1,17 @@
+#pragma once
+// The keyword index of a card file walked whole: every node read and taken
+// apart with bounds, the order of the tree checked as the lookup relies on it,
+// and every keyword looked up again with the viewer's own lookup.
+
+#include "tools/inspect/Scan.h"
+
+namespace lv {
+struct Viewer;
+}
+
+namespace lv::tool {
+
+// v holds the open card file and a keyword node buffer.
+void scanKeywords(Viewer& v, CardFileScan& out);
+
+}  // namespace lv::tool
