@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tools/common/TempFile.h"
+
 namespace lv::tool {
 
 bool fileRead(const std::string& path, std::string& out, std::string& reason) {
@@ -40,17 +42,21 @@ bool fileRead(const std::string& path, std::string& out, std::string& reason) {
 
 bool fileWriteReplacing(const std::string& path, const void* data, std::size_t size,
                         std::string& reason, const struct stat* like) {
-    std::string temp = path + ".lvtool-XXXXXX";
-    const int fd = ::mkstemp(temp.data());
+    std::string temp;
+    const int fd = tempCreate(path, temp);
     if (fd < 0) {
         reason = std::string("cannot create a file beside it: ") + std::strerror(errno);
         return false;
     }
+    const auto removeTemp = [&] {
+        ::unlink(temp.c_str());
+        tempDone();
+        return false;
+    };
     const auto fail = [&](int err) {
         reason = std::strerror(err);
         ::close(fd);
-        ::unlink(temp.c_str());
-        return false;
+        return removeTemp();
     };
     const auto* p = static_cast<const char*>(data);
     for (std::size_t done = 0; done < size;) {
@@ -76,14 +82,13 @@ bool fileWriteReplacing(const std::string& path, const void* data, std::size_t s
     if (::fsync(fd) != 0) return fail(errno);
     if (::close(fd) != 0) {
         reason = std::strerror(errno);
-        ::unlink(temp.c_str());
-        return false;
+        return removeTemp();
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         reason = std::strerror(errno);
-        ::unlink(temp.c_str());
-        return false;
+        return removeTemp();
     }
+    tempDone();
     // The rename itself reaches the disk with the folder.
     const auto slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);

@@ -7,7 +7,9 @@
 
 #include "shell/ConfigBlock.h"
 #include "tools/common/FileIo.h"
+#include "tools/common/FileLock.h"
 #include "tools/common/MessageText.h"
+#include "tools/common/TempFile.h"
 #include "tools/config/ConfigFile.h"
 #include "tools/config/ConfigSettings.h"
 
@@ -131,8 +133,18 @@ int configCommand(const std::vector<std::string>& args, std::ostream& out, std::
         err << "lvtool config: " << shown << ": not a regular file\n";
         return kRefused;
     }
-    std::string image;
     std::string reason;
+    // Read, change and rename under the lock, so that a second run at the same
+    // time waits and makes its change on top of this one's.
+    FileLock lock;
+    if (!settings.empty()) {
+        if (!lock.lock(resolved, reason)) {
+            err << "lvtool config: cannot lock " << shown << ": " << reason << '\n';
+            return kRefused;
+        }
+        tempRemoveStale(resolved, lock.since());
+    }
+    std::string image;
     if (!fileRead(resolved, image, reason)) {
         err << "lvtool config: cannot read " << shown << ": " << reason << '\n';
         return kRefused;

@@ -1,0 +1,29 @@
+#pragma once
+// The temporary copy lvtool writes beside a file before renaming it over that
+// file (NAME.lvtool-XXXXXX): one at a time, and never left behind by a run
+// that a signal ends.
+
+#include <ctime>
+#include <string>
+
+namespace lv::tool {
+
+// From the start of lvtool on: SIGTERM, SIGINT and SIGHUP (where not ignored)
+// remove the copy being written and then end the run as the signal does;
+// SIGXFSZ is ignored, so that a write beyond the file size limit fails with
+// "File too large" and the file is left as it was.
+void tempCleanupOnSignals();
+
+// Creates path's temporary copy, open for writing, and notes it for removal;
+// its name in temp. -1 with errno set when it cannot be created.
+int tempCreate(const std::string& path, std::string& temp);
+
+// The copy is gone (renamed over its file, or removed).
+void tempDone();
+
+// Removes the copies of path left by runs that were killed outright (SIGKILL,
+// a power cut) and were last written before `before`. Only call while holding
+// the file's lock, when no other run can be writing one.
+void tempRemoveStale(const std::string& path, timespec before);
+
+}  // namespace lv::tool
