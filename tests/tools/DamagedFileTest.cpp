@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
 #include <sstream>
 
 #include "ToolTest.h"
@@ -256,6 +257,35 @@ TEST_F(DamagedFile, ControlBytesOfTheFileNeverReachTheOutputRaw) {
         << dumped.str();
 }
 
+// check and build keep the viewer's limits by one rule: a file that check passes
+// decompiles into a source that builds, and one it does not pass into one that
+// does not.
+TEST_F(DamagedFile, CheckPassesExactlyWhatBuildAccepts) {
+    const struct {
+        std::size_t field;
+        std::int16_t value;
+    } cases[] = {
+        {kChFallbackLink, 0},    {kChFallbackLink, 255}, {kChFallbackLink, 256},
+        {kChFallbackLink, 1020}, {kChFallbackLink, -1},  {kChFallbackLink, 32767},
+        {kChTextWidth, 78},      {kChTextWidth, 79},     {kChTextWidth, 0},
+        {kChTextHeight, 21},     {kChTextHeight, 22},    {kChTextHeight, -3},
+    };
+    for (const auto& c : cases) {
+        Image im = layout().image;
+        putU16(im.data() + kCardHeaderOffset + c.field, static_cast<std::uint16_t>(c.value));
+        // The outer size follows the text area, as a writer would keep it.
+        const auto w = getI16(im.data() + kCardHeaderOffset + kChTextWidth);
+        const auto h = getI16(im.data() + kCardHeaderOffset + kChTextHeight);
+        putU16(im.data() + kCardHeaderOffset + kChOuterWidth, static_cast<std::uint16_t>(w + 2));
+        putU16(im.data() + kCardHeaderOffset + kChOuterHeight, static_cast<std::uint16_t>(h + 4));
+        const auto [status, out] = check(im);
+        const CardFileScan scan = scanCardFile(dir.file("d.lvc"));
+        Diagnostics diag("d.lvs");
+        const bool builds = buildCardFile(decompileScan(scan).text, "d", diag).has_value();
+        EXPECT_EQ(status == 0, builds) << c.field << " = " << c.value << "\n" << out;
+    }
+}
+
 TEST_F(DamagedFile, RandomDamageNeverCrashes) {
     std::uint32_t seed = 12345;
     const auto next = [&] { return seed = seed * 1664525 + 1013904223; };
@@ -266,8 +296,14 @@ TEST_F(DamagedFile, RandomDamageNeverCrashes) {
             im[(next() >> 8) % im.size()] = static_cast<std::uint8_t>(next() >> 24);
         }
         if (round % 3 == 0) setLength(im);  // get past the length check too
-        check(im);
+        const bool passes = check(im).first == 0;
         readsWithoutCrash(im);
+        if (!passes) continue;
+        // What check passes, build takes back.
+        Diagnostics diag("d.lvs");
+        const auto source = decompileScan(scanCardFile(dir.file("d.lvc"))).text;
+        EXPECT_TRUE(buildCardFile(source, "d", diag).has_value()) << "round " << round;
+        if (diag.failed()) diag.print(std::cerr);
     }
 }
 

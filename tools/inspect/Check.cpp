@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "tools/common/CardLimits.h"
 #include "tools/common/HotKeys.h"
 #include "tools/common/MessageText.h"
 #include "tools/inspect/CheckText.h"
@@ -13,9 +14,6 @@ namespace lv::tool {
 using namespace format;
 
 namespace {
-
-constexpr int kScreenColumns = 80;
-constexpr int kScreenRows = 25;
 
 class Checker {
 public:
@@ -50,14 +48,18 @@ private:
         const auto& c = s_.card;
         const std::string where = "card file header";
         if (c.cardCount == 0) problem(where, kCardHeaderOffset + kChCardCount, "no cards: the viewer has nothing to show");
-        if (c.textWidth < 1 || c.textWidth + 2 > kScreenColumns || c.textHeight < 1 ||
-            c.textHeight + barRows() + 2 > kScreenRows) {
+        if (!textAreaFits(c.textWidth, c.textHeight, barRows())) {
             problem(where, kCardHeaderOffset + kChTextWidth,
                     "text area " + std::to_string(c.textWidth) + " x " +
                         std::to_string(c.textHeight) +
                         ": the window with its frame and bar does not fit 80 x 25");
         }
-        if (c.outerWidth != c.textWidth + 2 || c.outerHeight != c.textHeight + barRows() + 2) {
+        if (!fallbackLinkFits(c.fallbackLink)) {
+            problem(where, kCardHeaderOffset + kChFallbackLink,
+                    "fallback link " + std::to_string(c.fallbackLink) + " lies outside 0 to " +
+                        std::to_string(kFallbackLinkMax) + ": the viewer reads it as a byte");
+        }
+        if (c.outerWidth != c.textWidth + kFrameCells || c.outerHeight != c.textHeight + barRows() + kFrameCells) {
             problem(where, kCardHeaderOffset + kChOuterWidth,
                     "outer size " + std::to_string(c.outerWidth) + " x " +
                         std::to_string(c.outerHeight) + " is not the text area " +

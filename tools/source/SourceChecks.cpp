@@ -6,25 +6,18 @@
 #include <vector>
 
 #include "cardfile/Writer.h"
+#include "tools/common/CardLimits.h"
 #include "tools/source/SourceParser.h"
 
 namespace lv::tool {
 namespace {
 
-constexpr int kScreenColumns = 80;
-constexpr int kScreenRows = 25;
-constexpr int kFrame = 2;
-
 void checkSize(const ParsedSource& s, Diagnostics& diag) {
     if (s.sizeAt.line == 0) return;
     const int barRows = s.fileSpec.hasBar && !s.fileSpec.barText.empty() ? 2 : 0;
-    const int maxW = kScreenColumns - kFrame;
-    const int maxH = kScreenRows - kFrame - barRows;
-    const int w = s.fileSpec.textWidth;
-    const int h = s.fileSpec.textHeight;
-    if (w < 1 || w > maxW || h < 1 || h > maxH) {
-        diag.error(s.sizeAt, "the text area is at most " + std::to_string(maxW) + " x " +
-                                 std::to_string(maxH) +
+    if (!textAreaFits(s.fileSpec.textWidth, s.fileSpec.textHeight, barRows)) {
+        diag.error(s.sizeAt, "the text area is at most " + std::to_string(textWidthMax()) + " x " +
+                                 std::to_string(textHeightMax(barRows)) +
                                  (barRows ? " with the button bar" : "") +
                                  " (the window with its frame fits 80 x 25), at least 1 x 1");
     }

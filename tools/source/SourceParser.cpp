@@ -8,6 +8,7 @@
 
 #include "cardfile/Format.h"
 #include "terminal/Cp437.h"
+#include "tools/common/CardLimits.h"
 #include "tools/common/Utf8.h"
 #include "tools/source/SourceChars.h"
 #include "tools/source/SourceChecks.h"
@@ -155,7 +156,7 @@ private:
             if (d.name == "size") return size(d);
             if (d.name == "fallback") {
                 int n = 0;
-                if (number(d, 0, kByteMax, "the fallback link", n)) {
+                if (number(d, 0, kFallbackLinkMax, "the fallback link", n)) {
                     out_.fileSpec.fallbackLink = static_cast<std::int16_t>(n);
                 }
                 return;
