@@ -1,12 +1,17 @@
 // lv: the viewer on the terminal it was started from.
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
+#include "shell/Errors.h"
 #include "shell/Main.h"
 #include "terminal/TerminalPc.h"
+#include "terminal/TerminalState.h"
 
 namespace {
 
@@ -17,9 +22,21 @@ void finishAtExit() {
     if (running) running->finish();
 }
 
+// An allocation that fails anywhere (a terminal buffer, the standard library's)
+// ends the run as the viewer's own memory error does: terminal restored, its
+// message, its exit status. Nothing here may allocate.
+[[noreturn]] void outOfMemory() {
+    lv::TerminalState::emergencyLeave();
+    const std::string_view message = lv::errorMessage(lv::errNoMemory);
+    lv::TerminalState::writeAll(STDERR_FILENO, message);
+    lv::TerminalState::writeAll(STDERR_FILENO, "\r\n");
+    ::_exit(static_cast<std::uint8_t>(lv::errNoMemory));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::set_new_handler(outOfMemory);
     std::string message;
     const int fd = lv::TerminalPc::openTerminal(message);
     if (fd < 0) {

@@ -74,8 +74,7 @@ void raiseWithDefault(int sig) {
 }
 
 void onEndSignal(int sig) {
-    emergencyRestore();
-    gActive = 0;
+    TerminalState::emergencyLeave();
     raiseWithDefault(sig);   // the program ends as the signal would have ended it
     _exit(128 + sig);
 }
@@ -214,6 +213,11 @@ void TerminalState::publish() {
     if (haveTermios) gSaved = saved_;
     gActive = undo_.empty() ? 0 : 1;
     sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+void TerminalState::emergencyLeave() {
+    emergencyRestore();
+    gActive = 0;
 }
 
 std::string TerminalState::resetString() {

@@ -51,6 +51,9 @@ public:
 
     // The bytes the emergency path writes (for tests).
     static std::string resetString();
+    // The emergency path itself, for an end that cannot unwind (the heap has run
+    // dry): async-signal-safe, allocates nothing.
+    static void emergencyLeave();
 
     static bool writeAll(int fd, std::string_view bytes);
 

@@ -20,7 +20,7 @@ std::array<char, 8192> tempName{};
 volatile std::sig_atomic_t tempNoted = 0;
 
 void removeTempAndEnd(int sig) {
-    if (tempNoted) ::unlink(tempName.data());
+    tempRemoveNow();
     // The handler was reset to the default on entry: the signal, raised again,
     // ends the run as it would have, once this handler returns.
     std::raise(sig);
@@ -58,6 +58,11 @@ bool earlier(const timespec& a, const timespec& b) {
 }
 
 }  // namespace
+
+void tempRemoveNow() {
+    if (tempNoted) ::unlink(tempName.data());
+    tempNoted = 0;
+}
 
 void tempCleanupOnSignals() {
     struct sigaction act {};

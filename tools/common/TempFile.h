@@ -14,6 +14,10 @@ namespace lv::tool {
 // "File too large" and the file is left as it was.
 void tempCleanupOnSignals();
 
+// Removes the copy being written, if any, allocating nothing: for an end that
+// cannot unwind (a signal, the heap run dry).
+void tempRemoveNow();
+
 // Creates path's temporary copy, open for writing, and notes it for removal;
 // its name in temp. -1 with errno set when it cannot be created.
 int tempCreate(const std::string& path, std::string& temp);

@@ -2,13 +2,29 @@
 // checks card files.
 
 #include <iostream>
+#include <new>
+#include <unistd.h>
 
 #include "pc/Pc.h"
 #include "tools/common/TempFile.h"
 #include "tools/common/ToolPc.h"
 #include "tools/lvtool/Commands.h"
 
+namespace {
+
+// An allocation that fails anywhere ends the run with a message and status 1,
+// the copy being written removed. Nothing here may allocate.
+[[noreturn]] void outOfMemory() {
+    lv::tool::tempRemoveNow();
+    constexpr char kMessage[] = "lvtool: not enough memory\n";
+    (void)!::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    ::_exit(1);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    std::set_new_handler(outOfMemory);
     lv::tool::tempCleanupOnSignals();
     lv::tool::ToolPc machine;
     lv::installPc(machine);

@@ -1,0 +1,115 @@
+// lv and lvtool with too little memory (ulimit -v, from where the program can
+// barely be loaded upwards): an allocation that fails ends the run cleanly with
+// the program's own message, never with an uncaught exception.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "Tmux.h"
+
+namespace lv::e2e {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// The address space limits tried, in KiB: from below what the loader needs to
+// well above what a run needs.
+constexpr int kLimitFrom = 4000;
+constexpr int kLimitTo = 12000;
+constexpr int kLimitStep = 250;
+
+class MemoryE2e : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The sanitizers reserve far more address space than any of these limits.
+        if (kSanitized) GTEST_SKIP() << "address space limits do not apply to a sanitizer build";
+        useTestEnvironment();
+    }
+};
+
+// What a run under a limit may end with: not loaded at all (the loader's own
+// message), done, or the program's memory message with its status.
+struct Outcomes {
+    int notLoaded = 0;
+    int done = 0;
+    int outOfMemory = 0;
+};
+
+TEST_F(MemoryE2e, LvtoolEndsWithItsMessageAndStatusOne) {
+    const std::string dir = shell("mktemp -d /tmp/lv-memory-XXXXXX | tr -d '\\n'");
+    const std::string program = dir + "/lv";
+    shell("cp " + quote(LV_PROGRAM) + " " + quote(program));
+    Outcomes seen;
+    for (int limit = kLimitFrom; limit <= kLimitTo; limit += kLimitStep) {
+        int status = 0;
+        const std::string err =
+            shell("(ulimit -v " + std::to_string(limit) + "; exec " + std::string(LVTOOL_PROGRAM) +
+                      " config " + quote(program) + " history=" + std::to_string(2 + limit % 100) +
+                      " 2>&1 >/dev/null)",
+                  &status);
+        if (status == 127 && err.find("error while loading shared libraries") != std::string::npos) {
+            ++seen.notLoaded;
+        } else if (status == 0 && err.empty()) {
+            ++seen.done;
+        } else {
+            EXPECT_EQ(status, 1) << limit << " KiB: " << err;
+            EXPECT_EQ(err, "lvtool: not enough memory\n") << limit << " KiB";
+            ++seen.outOfMemory;
+        }
+    }
+    EXPECT_GT(seen.outOfMemory, 0) << "no limit ran it short of memory";
+    EXPECT_GT(seen.done, 0);
+    EXPECT_EQ(shell("ls " + quote(dir)), "lv\n") << "a copy was left behind";
+    shell("rm -rf " + quote(dir));
+}
+
+TEST_F(MemoryE2e, LvEndsWithNotEnoughMemoryAndTheTerminalRestored) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    std::string error;
+    const std::string dir = cardFolder("lv-e2e-memory", "cards", "@card one\nCard one.\n", error);
+    ASSERT_FALSE(dir.empty()) << error;
+    const std::string script = "for v in $(seq " + std::to_string(kLimitFrom) + " " +
+                               std::to_string(kLimitStep) + " " + std::to_string(kLimitTo) +
+                               "); do (ulimit -v $v; exec " + quote(LV_PROGRAM) + " " +
+                               quote(dir + "/cards.lvc") + ") 2>" + quote(dir) +
+                               "/err; echo \"$v $? $(tr '\\n\\r' '||' < " + quote(dir) + "/err)\" >> " +
+                               quote(dir) + "/results; done; touch " + quote(dir) + "/finished; sleep 30";
+    Tmux t(script);
+    // Every run that gets to show its card is ended with Esc.
+    const std::string finished = dir + "/finished";
+    for (int i = 0; i < 600 && ::access(finished.c_str(), F_OK) != 0; ++i) t.keys("Escape");
+    ASSERT_EQ(::access(finished.c_str(), F_OK), 0) << t.screen();
+    EXPECT_EQ(t.tmux("display -p '#{alternate_on}'"), "0\n");
+
+    Outcomes seen;
+    std::istringstream results(shell("cat " + quote(dir) + "/results"));
+    int limit = 0;
+    int status = 0;
+    std::string err;
+    while (results >> limit >> status && std::getline(results, err)) {
+        if (status == 127 && err.find("error while loading shared libraries") != std::string::npos) {
+            ++seen.notLoaded;
+        } else if (status == 0 && err == " ") {
+            ++seen.done;
+        } else {
+            EXPECT_EQ(status, 248) << limit << " KiB: " << err;
+            EXPECT_EQ(err, " Not enough memory||") << limit << " KiB";
+            ++seen.outOfMemory;
+        }
+    }
+    EXPECT_GT(seen.outOfMemory, 0) << "no limit ran it short of memory";
+    EXPECT_GT(seen.done, 0);
+    shell("rm -rf " + quote(dir));
+}
+
+}  // namespace
+}  // namespace lv::e2e
