@@ -8,6 +8,7 @@
 #include <string_view>
 #include <unistd.h>
 
+#include "shell/CommandLine.h"
 #include "shell/Errors.h"
 #include "shell/Main.h"
 #include "terminal/TerminalPc.h"
@@ -37,6 +38,16 @@ void finishAtExit() {
 
 int main(int argc, char** argv) {
     std::set_new_handler(outOfMemory);
+    // What needs no terminal is answered before one is opened: the help and the
+    // version on standard output, a bad command line on standard error.
+    const lv::CommandLine line = lv::readCommandLine(argc, argv, lv::config);
+    if (line.action != lv::CommandLine::Action::run) {
+        const std::string text = lv::commandLineAnswer(line);
+        std::FILE* out = line.action == lv::CommandLine::Action::usage ? stderr : stdout;
+        std::fputs(text.c_str(), out);
+        return std::fflush(out) == 0 ? lv::commandLineStatus(line) : 1;
+    }
+
     std::string message;
     const int fd = lv::TerminalPc::openTerminal(message);
     if (fd < 0) {
@@ -46,6 +57,7 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         lv::TerminalPc terminal(fd, lv::TerminalEnv::fromEnvironment());
+        terminal.setConsole(STDERR_FILENO);
         running = &terminal;
         std::atexit(finishAtExit);
         lv::installPc(terminal);

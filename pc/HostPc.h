@@ -26,6 +26,7 @@ public:
     bool fullPath(const char* name, char* out, std::size_t outSize) override {
         return PosixFiles::fullPath(name, out, outSize);
     }
+    FileKind fileKind(const char* name) override { return PosixFiles::kind(name); }
     void* heapAlloc(std::size_t bytes) override;
     void heapFree(void* block) override;
 

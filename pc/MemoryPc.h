@@ -62,6 +62,7 @@ public:
     std::int32_t fileWrite(int handle, const void* buf, std::uint16_t count) override;
     std::int32_t fileSeek(int handle, std::int32_t offset, SeekOrigin origin) override;
     bool fullPath(const char* name, char* out, std::size_t outSize) override;
+    FileKind fileKind(const char* name) override { return PosixFiles::kind(name); }
     // Fresh blocks are filled with CDh so nothing relies on zeroed memory.
     void* heapAlloc(std::size_t bytes) override;
     // Throws std::logic_error for a block the heap did not give out (double free).

@@ -18,6 +18,8 @@ constexpr std::uint16_t kCrtStatusPort = 0x3DA;
 
 enum class OpenMode : std::uint8_t { readOnly, readWrite, create };
 enum class SeekOrigin : std::uint8_t { start, current, end };
+// What a name stands for, as the DOS file attributes tell it: nothing, a file, a folder.
+enum class FileKind : std::uint8_t { none, file, directory };
 
 class Pc {
 public:
@@ -55,6 +57,8 @@ public:
     // Canonical absolute path of a name, whether or not the file exists.
     // False when the name cannot be completed or the result does not fit.
     virtual bool fullPath(const char* name, char* out, std::size_t outSize) = 0;
+    // Whether name is a file that can be opened for reading, a folder, or neither.
+    virtual FileKind fileKind(const char* name) = 0;
 
     // Heap: null when exhausted.
     virtual void* heapAlloc(std::size_t bytes) = 0;

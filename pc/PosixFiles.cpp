@@ -91,6 +91,13 @@ std::int32_t PosixFiles::seek(int handle, std::int32_t offset, SeekOrigin origin
     return static_cast<std::int32_t>(pos);
 }
 
+FileKind PosixFiles::kind(const char* name) {
+    struct stat st {};
+    if (!name || !*name || ::stat(name, &st) != 0) return FileKind::none;
+    if (S_ISREG(st.st_mode)) return FileKind::file;
+    return S_ISDIR(st.st_mode) ? FileKind::directory : FileKind::none;
+}
+
 bool PosixFiles::fullPath(const char* name, char* out, std::size_t outSize) {
     if (!name || !*name) return false;
     if (name[0] == '/') return normalisePath("/", name, out, outSize);

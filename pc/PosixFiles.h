@@ -31,6 +31,9 @@ public:
 
     // Absolute, normalised path of name against the current directory.
     static bool fullPath(const char* name, char* out, std::size_t outSize);
+    // A regular file (what open accepts), a directory, or none (missing, or a pipe
+    // or device).
+    static FileKind kind(const char* name);
 
 private:
     std::set<int> handles_;

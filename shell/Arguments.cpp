@@ -1,63 +1,199 @@
+#include <charconv>
 #include <cstring>
+#include <string_view>
 
 #include "base/ProgramExit.h"
 #include "screen/Video.h"
-#include "shell/ConfigBlock.h"
+#include "shell/CommandLine.h"
 #include "shell/Errors.h"
+#include "shell/StartRequest.h"
 
 namespace lv {
 
+MouseChoice mouseChoice = MouseChoice::standard;
+
+void commandLineReset() { mouseChoice = MouseChoice::standard; }
+
 namespace {
 
-constexpr const char* usageLines[] = {
-    "Lanternview 1.0  Hypertext help viewer",
-    "Copyright (c) 2026 the Lanternview authors",
-    "Usage: >lv <options> file",
-    "Extension of 'lvc' assumed",
-    "Options:",
-    "  -s  Snow check",
-    "  -ns No snow check",
-    "  -m  Use monochrome colors",
-    "  -a  fs bc wc tc hc lc sc ac",
-    "  -c  <card keyword> Go to matching card",
-    "  -n  <card number>  Go to specific card",
-    "  -r  Read screen keyword and go to matching card",
-    "  -d  <card number> Set default card",
-    "  -h  n Sets history size to n locations",
-    "  -mi Initialize mouse on entry, turn off on exit",
-    "  -ma Assume mouse already on and leave on",
-    "  -nm Don't use mouse",
+constexpr std::uint16_t kFrameStyleBits = 0x000F;
+constexpr std::int16_t kCardMax = 32767;
+constexpr int kAttributeCount = 1 + kColourSetSize;   // -a: frame style and the colour set
+
+// A whole argument as a decimal number within [low, high].
+bool decimalIn(std::string_view text, int low, int high, int& value) {
+    const char* end = text.data() + text.size();
+    const auto [p, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && p == end && !text.empty() && value >= low && value <= high;
+}
+
+// One or two hexadecimal digits.
+bool hexByte(std::string_view text, std::uint8_t& value) {
+    if (text.empty() || text.size() > 2) return false;
+    const char* end = text.data() + text.size();
+    const auto [p, ec] = std::from_chars(text.data(), end, value, 16);
+    return ec == std::errc() && p == end;
+}
+
+class Reader {
+public:
+    Reader(int argc, const char* const argv[], const ConfigBlock& stored)
+        : argc_(argc), argv_(argv) {
+        line_.settings = stored;
+    }
+
+    CommandLine read() {
+        if (argc_ < 2) return usage("");
+        bool options = true;
+        bool named = false;
+        for (i_ = 1; i_ < argc_ && line_.action == CommandLine::Action::run; ++i_) {
+            const std::string_view arg = argv_[i_];
+            if (options && arg == "--") options = false;
+            else if (options && !arg.empty() && arg[0] == '-') option(arg);
+            else {
+                line_.file = arg;
+                named = true;
+            }
+        }
+        if (line_.action != CommandLine::Action::run) return line_;
+        // An empty last name names no file, nor does none with nothing stored.
+        if (named ? line_.file.empty() : line_.settings.start.file[0] == '\0') return usage("");
+        return line_;
+    }
+
+private:
+
+    CommandLine usage(std::string problem) {
+        line_.action = CommandLine::Action::usage;
+        line_.problem = std::move(problem);
+        return line_;
+    }
+
+    // The argument after the option, which is its value whatever it looks like.
+    bool value(std::string_view option, const char* wants, std::string_view& v) {
+        if (i_ + 1 >= argc_) {
+            usage(std::string(option) + " wants " + wants);
+            return false;
+        }
+        v = argv_[++i_];
+        return true;
+    }
+
+    bool cardValue(std::string_view option, std::int16_t& card) {
+        std::string_view v;
+        if (!value(option, "a card number (1 to 32767, or -1 for the last)", v)) return false;
+        int n = 0;
+        if (!decimalIn(v, -1, kCardMax, n) || n == 0) {
+            usage(std::string(option) + ": '" + std::string(v) +
+                  "' is not a card number (1 to 32767, or -1 for the last)");
+            return false;
+        }
+        card = static_cast<std::int16_t>(n);
+        return true;
+    }
+
+    void option(std::string_view arg) {
+        ConfigBlock& s = line_.settings;
+        StoredStartRequest& start = s.start;
+        const auto keepLoad = static_cast<std::uint16_t>(start.flags & kRequestLoadFile);
+        std::string_view v;
+        std::int16_t card = 0;
+        if (arg == "--help") line_.action = CommandLine::Action::help;
+        else if (arg == "--version") line_.action = CommandLine::Action::version;
+        else if (arg == "-s") s.snow = static_cast<std::uint16_t>((s.snow & 0xFF00) | 1);
+        else if (arg == "-ns") s.snow = static_cast<std::uint16_t>(s.snow & 0xFF00);
+        else if (arg == "-m") s.displaySelect = kDisplayMono;
+        else if (arg == "-a") attributes();
+        else if (arg == "-c") {
+            if (!value(arg, "a keyword", v)) return;
+            if (v.empty() || v.size() >= sizeof start.keyword) {
+                usage("-c: a keyword has 1 to 79 characters");
+                return;
+            }
+            start.flags = static_cast<std::uint16_t>(keepLoad | kRequestKeyword);
+            std::memset(start.keyword, 0, sizeof start.keyword);
+            std::memcpy(start.keyword, v.data(), v.size());
+        } else if (arg == "-n") {
+            if (!cardValue(arg, card)) return;
+            start.card = card;
+            start.flags = keepLoad;
+        } else if (arg == "-r") {
+            start.flags = static_cast<std::uint16_t>(keepLoad | kRequestScreenWord);
+        } else if (arg == "-d") {
+            if (cardValue(arg, card)) start.card = card;
+        } else if (arg == "-h") {
+            if (!value(arg, "a history size (2 to 1500)", v)) return;
+            int n = 0;
+            if (!decimalIn(v, kHistoryMin, kHistoryMax, n)) {
+                usage("-h: '" + std::string(v) + "' is not a history size (2 to 1500)");
+                return;
+            }
+            s.historySize = static_cast<std::int16_t>(n);
+        } else if (arg == "-mi") line_.mouse = MouseChoice::initialise;
+        else if (arg == "-ma") line_.mouse = MouseChoice::assumeOn;
+        else if (arg == "-nm") line_.mouse = MouseChoice::none;
+        else usage("unknown option " + std::string(arg));
+    }
+
+    // -a fs bc wc tc hc lc sc ac: the card window's frame style and colour set.
+    void attributes() {
+        if (i_ + kAttributeCount >= argc_) {
+            usage("-a wants eight hexadecimal bytes: fs bc wc tc hc lc sc ac");
+            return;
+        }
+        std::uint8_t bytes[kAttributeCount];
+        for (std::uint8_t& b : bytes) {
+            const std::string_view v = argv_[++i_];
+            if (!hexByte(v, b)) {
+                usage("-a: '" + std::string(v) + "' is not a hexadecimal byte");
+                return;
+            }
+        }
+        if (bytes[0] > kFrameStyleBits) {
+            usage("-a: frame style " + std::string(argv_[i_ - kAttributeCount + 1]) +
+                  " is not 0 to F");
+            return;
+        }
+        ConfigBlock& s = line_.settings;
+        s.winFlags = static_cast<std::uint16_t>((s.winFlags & ~kFrameStyleBits) | bytes[0]);
+        std::memcpy(s.colours.data(), bytes + 1, kColourSetSize);
+    }
+
+    int argc_;
+    const char* const* argv_;
+    int i_ = 0;
+    CommandLine line_;
 };
 
 }  // namespace
 
-void printUsage() {
-    for (const char* line : usageLines) {
-        vidTeletype(line);
-        vidTeletype("\r\n");
-    }
-    throw ProgramExit{1};
+CommandLine readCommandLine(int argc, const char* const argv[], const ConfigBlock& stored) {
+    return Reader(argc, argv, stored).read();
 }
 
 void readArguments(int argc, const char* const argv[]) {
-    if (argc < 2) printUsage();
-
-    // Options are listed in the usage text but none is acted on: every argument
-    // beginning with "-" is skipped, and the last other one names the card file.
-    const char* name = nullptr;
-    for (int i = 1; i < argc; ++i)
-        if (argv[i][0] != '-') name = argv[i];
-
-    if (name) {
-        if (std::strlen(name) >= sizeof config.start.file) {
-            // The field is laid out in the program file; a cut name would open some
-            // other file, so the name is refused.
-            consoleReport("File name too long (79 characters at most)", name);
-            throw ProgramExit{1};
+    const CommandLine line = readCommandLine(argc, argv, config);
+    if (line.action != CommandLine::Action::run) {
+        const std::string text = commandLineAnswer(line);
+        std::size_t start = 0;
+        for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+            vidTeletype(text.substr(start, end - start).c_str());
+            vidTeletype("\r\n");
         }
-        std::strcpy(config.start.file, name);
+        throw ProgramExit{commandLineStatus(line)};
     }
-    if (config.start.file[0] == '\0') printUsage();
+    if (line.file.size() >= sizeof config.start.file) {
+        // The field is laid out in the program file; a cut name would open some
+        // other file, so the name is refused.
+        consoleReport("File name too long (79 characters at most)", line.file.c_str());
+        throw ProgramExit{1};
+    }
+    config = line.settings;
+    mouseChoice = line.mouse;
+    if (!line.file.empty()) {
+        std::memset(config.start.file, 0, sizeof config.start.file);
+        std::memcpy(config.start.file, line.file.data(), line.file.size());
+    }
 }
 
 }  // namespace lv

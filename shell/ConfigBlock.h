@@ -77,12 +77,4 @@ extern ConfigBlock config;
 // Tests: put back the values the program file holds.
 void configReset();
 
-// Takes the card file name from the command line into `config.start.file`.
-// argv[0] is the program's name. Does not return (throws ProgramExit) when it shows
-// the usage text or refuses a name that does not fit the field.
-void readArguments(int argc, const char* const argv[]);
-
-// Writes the usage text through the teletype and ends the program with status 1.
-[[noreturn]] void printUsage();
-
 }  // namespace lv

@@ -8,6 +8,7 @@
 #include "screen/Video.h"
 #include "screen/Viewport.h"
 #include "screen/Window.h"
+#include "shell/CommandLine.h"
 #include "shell/ConfigBlock.h"
 #include "shell/Errors.h"
 #include "shell/Start.h"
@@ -35,6 +36,7 @@ void viewerGlobalsReset() {
     vpReset();
     winReset();
     configReset();
+    commandLineReset();
     errorsReset();
     cardFileReset();
     decodeReset();

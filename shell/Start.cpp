@@ -1,11 +1,15 @@
 #include "shell/Start.h"
 
 #include <cstring>
+#include <string>
 
+#include "cardfile/FindFile.h"
+#include "cardfile/Path.h"
 #include "screen/Video.h"
 #include "screen/Window.h"
 #include "shell/ConfigBlock.h"
 #include "shell/Errors.h"
+#include "shell/HelpFolders.h"
 #include "shell/Navigate.h"
 #include "shell/Request.h"
 #include "shell/StartRequest.h"
@@ -34,7 +38,19 @@ Status viewerStart(Viewer& v, const char* name, std::int16_t historySize, std::u
     snowCheck = snow;
     const Status r = viewerAlloc(v, historySize);
     if (r < 0) return r;
-    const Status loaded = cardFileLoad(v, name, false, reportError);
+    std::string found;
+    Status loaded;
+    switch (findCardFile(name, helpFolders(), found)) {
+    case Found::file: loaded = cardFileLoad(v, found.c_str(), false, reportError, ""); break;
+    case Found::directory: {
+        char path[kPathMax];
+        if (fullPath(path, sizeof path, name, "") < 0) storedText(path, name, sizeof path);
+        consoleReport(path, "Is a directory");
+        return errOpen;
+    }
+    case Found::none:
+    default: loaded = cardFileLoad(v, name, false, reportError); break;
+    }
     if (loaded != 1) return loaded;
     cardFileClose(v);
     v.pos = histReset(*v.hist, v.path);

@@ -138,6 +138,7 @@ ColourDepth colourDepthFor(const TerminalEnv& env) {
 
 TerminalPc::TerminalPc(int fd, TerminalEnv env)
     : fd_(fd),
+      consoleFd_(fd),
       env_(std::move(env)),
       mode_(colourDepthFor(env_) == ColourDepth::mono ? 7 : 3),
       writer_(WriterOptions{colourDepthFor(env_), env_.utf8}),
@@ -245,7 +246,7 @@ void TerminalPc::teletypeGlyph(std::uint8_t ch) {
 
 void TerminalPc::flushTeletype() {
     if (teletypeOut_.empty()) return;
-    send(teletypeOut_);
+    TerminalState::writeAll(consoleFd_, teletypeOut_);
     teletypeOut_.clear();
 }
 
@@ -377,7 +378,7 @@ void TerminalPc::finish() {
         out += writer_.lines(cells, 0, last, foundCursorRow_ >= 0);
         send(out);
     }
-    send(teletypeLater_);
+    if (!teletypeLater_.empty()) TerminalState::writeAll(consoleFd_, teletypeLater_);
     teletypeLater_.clear();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The PC of the lv program: screen memory mirrored to a real terminal, keys
-// decoded from its input, teletype output written to it as plain lines, and the
-// POSIX file services.
+// decoded from its input, teletype output written as plain lines (to the console,
+// standard error in the lv program), and the POSIX file services.
 //
 // Full-screen mode (alternate screen, raw input, application keypad) begins
 // only when the program first waits for a key, so the usage text and start-up
@@ -61,6 +61,10 @@ public:
 
     bool fullScreen() const { return fullScreen_; }
 
+    // Where teletype text (the console) goes: the terminal itself unless set; the
+    // lv program sets its standard error.
+    void setConsole(int fd) { consoleFd_ = fd; }
+
     // --- Pc ---
     std::uint8_t videoMode() override { return mode_; }
     std::uint8_t videoPage() override { return 0; }
@@ -91,6 +95,7 @@ private:
     void send(const std::string& bytes);
 
     int fd_;
+    int consoleFd_;
     TerminalEnv env_;
     std::uint8_t mode_;
     ScreenWriter writer_;

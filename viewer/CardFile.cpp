@@ -123,12 +123,13 @@ Status cardFileReopen(Viewer& v) { return recOpenHeader(v.file, v.path, recModeR
 
 Status cardFileClose(Viewer& v) { return recCloseHeader(v.file); }
 
-Status cardFileLoad(Viewer& v, const char* name, bool fallBack, ErrorReport report) {
+Status cardFileLoad(Viewer& v, const char* name, bool fallBack, ErrorReport report,
+                    const char* ext) {
     char kept[kPathMax];
     std::memcpy(kept, v.path, sizeof kept);
     const FileHeader keptHeader = v.file.header;
 
-    Status st = fullPath(v.path, sizeof v.path, name, kCardFileExt);
+    Status st = fullPath(v.path, sizeof v.path, name, ext);
     const char* shown = st < 0 ? name : v.path;
     if (st >= 0) st = cardFileReopen(v);
     if (st >= 0) st = cardFileCheck(v.file);

@@ -6,6 +6,7 @@
 
 #include "base/ErrorCodes.h"
 #include "cardfile/Format.h"
+#include "cardfile/Path.h"
 #include "cardfile/RecFile.h"
 
 namespace lv {
@@ -35,10 +36,13 @@ extern bool keepSize;
 // Tests: keepSize back to false.
 void cardFileReset();
 
-// Loads the named card file. 1 loaded; on failure the error goes to report with the
-// path and the Viewer keeps the file it described before: with fallBack that file is
-// reopened and the result is 0 (or the reopen's error), without it the error.
-Status cardFileLoad(Viewer& v, const char* name, bool fallBack, ErrorReport report);
+// Loads the named card file, with ext added to a name whose last component has no
+// dot (none for a name that was found as it stands). 1 loaded; on failure the error
+// goes to report with the path and the Viewer keeps the file it described before:
+// with fallBack that file is reopened and the result is 0 (or the reopen's error),
+// without it the error.
+Status cardFileLoad(Viewer& v, const char* name, bool fallBack, ErrorReport report,
+                    const char* ext = kCardFileExt);
 
 // Opens the Viewer's path read-only with its file header; no check, no tables.
 Status cardFileReopen(Viewer& v);

@@ -292,7 +292,7 @@ TEST_F(ViewerE2e, SmallTerminalAndResize) {
 
 TEST_F(ViewerE2e, UsageTextAndMissingFile) {
     {
-        // The usage text goes to the terminal, not to standard output.
+        // The usage text goes to standard error, which is the terminal here.
         Tmux t(std::string(LV_PROGRAM) + " > /dev/null" + kThenStatus);
         ASSERT_TRUE(t.waitFor("status=1"));
         const std::string s = t.screen();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -98,6 +100,56 @@ TEST_F(StartTest, TheCardFileIsClosedAfterANormalEnd) {
     const std::string path = oneCard();
     EXPECT_EQ(run({path}, {kKeyEsc}), 0);
     EXPECT_EQ(machine.openFiles(), 0u);
+}
+
+// The card file is found as a user names it; see also FindFileTest.
+TEST_F(StartTest, AFolderNamedOnTheCommandLineSaysSo) {
+    std::filesystem::create_directory(dir.file("folder"));
+    run({dir.file("folder")}, {});
+    EXPECT_EQ(machine.teletypeLog(), dir.file("folder") + ": Is a directory\r\n");
+    expectOnlyConsoleRowsChanged(1);
+}
+
+TEST_F(StartTest, APlainNameIsFoundAlongLvpath) {
+    oneCard("found-by-path.lvc");
+    setenv("LVPATH", ("/nonexistent:" + dir.path()).c_str(), 1);
+    const int status = run({"found-by-path"}, {kKeyEsc});
+    unsetenv("LVPATH");
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(atKey(0).shows("the card"));
+    EXPECT_STREQ(viewer.path, dir.file("found-by-path.lvc").c_str());
+}
+
+TEST_F(StartTest, CommandLineChoosesTheCardAndTheWindowOfThisRun) {
+    CardFileSpec spec = cardFileOf("Options", {plainCard({"card one"}), plainCard({"card two"}),
+                                               plainCard({"card three"})});
+    spec.keywords = {{"third", 2}};
+    const std::string path = writeCard(spec, "options.lvc");
+    const struct {
+        std::vector<std::string> args;
+        const char* text;
+        std::uint8_t corner;   // top-left cell of the card window, and its attribute
+        std::uint8_t frame;
+    } cases[] = {
+        {{path}, "card one", ' ', 0x78},
+        {{"-n", "2", path}, "card two", ' ', 0x78},
+        {{"-n", "-1", path}, "card three", ' ', 0x78},
+        {{"-c", "THIRD", path}, "card three", ' ', 0x78},
+        {{"-c", "none", "-d", "2", path}, "card two", ' ', 0x78},   // card one, three: not
+        {{"-r", "-d", "3", path}, "card three", ' ', 0x78},
+        {{"-m", path}, "card one", 0xDA, 0x0F},
+        {{"-a", "2", "1E", "1F", "1F", "70", "1B", "0", "0", path}, "card one", 0xC9, 0x1E},
+    };
+    for (const auto& c : cases) {
+        viewerGlobalsReset();
+        machine.seen.clear();
+        EXPECT_EQ(run(c.args, {kKeyEsc}), 0) << c.text;
+        const Screen& card = atKey(0);
+        EXPECT_TRUE(card.shows(c.text)) << c.args[0] << " " << c.text;
+        // The card window of 42 x 12 stands at column 19, row 6.
+        EXPECT_EQ(card.charAt(19, 6), c.corner) << c.args[0];
+        EXPECT_EQ(card.attrAt(19, 6), c.frame) << c.args[0];
+    }
 }
 
 // Colour choice: where the card window is 42 x 12 at column 19, row 6, and the box

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <unistd.h>
 
 #include "Pty.h"
 #include "terminal/TerminalPc.h"
@@ -42,6 +43,29 @@ TEST(TerminalPc, TeletypeWritesPlainLinesAndNothingElse) {
     EXPECT_EQ(out.find('\x1b'), std::string::npos) << "no mode, no colour, no cursor move";
     EXPECT_NE(out.find("\u2500\u2500\u2022\u25D8\u266A\u25D9"), std::string::npos) << out;
     EXPECT_EQ(out.find_first_of("\a\b"), std::string::npos);
+}
+
+TEST(TerminalPc, TeletypeGoesToTheConsoleWhenOneIsSet) {
+    Pty pty;
+    int console[2];
+    ASSERT_EQ(pipe(console), 0);
+    {
+        TerminalPc pc(pty.slave(), xterm());
+        pc.setConsole(console[1]);
+        for (char c : std::string_view("Error opening file\r\n")) pc.teletype(static_cast<std::uint8_t>(c));
+        pty.type("x");
+        pc.readKey();   // full screen from here: kept until the end
+        for (char c : std::string_view("later\r\n")) pc.teletype(static_cast<std::uint8_t>(c));
+        pc.finish();
+    }
+    ::close(console[1]);
+    std::string got;
+    char buf[256];
+    for (ssize_t n; (n = ::read(console[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(n));
+    ::close(console[0]);
+    EXPECT_EQ(got, "Error opening file\r\nlater\r\n");
+    EXPECT_EQ(pty.output().find("Error"), std::string::npos);
+    EXPECT_EQ(pty.output().find("later"), std::string::npos);
 }
 
 TEST(TerminalPc, WaitingForAKeyGoesFullScreenAndSendsTheScreen) {

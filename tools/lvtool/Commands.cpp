@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/CommandLine.h"
 #include "tools/common/MessageText.h"
 #include "tools/config/ConfigTool.h"
 #include "tools/inspect/Check.h"
@@ -77,6 +78,7 @@ void usage(std::ostream& out) {
         out << "  lvtool " << c.name << ' ' << c.usage << "\n      " << c.summary << '\n';
     }
     out << "  lvtool --help\n      this text (lvtool COMMAND --help: that command's line)\n"
+           "  lvtool --version\n      the version\n"
            "\nExit status: 0 done, 1 errors (printed on standard error), 2 a usage error.\n"
            "The card source format and the commands are described in lvtool(1).\n";
 }
@@ -120,6 +122,10 @@ int lvtoolMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     const std::string name = argv[1];
     if (name == "--help" || name == "-h" || name == "help") {
         usage(out);
+        return 0;
+    }
+    if (name == "--version") {
+        out << "lvtool (Lanternview) " << versionNumber() << '\n';
         return 0;
     }
     for (const auto& c : kCommands) {

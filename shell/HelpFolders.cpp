@@ -1,0 +1,58 @@
+#include "shell/HelpFolders.h"
+
+#include <cstdlib>
+#include <string_view>
+
+#include <unistd.h>
+
+#include "pc/Pc.h"
+
+#if !defined(LV_DATA_DIR) || !defined(LV_DATA_FROM_BIN)
+#error "LV_DATA_DIR and LV_DATA_FROM_BIN are set by the build from the install prefix"
+#endif
+
+namespace lv {
+
+namespace {
+
+bool given(const char* v) { return v && *v; }
+
+}  // namespace
+
+std::string installedHelpFolder() {
+    char program[kPathMax];
+    const ssize_t n = ::readlink("/proc/self/exe", program, sizeof program - 1);
+    if (n <= 0) return LV_DATA_DIR;
+    program[n] = '\0';
+    std::string folder(program);
+    folder.erase(folder.rfind('/') + 1);
+    return folder + LV_DATA_FROM_BIN;
+}
+
+std::vector<std::string> helpFolders(const char* lvPath, const char* xdgDataHome, const char* home) {
+    std::vector<std::string> folders;
+    if (given(lvPath)) {
+        std::string_view rest = lvPath;
+        for (;;) {
+            const std::size_t colon = rest.find(':');
+            const std::string_view folder = rest.substr(0, colon);
+            if (!folder.empty()) folders.emplace_back(folder);
+            if (colon == std::string_view::npos) break;
+            rest.remove_prefix(colon + 1);
+        }
+    }
+    // A relative XDG_DATA_HOME is not valid and is ignored, as the base directory
+    // rules say.
+    if (given(xdgDataHome) && xdgDataHome[0] == '/')
+        folders.push_back(std::string(xdgDataHome) + "/lanternview");
+    else if (given(home))
+        folders.push_back(std::string(home) + "/.local/share/lanternview");
+    folders.push_back(installedHelpFolder());
+    return folders;
+}
+
+std::vector<std::string> helpFolders() {
+    return helpFolders(std::getenv("LVPATH"), std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+}
+
+}  // namespace lv

@@ -1,0 +1,22 @@
+#pragma once
+// Where a card file named without a folder is looked for when the current folder
+// does not hold it: each folder of LVPATH (separated by ":"), the user's help
+// library $XDG_DATA_HOME/lanternview (~/.local/share/lanternview when unset), then
+// the data folder of the installed program.
+
+#include <string>
+#include <vector>
+
+namespace lv {
+
+// From the values of LVPATH, XDG_DATA_HOME and HOME (null when unset), in order.
+std::vector<std::string> helpFolders(const char* lvPath, const char* xdgDataHome, const char* home);
+
+// The same from the environment of this process.
+std::vector<std::string> helpFolders();
+
+// The data folder of the installed program, PREFIX/share/lanternview, found from
+// where the running program lies (PREFIX/bin), so a moved tree still finds it.
+std::string installedHelpFolder();
+
+}  // namespace lv

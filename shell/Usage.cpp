@@ -1,0 +1,53 @@
+#include <string>
+
+#include "shell/CommandLine.h"
+
+#ifndef LV_VERSION
+#error "LV_VERSION is set by the build from the project's version"
+#endif
+
+namespace lv {
+
+namespace {
+
+constexpr const char* kUsageLines[] = {
+    "Copyright (c) 2026 the Lanternview authors",
+    "Usage: >lv <options> file",
+    "Extension of 'lvc' assumed",
+    "Options:",
+    "  -s  Snow check",
+    "  -ns No snow check",
+    "  -m  Use monochrome colors",
+    "  -a  fs bc wc tc hc lc sc ac",
+    "  -c  <card keyword> Go to matching card",
+    "  -n  <card number>  Go to specific card",
+    "  -r  Read screen keyword and go to matching card",
+    "  -d  <card number> Set default card",
+    "  -h  n Sets history size to n locations",
+    "  -mi Initialize mouse on entry, turn off on exit",
+    "  -ma Assume mouse already on and leave on",
+    "  -nm Don't use mouse",
+    "  --  End of options",
+    "  --help, --version  Show this text, or the version",
+};
+
+}  // namespace
+
+const char* versionNumber() { return LV_VERSION; }
+
+std::string commandLineAnswer(const CommandLine& line) {
+    using Action = CommandLine::Action;
+    if (line.action == Action::version) return std::string("lv (Lanternview) ") + LV_VERSION + "\n";
+    if (line.action == Action::run) return "";
+    std::string text;
+    if (!line.problem.empty()) text = "lv: " + line.problem + "\n";
+    text += std::string("Lanternview ") + LV_VERSION + "  Hypertext help viewer\n";
+    for (const char* l : kUsageLines) text += std::string(l) + "\n";
+    return text;
+}
+
+int commandLineStatus(const CommandLine& line) {
+    return line.action == CommandLine::Action::usage ? 1 : 0;
+}
+
+}  // namespace lv
