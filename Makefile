@@ -1,20 +1,29 @@
-# make run   builds everything and opens the bundled help in the viewer
-# make test  builds and runs every test, normally and under ASan+UBSan
-# make fuzz  runs each fuzz target for FUZZ_SECONDS (needs clang; skipped without it)
+# make run      builds lv, lvtool and the bundled help, and opens the help in the viewer
+# make test     builds and runs every test, normally and under ASan+UBSan
+# make fuzz     runs each fuzz target for FUZZ_SECONDS (needs clang; skipped without it)
+# make install  installs under PREFIX (default /usr/local), within DESTDIR when given
+# make package  builds a Debian package (build/lanternview_VERSION_ARCH.deb)
 
 JOBS ?= $(shell nproc)
 BUILD := build
 ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS ?= 30
+PREFIX ?= /usr/local
 
-.PHONY: all build test test-normal test-asan fuzz run clean
+.PHONY: all configure build programs test test-normal test-asan fuzz run install package clean
 
 all: build
 
-build:
+configure:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+# Only what a user runs: the two programs and the card files.
+programs: configure
+	cmake --build $(BUILD) -j $(JOBS) --target lv lvtool examples
 
 test: test-normal test-asan
 
@@ -30,8 +39,14 @@ test-asan:
 fuzz:
 	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(JOBS)
 
-run: build
+run: programs
 	$(BUILD)/lv $(BUILD)/examples/lanternview.lvc
+
+install: programs
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+package: programs
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

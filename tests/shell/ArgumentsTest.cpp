@@ -103,8 +103,8 @@ TEST_F(ArgumentsTest, EachCommandLineGivesItsStartRequest) {
         configReset();
         EXPECT_EQ(run(c.args), -1) << joined(c.args);
         EXPECT_STREQ(config.start.file, c.file) << joined(c.args);
-        EXPECT_EQ(config.start.flags, c.flags) << joined(c.args);
-        EXPECT_EQ(config.start.card, c.card) << joined(c.args);
+        EXPECT_EQ(int{config.start.flags}, c.flags) << joined(c.args);
+        EXPECT_EQ(int{config.start.card}, c.card) << joined(c.args);
         EXPECT_STREQ(config.start.keyword, c.keyword) << joined(c.args);
     }
     EXPECT_EQ(machine.teletypeLog(), "");
@@ -113,31 +113,31 @@ TEST_F(ArgumentsTest, EachCommandLineGivesItsStartRequest) {
 TEST_F(ArgumentsTest, StoredLoadRequestIsKeptByTheStartOptions) {
     config.start.flags = kRequestLoadFile | kRequestScreenWord;
     EXPECT_EQ(run({"-c", "k", "HELP"}), -1);
-    EXPECT_EQ(config.start.flags, kRequestLoadFile | kRequestKeyword);
+    EXPECT_EQ(int{config.start.flags}, kRequestLoadFile | kRequestKeyword);
 }
 
 TEST_F(ArgumentsTest, OptionsSetTheDisplayHistoryAndMouseOfThisRun) {
     const ConfigBlock stored = config;
     EXPECT_EQ(run({"-s", "-m", "-h", "1500", "-ma", "HELP"}), -1);
-    EXPECT_EQ(config.snow, 1);
-    EXPECT_EQ(config.displaySelect, kDisplayMono);
-    EXPECT_EQ(config.historySize, 1500);
+    EXPECT_EQ(int{config.snow}, 1);
+    EXPECT_EQ(int{config.displaySelect}, kDisplayMono);
+    EXPECT_EQ(int{config.historySize}, 1500);
     EXPECT_EQ(mouseChoice, MouseChoice::assumeOn);
     EXPECT_EQ(config.colours, stored.colours);
 
     configReset();
     config.snow = 0x0101;
     EXPECT_EQ(run({"-ns", "-h", "2", "-nm", "-mi", "HELP"}), -1);
-    EXPECT_EQ(config.snow, 0x0100);
-    EXPECT_EQ(config.historySize, 2);
+    EXPECT_EQ(int{config.snow}, 0x0100);
+    EXPECT_EQ(int{config.historySize}, 2);
     EXPECT_EQ(mouseChoice, MouseChoice::initialise);
 
     configReset();
     EXPECT_EQ(run({"-a", "1", "1F", "2e", "0", "70", "3F", "7b", "ff", "HELP"}), -1);
-    EXPECT_EQ(config.winFlags, (stored.winFlags & 0xFFF0) | 1);
+    EXPECT_EQ(int{config.winFlags}, (stored.winFlags & 0xFFF0) | 1);
     EXPECT_EQ(config.colours, (ConfigColours{0x1F, 0x2E, 0x00, 0x70, 0x3F, 0x7B, 0xFF}));
     EXPECT_EQ(config.monoColours, stored.monoColours);
-    EXPECT_EQ(config.monoWinFlags, stored.monoWinFlags);
+    EXPECT_EQ(int{config.monoWinFlags}, int{stored.monoWinFlags});
 }
 
 TEST_F(ArgumentsTest, BadCommandLineNamesTheProblemAboveTheUsage) {
