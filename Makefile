@@ -1,4 +1,6 @@
 # make run      builds lv, lvtool and the bundled help, and opens the help in the viewer
+#               (needs only a compiler and CMake; plain make also builds the tests and
+#               benchmarks when GoogleTest and Google Benchmark are there; make test needs them)
 # make test     builds and runs every test, normally and under ASan+UBSan
 # make fuzz     runs each fuzz target for FUZZ_SECONDS (needs clang; skipped without it)
 # make install  installs under PREFIX (default /usr/local), within DESTDIR when given
@@ -16,7 +18,7 @@ PREFIX ?= /usr/local
 all: build
 
 configure:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLV_REQUIRE_TESTS=OFF
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -27,11 +29,14 @@ programs: configure
 
 test: test-normal test-asan
 
-test-normal: build
+# The tests' packages are required here: without them configuring fails.
+test-normal:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLV_REQUIRE_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-asan:
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DLV_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DLV_SANITIZE=ON -DLV_REQUIRE_TESTS=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
