@@ -62,7 +62,6 @@ public:
     }
 
 private:
-
     CommandLine usage(std::string problem) {
         line_.action = CommandLine::Action::usage;
         line_.problem = std::move(problem);

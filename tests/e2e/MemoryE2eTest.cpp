@@ -22,9 +22,10 @@ constexpr bool kSanitized = false;
 #endif
 
 // The address space limits tried, in KiB: from below what the loader needs to
-// well above what a run needs.
+// well above what a run needs (lvtool config holds the program file, some 2.5 MiB
+// with its debugging information, a few times over).
 constexpr int kLimitFrom = 4000;
-constexpr int kLimitTo = 12000;
+constexpr int kLimitTo = 24000;
 constexpr int kLimitStep = 250;
 
 class MemoryE2e : public ::testing::Test {
