@@ -52,13 +52,17 @@ TEST_F(CommandLineE2e, OptionsChooseTheCardToStartAt) {
         {"-n 3 " + help(), "The last card."},
         {"-n -1 " + help(), "The last card."},
         {"-c nowhere -d 2 " + help(), "Keys card"},
+        {"-m -s -h 40 -a 2 1E 1F 1E 70 1B 0 0 " + help(), "Welcome to the first card."},
     };
+    const std::string sum = "cksum < " + quote(LV_PROGRAM);
+    const std::string before = shell(sum);
     for (const auto& [args, shown] : cases) {
         Tmux t("exec " + lv(args));
         ASSERT_TRUE(t.waitFor(shown)) << args << "\n" << t.screen();
         t.keys("Escape");
         EXPECT_EQ(t.waitExit(), 0) << args;
     }
+    EXPECT_EQ(shell(sum), before) << "options are for one run: the program file is never written";
 }
 
 TEST_F(CommandLineE2e, MonochromeOptionDrawsTheMonochromeFrame) {

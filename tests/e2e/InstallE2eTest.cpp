@@ -87,6 +87,20 @@ TEST_F(InstallE2e, DebianPackageHoldsTheInstalledFiles) {
               shell(std::string(LV_PROGRAM) + " --version | sed 's/.* //'"));
 }
 
+// `make run` configures with a compiler and CMake alone; `make test` insists on its packages.
+TEST_F(InstallE2e, ConfiguresWithoutTheTestPackagesUnlessTestsAreRequired) {
+    const std::string configure = "cmake -S " + quote(LV_SOURCE_DIR) + " -B " + quote(dir) +
+                                  " -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON"
+                                  " -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -DLV_FUZZ=OFF";
+    int status = -1;
+    const std::string log = shell(configure + " 2>&1", &status);
+    EXPECT_EQ(status, 0) << log;
+    EXPECT_NE(log.find("tests skipped: GoogleTest not found"), std::string::npos) << log;
+    EXPECT_NE(log.find("benchmarks skipped: Google Benchmark not found"), std::string::npos) << log;
+    shell(configure + " -DLV_REQUIRE_TESTS=ON >/dev/null 2>&1", &status);
+    EXPECT_NE(status, 0);
+}
+
 TEST(ManPages, ReadCleanlyWithManAndMandoc) {
     for (const char* page : {"lv.1", "lvtool.1"}) {
         const std::string path = quote(std::string(LV_SOURCE_DIR) + "/docs/" + page);
