@@ -25,8 +25,8 @@ namespace {
 
 using lv::ScreenWriter;
 
-constexpr int kCols = ScreenWriter::kCols;
-constexpr int kRows = ScreenWriter::kRows;
+constexpr int kCols = lv::kScreenCols;
+constexpr int kRows = lv::kScreenRows;
 
 // A card window as the viewer draws it: as wide as the screen, frame, title
 // row, button bar, separator, 20 rows of text, card number.

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "cardfile/ByteOrder.h"
+#include "cardfile/CardWindow.h"
 #include "cardfile/Format.h"
 
 namespace lv {
@@ -39,8 +40,6 @@ TextBuilder& TextBuilder::lineEnd() {
 
 namespace {
 
-constexpr std::int16_t kDefaultMaxWidth = 78;
-constexpr std::int16_t kDefaultMaxHeight = 23;
 
 std::vector<std::uint8_t> cardRecord(const CardSpec& card, const EncodedText& text) {
     using namespace format;
@@ -103,7 +102,7 @@ CompiledCardFile compileCardFileDetail(const CardFileSpec& fileSpec) {
     for (std::size_t i = 0; i < fileSpec.cards.size(); ++i)
         parts.cards.push_back(cardRecord(fileSpec.cards[i], out.cards[i]));
 
-    const std::int16_t barRows = parts.bar.size() >= 2 ? 2 : 0;
+    const std::int16_t barRows = cardBarRows(parts.bar.size());
     std::int16_t width = out.bar.width;
     std::int16_t height = 0;
     for (const auto& t : out.cards) {
@@ -112,12 +111,12 @@ CompiledCardFile compileCardFileDetail(const CardFileSpec& fileSpec) {
     }
     parts.textWidth = fileSpec.textWidth != 0
                           ? fileSpec.textWidth
-                          : std::clamp<std::int16_t>(width, 1, kDefaultMaxWidth);
+                          : std::clamp<std::int16_t>(width, 1, cardTextWidthMax());
     parts.textHeight = fileSpec.textHeight != 0
                            ? fileSpec.textHeight
-                           : std::clamp<std::int16_t>(height, 1, kDefaultMaxHeight - barRows);
-    parts.outerWidth = static_cast<std::int16_t>(parts.textWidth + 2);
-    parts.outerHeight = static_cast<std::int16_t>(parts.textHeight + barRows + 2);
+                           : std::clamp<std::int16_t>(height, 1, cardTextHeightMax(barRows));
+    parts.outerWidth = cardOuterWidth(parts.textWidth);
+    parts.outerHeight = cardOuterHeight(parts.textHeight, barRows);
     out.textWidth = parts.textWidth;
     out.textHeight = parts.textHeight;
 

@@ -5,6 +5,7 @@
 
 #include "card/CardLoad.h"
 #include "card/CardShow.h"
+#include "cardfile/LinkCommand.h"
 #include "screen/Keyboard.h"
 #include "screen/Viewport.h"
 #include "screen/Window.h"
@@ -17,14 +18,6 @@ std::int16_t pgUpAtTop = 0;
 void selectReset() { pgUpAtTop = 0; }
 
 namespace {
-
-constexpr std::int16_t kCmdFirstCard = -2;
-constexpr std::int16_t kCmdBack = -3;
-constexpr std::int16_t kCmdForward = -4;
-constexpr std::int16_t kCmdQuit = -6;
-constexpr std::int16_t kCmdPrevCard = -7;
-constexpr std::int16_t kCmdNextCard = -8;
-constexpr std::int16_t kCmdUnsupported = -11;
 
 enum class Act : std::uint8_t {
     command, prevLink, nextLink, enter, exchangeQuit, up, down, left, right,
@@ -40,23 +33,23 @@ struct KeyAction {
 // The keys of the card viewer. Letters arrive upper-cased; a key listed here is
 // never taken as a hot key.
 constexpr KeyAction kKeyTable[] = {
-    {kKeyEsc, Act::command, kCmdQuit},
+    {kKeyEsc, Act::command, cmdQuit},
     {kKeyBackspace, Act::prevLink, 0},
     {kKeyShiftTab, Act::prevLink, 0},
     {kKeyTab, Act::nextLink, 0},
-    {kKeyQ, Act::command, kCmdQuit},
-    {kKeyE, Act::command, kCmdUnsupported},
-    {kKeyP, Act::command, kCmdBack},
+    {kKeyQ, Act::command, cmdQuit},
+    {kKeyE, Act::command, cmdUnsupported},
+    {kKeyP, Act::command, cmdHistoryBack},
     {kKeyEnter, Act::enter, 0},
-    {kKeyH, Act::command, kCmdFirstCard},
+    {kKeyH, Act::command, cmdFirstCard},
     {kKeyAltX, Act::exchangeQuit, 0},
-    {kKeyN, Act::command, kCmdForward},
+    {kKeyN, Act::command, cmdHistoryForward},
     {kKeySpace, Act::nextLink, 0},
-    {kKeyHome, Act::command, kCmdFirstCard},
+    {kKeyHome, Act::command, cmdFirstCard},
     {kKeyUp, Act::up, 0},
     {kKeyPad8, Act::scrollUp, 0},
     {kKeyPgUp, Act::pageUp, 0},
-    {kKeyPad9, Act::command, kCmdPrevCard},
+    {kKeyPad9, Act::command, cmdPreviousCard},
     {kKeyLeft, Act::left, 0},
     {kKeyPad4, Act::scrollLeft, 0},
     {kKeyRight, Act::right, 0},
@@ -64,7 +57,7 @@ constexpr KeyAction kKeyTable[] = {
     {kKeyDown, Act::down, 0},
     {kKeyPad2, Act::scrollDown, 0},
     {kKeyPgDn, Act::pageDown, 0},
-    {kKeyPad3, Act::command, kCmdNextCard},
+    {kKeyPad3, Act::command, cmdNextCard},
 };
 
 int linkCount(const Viewer& v) { return v.links.count; }
@@ -173,7 +166,7 @@ std::optional<std::int16_t> pageUp(Viewer& v) {
         return std::nullopt;
     }
     pgUpAtTop = 1;
-    return kCmdPrevCard;
+    return cmdPreviousCard;
 }
 
 std::optional<std::int16_t> pageDown(Viewer& v) {
@@ -184,7 +177,7 @@ std::optional<std::int16_t> pageDown(Viewer& v) {
         drawText(v);
         return std::nullopt;
     }
-    return kCmdNextCard;
+    return cmdNextCard;
 }
 
 // The button-bar link whose hot key is the key's scan code, or -1.
@@ -269,7 +262,7 @@ std::int16_t selectLink(Viewer& v, std::int16_t start) {
         case Act::exchangeQuit:
             // Off the screen now, so closing the window at shutdown leaves its image.
             winExchange(curWin);
-            result = kCmdQuit;
+            result = cmdQuit;
             break;
         case Act::up: cur = moveUp(v, cur); break;
         case Act::down: cur = moveDown(v, cur); break;

@@ -16,6 +16,7 @@
 #include "card/CardShow.h"
 #include "card/LinkText.h"
 #include "card/Select.h"
+#include "cardfile/CardWindow.h"
 #include "cardfile/Keyword.h"
 #include "fuzz/Harness.h"
 #include "screen/Keyboard.h"
@@ -85,9 +86,9 @@ inline std::string exerciseCards(const std::string& path) {
         if (cardLoad(viewer) < 0) continue;
         viewer.scrollX = viewer.scrollY = 0;
         const Status shown = cardShow(
-            viewer, {config.winFlags, config.colours}, viewer.winX, viewer.winY, static_cast<std::int16_t>(viewer.hdr.textWidth + 2),
-            static_cast<std::int16_t>(viewer.hdr.textHeight + viewer.barRows + 2),
-            viewer.cardWinOpen == 0);
+            viewer, {config.winFlags, config.colours}, viewer.winX, viewer.winY,
+            cardOuterWidth(viewer.hdr.textWidth),
+            cardOuterHeight(viewer.hdr.textHeight, viewer.barRows), viewer.cardWinOpen == 0);
         if (shown < 0) continue;
 
         const int links = static_cast<int>(viewer.links.count);

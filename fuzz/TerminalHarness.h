@@ -104,7 +104,7 @@ inline std::string runKeys(const std::uint8_t* data, std::size_t size) {
 // the screen as found, which the viewer draws again: that must be safe to send.
 inline std::string runPaneCapture(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return {};
-    constexpr std::size_t kFrame = ScreenWriter::kCols * ScreenWriter::kRows * 2;
+    constexpr std::size_t kFrame = kScreenCols * kScreenRows * 2;
     std::vector<std::uint8_t> cells(kFrame + 16, 0xA5);
     const std::string_view capture(reinterpret_cast<const char*>(data) + 2, size - 2);
     parsePaneCapture(capture, data[0] % 64, data[1] % 128, cells.data());
@@ -131,7 +131,7 @@ inline std::string runScreenWriter(const std::uint8_t* data, std::size_t size) {
     opt.utf8 = (data[0] & 0x80) == 0;
     ScreenWriter w(opt);
     w.setSize(data[1] % 120 + 1, data[2] % 40 + 1);
-    constexpr std::size_t kFrame = ScreenWriter::kCols * ScreenWriter::kRows * 2;
+    constexpr std::size_t kFrame = kScreenCols * kScreenRows * 2;
     std::vector<std::uint8_t> cells(kFrame, 0x20);
     std::string sent = w.clear();
     for (std::size_t i = 3; i < size;) {
@@ -145,7 +145,7 @@ inline std::string runScreenWriter(const std::uint8_t* data, std::size_t size) {
         if (col == 0xFE) w.forget();
         sent += w.update(cells.data(), col % 90, row % 30);
     }
-    sent += w.lines(cells.data(), 0, ScreenWriter::kRows - 1);
+    sent += w.lines(cells.data(), 0, kScreenRows - 1);
     return unsafeTerminalBytes(sent, opt.utf8);
 }
 

@@ -4,13 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "pc/TextMode.h"
+
 namespace lv {
 
 namespace {
-constexpr int kCols = 80;
-constexpr int kRows = 25;
-constexpr int kRowBytes = kCols * 2;
-constexpr std::size_t kPageBytes = 4096;
 constexpr std::uint8_t kRetraceBits[] = {1, 1, 0, 0, 0};
 }  // namespace
 
@@ -41,26 +39,27 @@ std::uint8_t* MemoryPc::pageOf(std::uint8_t page) {
 }
 
 void MemoryPc::teletypeNewLine(Cursor& cur, std::uint8_t* base) {
-    if (cur.row + 1 < kRows) {
+    if (cur.row + 1 < kScreenRows) {
         ++cur.row;
         return;
     }
     // The firmware blanks the new row in the attribute found under the cursor.
-    std::uint8_t attr = base[(kRows - 1) * kRowBytes + std::min<int>(cur.col, kCols - 1) * 2 + 1];
-    std::memmove(base, base + kRowBytes, (kRows - 1) * kRowBytes);
-    std::uint8_t* last = base + (kRows - 1) * kRowBytes;
-    for (int x = 0; x < kCols; ++x) {
-        last[x * 2] = ' ';
-        last[x * 2 + 1] = attr;
+    const int col = std::min<int>(cur.col, kScreenCols - 1);
+    std::uint8_t attr = base[(kScreenRows - 1) * kRowBytes + col * kCellBytes + 1];
+    std::memmove(base, base + kRowBytes, (kScreenRows - 1) * kRowBytes);
+    std::uint8_t* last = base + (kScreenRows - 1) * kRowBytes;
+    for (int x = 0; x < kScreenCols; ++x) {
+        last[x * kCellBytes] = ' ';
+        last[x * kCellBytes + 1] = attr;
     }
-    cur.row = kRows - 1;
+    cur.row = kScreenRows - 1;
 }
 
 MemoryPc::Cursor& MemoryPc::teletypeCursor() {
     Cursor& cur = cursors_[page_];
     // A cursor placed off the screen writes from the nearest cell.
-    cur.col = std::min<std::uint8_t>(cur.col, kCols - 1);
-    cur.row = std::min<std::uint8_t>(cur.row, kRows - 1);
+    cur.col = std::min<std::uint8_t>(cur.col, kScreenCols - 1);
+    cur.row = std::min<std::uint8_t>(cur.row, kScreenRows - 1);
     return cur;
 }
 
@@ -78,8 +77,8 @@ void MemoryPc::teletypeGlyph(std::uint8_t ch) {
     teletypeLog_ += static_cast<char>(ch);
     Cursor& cur = teletypeCursor();
     std::uint8_t* base = pageOf(page_);
-    base[cur.row * kRowBytes + cur.col * 2] = ch;
-    if (++cur.col == kCols) {
+    base[cur.row * kRowBytes + cur.col * kCellBytes] = ch;
+    if (++cur.col == kScreenCols) {
         cur.col = 0;
         teletypeNewLine(cur, base);
     }
@@ -99,15 +98,19 @@ const std::uint8_t* MemoryPc::page() const {
     return const_cast<MemoryPc*>(this)->pageOf(page_);
 }
 
-std::uint8_t MemoryPc::charAt(int col, int row) const { return page()[row * kRowBytes + col * 2]; }
+std::uint8_t MemoryPc::charAt(int col, int row) const {
+    return page()[row * kRowBytes + col * kCellBytes];
+}
 
 std::uint8_t MemoryPc::attrAt(int col, int row) const {
-    return page()[row * kRowBytes + col * 2 + 1];
+    return page()[row * kRowBytes + col * kCellBytes + 1];
 }
 
 std::string MemoryPc::rowText(int row, int col, int len) const {
     std::string text;
-    for (int x = col; x < col + len && x < kCols; ++x) text += static_cast<char>(charAt(x, row));
+    for (int x = col; x < col + len && x < kScreenCols; ++x) {
+        text += static_cast<char>(charAt(x, row));
+    }
     return text;
 }
 
@@ -118,33 +121,33 @@ std::string MemoryPc::rowTrimmed(int row) const {
 }
 
 void MemoryPc::putText(int col, int row, std::string_view text, std::uint8_t attr) {
-    std::uint8_t* cell = page() + row * kRowBytes + col * 2;
-    for (std::size_t i = 0; i < text.size() && col + static_cast<int>(i) < kCols; ++i) {
-        cell[i * 2] = static_cast<std::uint8_t>(text[i]);
-        cell[i * 2 + 1] = attr;
+    std::uint8_t* cell = page() + row * kRowBytes + col * kCellBytes;
+    for (std::size_t i = 0; i < text.size() && col + static_cast<int>(i) < kScreenCols; ++i) {
+        cell[i * kCellBytes] = static_cast<std::uint8_t>(text[i]);
+        cell[i * kCellBytes + 1] = attr;
     }
 }
 
 void MemoryPc::fillScreen(std::uint8_t ch, std::uint8_t attr) {
     std::uint8_t* base = page();
-    for (int i = 0; i < kCols * kRows; ++i) {
-        base[i * 2] = ch;
-        base[i * 2 + 1] = attr;
+    for (int i = 0; i < kScreenCols * kScreenRows; ++i) {
+        base[i * kCellBytes] = ch;
+        base[i * kCellBytes + 1] = attr;
     }
 }
 
 void MemoryPc::fillPattern(unsigned seed) {
     std::uint8_t* base = page();
-    for (int i = 0; i < kCols * kRows; ++i) {
+    for (int i = 0; i < kScreenCols * kScreenRows; ++i) {
         unsigned v = static_cast<unsigned>(i) * 7u + seed;
-        base[i * 2] = static_cast<std::uint8_t>('!' + v % 90);
-        base[i * 2 + 1] = static_cast<std::uint8_t>(1 + (v / 3) % 254);
+        base[i * kCellBytes] = static_cast<std::uint8_t>('!' + v % 90);
+        base[i * kCellBytes + 1] = static_cast<std::uint8_t>(1 + (v / 3) % 254);
     }
 }
 
 std::vector<std::uint8_t> MemoryPc::snapshot() const {
     const std::uint8_t* base = page();
-    return std::vector<std::uint8_t>(base, base + kCols * kRows * 2);
+    return std::vector<std::uint8_t>(base, base + kScreenBytes);
 }
 
 // --- keyboard ---

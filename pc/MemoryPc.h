@@ -15,6 +15,7 @@
 
 #include "pc/Pc.h"
 #include "pc/PosixFiles.h"
+#include "pc/TextMode.h"
 
 namespace lv {
 
@@ -79,7 +80,7 @@ public:
     std::uint8_t charAt(int col, int row) const;
     std::uint8_t attrAt(int col, int row) const;
     // len characters of a row from col, raw bytes (code page 437).
-    std::string rowText(int row, int col = 0, int len = 80) const;
+    std::string rowText(int row, int col = 0, int len = kScreenCols) const;
     // The same, trailing blanks removed.
     std::string rowTrimmed(int row) const;
     void putText(int col, int row, std::string_view text, std::uint8_t attr);

@@ -6,13 +6,9 @@
 
 #include <cstdint>
 
-namespace lv {
+#include "pc/TextMode.h"
 
-constexpr int kScreenCols = 80;
-constexpr int kScreenRows = 25;
-constexpr int kCellBytes = 2;   // character, then attribute
-constexpr int kRowBytes = kScreenCols * kCellBytes;
-constexpr int kPageBytes = 4096;
+namespace lv {
 
 // First cell of the displayed page (B000h in mode 7, else B800h, + page * 4096).
 extern std::uint8_t* screenBase;

@@ -6,6 +6,8 @@
 #include "card/CardShow.h"
 #include "card/LinkText.h"
 #include "card/Select.h"
+#include "cardfile/CardWindow.h"
+#include "cardfile/LinkCommand.h"
 #include "cardfile/Path.h"
 #include "screen/MsgBox.h"
 #include "screen/Window.h"
@@ -51,8 +53,9 @@ Status showCard(Viewer& v, std::int16_t& reload) {
         v.cardWinOpen = 0;
     }
     const Status shown =
-        cardShow(v, {config.winFlags, config.colours}, v.winX, v.winY, static_cast<std::int16_t>(v.hdr.textWidth + 2),
-                 static_cast<std::int16_t>(v.hdr.textHeight + v.barRows + 2), v.cardWinOpen == 0);
+        cardShow(v, {config.winFlags, config.colours}, v.winX, v.winY,
+                 cardOuterWidth(v.hdr.textWidth), cardOuterHeight(v.hdr.textHeight, v.barRows),
+                 v.cardWinOpen == 0);
     if (shown < 0) return shown;
     reload = 0;
     return 0;

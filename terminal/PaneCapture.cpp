@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "pc/TextMode.h"
 #include "terminal/Cp437.h"
 #include "terminal/Sgr.h"
 
@@ -10,8 +11,6 @@ namespace lv {
 
 namespace {
 
-constexpr int kCols = 80;
-constexpr int kRows = 25;
 
 constexpr int kCgaRgb[16][3] = {
     {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
@@ -150,7 +149,7 @@ int cgaFromIndex(int index) {
 }
 
 void parsePaneCapture(std::string_view capture, int firstRow, int firstCol, std::uint8_t* cells) {
-    for (int i = 0; i < kCols * kRows; ++i) {
+    for (int i = 0; i < kScreenCols * kScreenRows; ++i) {
         cells[i * 2] = 0x20;
         cells[i * 2 + 1] = 0x07;
     }
@@ -160,9 +159,9 @@ void parsePaneCapture(std::string_view capture, int firstRow, int firstCol, std:
     auto put = [&](std::uint8_t ch) {
         const int y = row - firstRow;
         const int x = col - firstCol;
-        if (y >= 0 && y < kRows && x >= 0 && x < kCols) {
-            cells[(y * kCols + x) * 2] = ch;
-            cells[(y * kCols + x) * 2 + 1] = pen.attr();
+        if (y >= 0 && y < kScreenRows && x >= 0 && x < kScreenCols) {
+            cells[(y * kScreenCols + x) * 2] = ch;
+            cells[(y * kScreenCols + x) * 2 + 1] = pen.attr();
         }
         ++col;
     };

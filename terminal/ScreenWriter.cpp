@@ -71,8 +71,8 @@ std::string ScreenWriter::clear() {
     return sgr_[kNormalAttr] + "\x1b[r\x1b[H\x1b[2J";
 }
 
-int ScreenWriter::visibleCols() const { return std::min(cols_, kCols); }
-int ScreenWriter::visibleRows() const { return std::min(rows_, kRows); }
+int ScreenWriter::visibleCols() const { return std::min(cols_, kScreenCols); }
+int ScreenWriter::visibleRows() const { return std::min(rows_, kScreenRows); }
 
 void ScreenWriter::appendGlyph(std::string& out, std::uint8_t ch, std::uint8_t attr) const {
     if (options_.colours == ColourDepth::mono && monoHidden(attr)) {
@@ -95,7 +95,7 @@ bool ScreenWriter::same(const std::uint8_t* cell, const Shown& shown) const {
 }
 
 bool ScreenWriter::rowMatches(const std::uint8_t* cells, int newRow, int shownRow) const {
-    const std::uint8_t* p = cells + newRow * kCols * kCellBytes;
+    const std::uint8_t* p = cells + newRow * kScreenCols * kCellBytes;
     const int vc = visibleCols();
     for (int x = 0; x < vc; ++x)
         if (!same(p + x * kCellBytes, shown_[shownRow][x])) return false;
@@ -103,7 +103,7 @@ bool ScreenWriter::rowMatches(const std::uint8_t* cells, int newRow, int shownRo
 }
 
 bool ScreenWriter::rowBlank(const std::uint8_t* cells, int row) const {
-    const std::uint8_t* p = cells + row * kCols * kCellBytes;
+    const std::uint8_t* p = cells + row * kScreenCols * kCellBytes;
     const int vc = visibleCols();
     for (int x = 0; x < vc; ++x)
         if (p[x * kCellBytes] != 0x20 || style_[p[x * kCellBytes + 1]] != style_[kNormalAttr])
@@ -113,8 +113,8 @@ bool ScreenWriter::rowBlank(const std::uint8_t* cells, int row) const {
 
 bool ScreenWriter::findScroll(const std::uint8_t* cells, Scroll& best) const {
     const int vr = visibleRows();
-    bool unchanged[kRows];
-    bool blank[kRows];
+    bool unchanged[kScreenRows];
+    bool blank[kScreenRows];
     bool anyChanged = false;
     for (int y = 0; y < vr; ++y) {
         unchanged[y] = rowMatches(cells, y, y);
@@ -183,11 +183,11 @@ void ScreenWriter::applyScroll(const Scroll& s) {
     const Shown blankCell{0x20, kNormalAttr, true};
     if (s.lines > 0) {
         for (int y = s.top; y <= s.bottom; ++y)
-            for (int x = 0; x < kCols; ++x)
+            for (int x = 0; x < kScreenCols; ++x)
                 shown_[y][x] = y + k <= s.bottom ? shown_[y + k][x] : blankCell;
     } else {
         for (int y = s.bottom; y >= s.top; --y)
-            for (int x = 0; x < kCols; ++x)
+            for (int x = 0; x < kScreenCols; ++x)
                 shown_[y][x] = y - k >= s.top ? shown_[y - k][x] : blankCell;
     }
 }
@@ -240,7 +240,7 @@ void ScreenWriter::putCell(std::uint8_t ch, std::uint8_t attr, int col, int row)
 }
 
 void ScreenWriter::drawRow(const std::uint8_t* cells, int row) {
-    const std::uint8_t* p = cells + row * kCols * kCellBytes;
+    const std::uint8_t* p = cells + row * kScreenCols * kCellBytes;
     const int vc = visibleCols();
     auto cell = [&](int x) { return p + x * kCellBytes; };
     auto isSame = [&](int x) { return same(cell(x), shown_[row][x]); };
@@ -295,15 +295,15 @@ void ScreenWriter::drawRow(const std::uint8_t* cells, int row) {
 void ScreenWriter::clearOutside() {
     if (!outsideDirty_) return;
     outsideDirty_ = false;
-    if (cols_ > kCols) {
+    if (cols_ > kScreenCols) {
         for (int y = 0; y < visibleRows(); ++y) {
-            moveTo(kCols, y);
+            moveTo(kScreenCols, y);
             setAttr(kNormalAttr);
             out_ += "\x1b[K";
         }
     }
-    if (rows_ > kRows) {
-        moveTo(0, kRows);
+    if (rows_ > kScreenRows) {
+        moveTo(0, kScreenRows);
         setAttr(kNormalAttr);
         out_ += "\x1b[J";
     }
@@ -334,8 +334,8 @@ std::string ScreenWriter::lines(const std::uint8_t* cells, int firstRow, int las
     std::string s;
     std::uint8_t cur = kNormalAttr;
     const int vc = visibleCols();
-    for (int y = std::max(firstRow, 0); y <= std::min(lastRow, kRows - 1); ++y) {
-        const std::uint8_t* p = cells + y * kCols * kCellBytes;
+    for (int y = std::max(firstRow, 0); y <= std::min(lastRow, kScreenRows - 1); ++y) {
+        const std::uint8_t* p = cells + y * kScreenCols * kCellBytes;
         int end = vc;
         while (end > 0 && blankChar(p[(end - 1) * kCellBytes]) &&
                style_[p[(end - 1) * kCellBytes + 1]] == style_[kNormalAttr])

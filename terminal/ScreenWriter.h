@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "pc/TextMode.h"
 #include "terminal/Sgr.h"
 
 namespace lv {
@@ -18,9 +19,6 @@ struct WriterOptions {
 
 class ScreenWriter {
 public:
-    static constexpr int kCols = 80;
-    static constexpr int kRows = 25;
-    static constexpr int kCellBytes = 2;   // character (code page 437), attribute
 
     explicit ScreenWriter(WriterOptions options = {});
 
@@ -36,7 +34,7 @@ public:
     // What the terminal shows is unknown (after a suspend, say).
     void forget();
 
-    // The bytes that bring the terminal to cells (kRows rows of kCols cells)
+    // The bytes that bring the terminal to cells (kScreenRows rows of kScreenCols cells)
     // with the text cursor at (col, row), hidden when that lies off the part
     // of the screen that the terminal can show. Empty when nothing changed.
     std::string update(const std::uint8_t* cells, int cursorCol, int cursorRow);
@@ -83,9 +81,9 @@ private:
     WriterOptions options_;
     std::string sgr_[256];
     std::uint8_t style_[256];        // attributes with the same SGR share a style
-    Shown shown_[kRows][kCols];
-    int cols_ = kCols;
-    int rows_ = kRows;
+    Shown shown_[kScreenRows][kScreenCols];
+    int cols_ = kScreenCols;
+    int rows_ = kScreenRows;
     bool outsideDirty_ = false;      // the terminal beyond 80 x 25 may hold junk
     bool sgrKnown_ = false;
     std::uint8_t sgrAttr_ = 0;

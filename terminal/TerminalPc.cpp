@@ -23,8 +23,6 @@ namespace lv {
 
 namespace {
 
-constexpr int kCols = ScreenWriter::kCols;
-constexpr int kRows = ScreenWriter::kRows;
 constexpr int kTmuxTimeoutMs = 2000;
 constexpr std::size_t kTmuxOutputMax = 1 << 20;
 
@@ -189,8 +187,8 @@ void TerminalPc::takeScreenAsFound() {
     args.insert(args.end(), target.begin(), target.end());
     if (!runTmux(args, out)) return;
     // A pane larger than the screen: the part that holds the cursor.
-    const int firstRow = cy >= kRows ? cy - (kRows - 1) : 0;
-    const int firstCol = cx >= kCols ? cx - (kCols - 1) : 0;
+    const int firstRow = cy >= kScreenRows ? cy - (kScreenRows - 1) : 0;
+    const int firstCol = cx >= kScreenCols ? cx - (kScreenCols - 1) : 0;
     std::vector<std::uint8_t> cells(kPageCells * 2);
     parsePaneCapture(out, firstRow, firstCol, cells.data());
     setScreenAsFound(cells.data(), cx - firstCol, cy - firstRow);
@@ -270,8 +268,8 @@ std::uint16_t TerminalPc::readKey() {
 
 void TerminalPc::querySize() {
     winsize ws{};
-    int cols = kCols;
-    int rows = kRows;
+    int cols = kScreenCols;
+    int rows = kScreenRows;
     if (ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
         cols = ws.ws_col;
         rows = ws.ws_row;
@@ -359,10 +357,10 @@ void TerminalPc::finish() {
     flushTeletype();
     const std::uint8_t* cells = page();
     if (std::memcmp(cells, found_.data(), found_.size()) != 0) {
-        int last = kRows - 1;
+        int last = kScreenRows - 1;
         auto blankRow = [&](int y) {
-            for (int x = 0; x < kCols; ++x) {
-                const std::uint8_t* c = cells + (y * kCols + x) * 2;
+            for (int x = 0; x < kScreenCols; ++x) {
+                const std::uint8_t* c = cells + (y * kScreenCols + x) * 2;
                 if ((c[0] != 0x20 && c[0] != 0) || c[1] != 0x07) return false;
             }
             return true;

@@ -82,7 +82,7 @@ public:
     std::uint16_t readKey() override;
 
 private:
-    static constexpr std::size_t kPageCells = ScreenWriter::kCols * ScreenWriter::kRows;
+    static constexpr std::size_t kPageCells = kScreenCols * kScreenRows;
 
     std::uint8_t* page();
     void enterFullScreen();

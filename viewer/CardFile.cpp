@@ -5,6 +5,7 @@
 
 #include "cardfile/ByteOrder.h"
 #include "cardfile/CardIndex.h"
+#include "cardfile/CardWindow.h"
 #include "cardfile/Chain.h"
 #include "cardfile/Path.h"
 #include "viewer/Viewer.h"
@@ -62,9 +63,10 @@ Status readBar(RecFile& f, std::int32_t offset, const Vstr& bar, LoadedTables& t
 
 void keepWindowSize(CardFileHeader& hdr, std::int16_t width, std::int16_t height,
                     std::int16_t barRows) {
-    hdr.textWidth = std::max<std::int16_t>(static_cast<std::int16_t>(hdr.outerWidth - 2), width);
+    hdr.textWidth =
+        std::max<std::int16_t>(static_cast<std::int16_t>(hdr.outerWidth - kCardFrame), width);
     hdr.textHeight = height >= 3 ? height
-                                 : static_cast<std::int16_t>(hdr.outerHeight - 2 - barRows);
+                                 : static_cast<std::int16_t>(hdr.outerHeight - kCardFrame - barRows);
 }
 
 }  // namespace
@@ -81,7 +83,7 @@ Status cardFileReadTables(Viewer& v) {
 
     st = readBar(f, t.hdr.barOffset, v.bar, t);
     if (st < 0) return st;
-    const std::int16_t barRows = t.barLength >= 2 ? 2 : 0;
+    const std::int16_t barRows = cardBarRows(t.barLength);
     if (keepSize) keepWindowSize(t.hdr, v.hdr.textWidth, v.hdr.textHeight, barRows);
 
     std::uint8_t treeLength[2];

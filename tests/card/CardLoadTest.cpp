@@ -8,6 +8,7 @@
 #include "card/Decoder.h"
 #include "card/Encoder.h"
 #include "cardfile/Format.h"
+#include "cardfile/LinkCommand.h"
 #include "support/CardFixture.h"
 
 namespace lv {
@@ -47,12 +48,12 @@ CardFileSpec barAndLinks() {
     fileSpec.title = "Links";
     fileSpec.hasBar = true;
     fileSpec.hotKeys = {0x1E, 0x30};
-    fileSpec.barText = TextBuilder().text(" ").link(-2, "Home").text("  ").link(-3, "Back").symbols();
+    fileSpec.barText = TextBuilder().text(" ").link(cmdFirstCard, "Home").text("  ").link(cmdHistoryBack, "Back").symbols();
     CardSpec card;
     card.title = "first";
     card.defaultLink = 1;
     card.text = TextBuilder()
-                    .text("See ").link(1, "one").text(" and ").link(-9, "two", "OTHER,N=2")
+                    .text("See ").link(1, "one").text(" and ").link(cmdOtherFile, "two", "OTHER,N=2")
                     .lineEnd().text("plain line")
                     .lineEnd().link(10, "three").text(" x ").link(3, "")
                     .lineEnd().text("end")
@@ -80,10 +81,10 @@ TEST_F(CardLoadTest, TablesOfACardWithLinksOnSeveralLinesAreTheEncodersAfterTheB
 
     // The readable facts behind the comparison.
     ASSERT_EQ(v.links.count, 6);
-    EXPECT_EQ(linkAt(v, 0), (LinkEntry{1, 0, 4, -2}));
-    EXPECT_EQ(linkAt(v, 1), (LinkEntry{7, 0, 10, -3}));
+    EXPECT_EQ(linkAt(v, 0), (LinkEntry{1, 0, 4, cmdFirstCard}));
+    EXPECT_EQ(linkAt(v, 1), (LinkEntry{7, 0, 10, cmdHistoryBack}));
     EXPECT_EQ(linkAt(v, 2), (LinkEntry{4, 0, 6, 1}));
-    EXPECT_EQ(linkAt(v, 3), (LinkEntry{12, 0, 14, -9}));
+    EXPECT_EQ(linkAt(v, 3), (LinkEntry{12, 0, 14, cmdOtherFile}));
     EXPECT_EQ(linkAt(v, 4), (LinkEntry{0, 2, 4, 10}));   // target 10 is no line end
     EXPECT_EQ(linkAt(v, 5), (LinkEntry{8, 2, 7, 3}));    // shows nothing
 
@@ -131,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BuildCase{"HiddenTextTakesNoColumns", {'a', 1, 5, 0, 'x', 'y', 'z', 0x80, 'b', 'c', 3}, {{1, 0, 2, 5}}},
         BuildCase{"EmptyLink", {'a', 1, 5, 0, 0x80, 3}, {{1, 0, 0, 5}}},
-        BuildCase{"NegativeTarget", {1, 0xF7, 0xFF, 0x80, 'a', 3}, {{0, 0, 0, -9}}},
+        BuildCase{"NegativeTarget", {1, 0xF7, 0xFF, 0x80, 'a', 3}, {{0, 0, 0, cmdOtherFile}}},
         BuildCase{"LineEndsInTargetAndHiddenText", {'a', 10, 1, 10, 0, 'h', 10, 0x80, 'b', 3, 10, 'c'},
                   {{0, 1, 0, 10}}},
         BuildCase{"CutOffInTarget", {'a', 1, 5}, {}},
@@ -267,7 +268,7 @@ class BarRecordTest : public CardLoadTest, public ::testing::WithParamInterface<
 
 TEST_P(BarRecordTest, BarTextAndBarLinks) {
     const BarCase& c = GetParam();
-    const EncodedText bar = encodeText(test::uniformCode(), TextBuilder().link(-2, "Home").symbols());
+    const EncodedText bar = encodeText(test::uniformCode(), TextBuilder().link(cmdFirstCard, "Home").symbols());
     std::vector<std::uint8_t> record = c.head;
     if (c.withText) record.insert(record.end(), bar.bytes.begin(), bar.bytes.end());
     loadImage(cardFileWrite(test::rawParts({{0, 0, 1, 0, 1, 0, 0}}, record)).image);
@@ -276,7 +277,7 @@ TEST_P(BarRecordTest, BarTextAndBarLinks) {
     if (c.barLinks > 0) {
         EXPECT_EQ(barText(v), v.bar.data + c.head.size());
         EXPECT_EQ(barTextLength(v), bar.bytes.size());
-        EXPECT_EQ(linkAt(v, 0), (LinkEntry{0, 0, 3, -2}));
+        EXPECT_EQ(linkAt(v, 0), (LinkEntry{0, 0, 3, cmdFirstCard}));
     } else {
         EXPECT_EQ(barText(v), nullptr);
         EXPECT_EQ(barTextLength(v), 0);

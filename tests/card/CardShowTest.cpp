@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "card/CardLoad.h"
+#include "cardfile/LinkCommand.h"
 #include "screen/Video.h"
 #include "screen/Window.h"
 #include "shell/ConfigBlock.h"
@@ -91,7 +92,7 @@ CardFileSpec framedSpec(std::int16_t textWidth, std::int16_t textHeight, bool ba
     if (bar) {
         fileSpec.hasBar = true;
         fileSpec.hotKeys = {0x1E};
-        fileSpec.barText = TextBuilder().link(-2, "Home").text(" | ").link(-3, "Back").symbols();
+        fileSpec.barText = TextBuilder().link(cmdFirstCard, "Home").text(" | ").link(cmdHistoryBack, "Back").symbols();
     }
     return fileSpec;
 }

@@ -14,6 +14,7 @@
 #include "cardfile/ByteOrder.h"
 #include "cardfile/Format.h"
 #include "cardfile/Keyword.h"
+#include "cardfile/LinkCommand.h"
 #include "shell/Errors.h"
 #include "support/MemoryPcFixture.h"
 #include "support/TestCards.h"
@@ -26,7 +27,7 @@ namespace {
 Symbols sym(const std::string& s) { return Symbols(s.begin(), s.end()); }
 
 TEST(TextBuilder, SpellsOutTheMarkup) {
-    const Symbols s = TextBuilder().text("a").link(5, "bc", "xyz").lineEnd().link(-9, "", "F").symbols();
+    const Symbols s = TextBuilder().text("a").link(5, "bc", "xyz").lineEnd().link(cmdOtherFile, "", "F").symbols();
     EXPECT_EQ(s, (Symbols{'a', 1, 5, 0, 'x', 'y', 'z', 0x80, 'b', 'c', 3, 10, 1, 0xF7, 0xFF, 'F', 0x80, 3}));
     EXPECT_THROW(TextBuilder().link(0, "x", "\xE9"), std::invalid_argument);
 }
@@ -38,11 +39,11 @@ CardFileSpec helpSpec() {
     fileSpec.hasBar = true;
     fileSpec.hotKeys = {0x2E, 0x25, 0};
     fileSpec.barText = TextBuilder().text(" ").link(0, "Contents").text("  ").link(1, "Keys").text("  ")
-                       .link(-2, "Back").symbols();
+                       .link(cmdFirstCard, "Back").symbols();
     fileSpec.cards.push_back({"contents", 1,
                           TextBuilder().text("Welcome. Read about ").link(1, "the keys").text(" or ")
-                              .link(-6, "quit").text(".").lineEnd().lineEnd()
-                              .text("See also ").link(-9, "the C library", "CLIB,K=printf").lineEnd().symbols()});
+                              .link(cmdQuit, "quit").text(".").lineEnd().lineEnd()
+                              .text("See also ").link(cmdOtherFile, "the C library", "CLIB,K=printf").lineEnd().symbols()});
     fileSpec.cards.push_back({"keys", 0, TextBuilder().text("Tab moves to the next link.").symbols()});
     fileSpec.cards.push_back({"empty", 0, {}});
     std::mt19937 rng(11);

@@ -13,6 +13,7 @@
 #include "card/Compile.h"
 #include "card/Decoder.h"
 #include "cardfile/ByteOrder.h"
+#include "cardfile/LinkCommand.h"
 #include "support/TestCards.h"
 
 namespace lv {
@@ -231,7 +232,7 @@ TEST(EncodeText, RoundTripsVariedTexts) {
         sym("aaaaaaaaaaaaaaaaaaaaa"),
         sym("\n\n\n"),
         allSymbols(),
-        TextBuilder().text("See ").link(10, "card ten", "a\nb").text(" and ").link(-9, "x", "LIB,K=printf").lineEnd().text("end").symbols(),
+        TextBuilder().text("See ").link(10, "card ten", "a\nb").text(" and ").link(cmdOtherFile, "x", "LIB,K=printf").lineEnd().text("end").symbols(),
     };
     for (int i = 0; i < 20; ++i) texts.push_back(randomText(rng, 1 + rng() % 400));
     for (bool deep : {false, true}) {
@@ -326,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"LinkTakesOnlyItsShownColumns",
                    TextBuilder().text("a").link(5, "bc", "xyz").symbols(), 1, 3, 1, {{1, 0, 2, 5}}},
         LayoutCase{"EmptyLinkAndNegativeTarget",
-                   TextBuilder().text("ab").lineEnd().text("c").link(-9, "", "F,K=x").symbols(), 2, 2, 2,
+                   TextBuilder().text("ab").lineEnd().text("c").link(cmdOtherFile, "", "F,K=x").symbols(), 2, 2, 2,
                    {{1, 1, 0, -9}}},
         LayoutCase{"TenAsTargetOrHiddenTextIsNoLineEnd",
                    TextBuilder().link(10, "x", "\n").link(0x0A0A, "y").symbols(), 1, 2, 1,

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "card/CardLoad.h"
+#include "cardfile/LinkCommand.h"
 #include "support/CardFixture.h"
 
 namespace lv {
@@ -85,13 +86,13 @@ TEST_F(LinkTextTest, TheHiddenTextOfEachLink) {
     CardFileSpec fileSpec;
     fileSpec.title = "Hidden";
     fileSpec.hasBar = true;
-    fileSpec.barText = TextBuilder().link(-9, "Index", "INDEX,K=contents").text(" ").link(-9, "More", "MORE").symbols();
+    fileSpec.barText = TextBuilder().link(cmdOtherFile, "Index", "INDEX,K=contents").text(" ").link(cmdOtherFile, "More", "MORE").symbols();
     CardSpec card;
     card.title = "c";
     card.text = TextBuilder()
-                    .text("ab ").link(-9, "first", "ONE,N=2").text(" ").link(-9, "second", "TWO,K=x")
-                    .lineEnd().link(-9, "", "EMPTY").link(-9, "next", "")
-                    .lineEnd().text("x").link(-9, "long", std::string(100, 'h'))
+                    .text("ab ").link(cmdOtherFile, "first", "ONE,N=2").text(" ").link(cmdOtherFile, "second", "TWO,K=x")
+                    .lineEnd().link(cmdOtherFile, "", "EMPTY").link(cmdOtherFile, "next", "")
+                    .lineEnd().text("x").link(cmdOtherFile, "long", std::string(100, 'h'))
                     .symbols();
     fileSpec.cards.push_back(card);
     loadFile(fileSpec);
@@ -118,8 +119,8 @@ TEST_F(LinkTextTest, MarkupCodesInAHiddenTextAreReadAsTheTableBuilderReadsThem) 
     fileSpec.title = "Odd";
     CardSpec card;
     card.title = "c";
-    card.text = TextBuilder().link(-9, "one", std::string("A\x01" "B\x03" "C", 5)).text(" ")
-                    .link(-9, "two", "TWO").symbols();
+    card.text = TextBuilder().link(cmdOtherFile, "one", std::string("A\x01" "B\x03" "C", 5)).text(" ")
+                    .link(cmdOtherFile, "two", "TWO").symbols();
     fileSpec.cards.push_back(card);
     loadFile(fileSpec);
     ASSERT_EQ(loadCard(0), 0);

@@ -9,6 +9,7 @@
 
 #include "card/CardLoad.h"
 #include "card/CardShow.h"
+#include "cardfile/LinkCommand.h"
 #include "screen/Window.h"
 #include "support/CardFixture.h"
 
@@ -53,7 +54,7 @@ CardFileSpec selectSpec(const CardSpec& card, std::int16_t textWidth, std::int16
     if (bar) {
         fileSpec.hasBar = true;
         fileSpec.hotKeys = {0x1E, 0x30};
-        fileSpec.barText = TextBuilder().link(-2, "Home").text("   ").link(-3, "Back").symbols();
+        fileSpec.barText = TextBuilder().link(cmdFirstCard, "Home").text("   ").link(cmdHistoryBack, "Back").symbols();
     }
     fileSpec.cards.push_back(card);
     return fileSpec;
@@ -317,7 +318,7 @@ TEST_F(SelectTest, AStartAndFallbackBeyondTheTableNameNoLink) {
     // The cyclic moves start at an end of the table.
     EXPECT_EQ(run(77, {kKeyTab, kKeyEnter}), 0);
     EXPECT_EQ(run(77, {kKeyShiftTab, kKeyEnter}), 2);
-    v.hdr.fallbackLink = -5;
+    v.hdr.fallbackLink = cmdNothing;
     EXPECT_EQ(run(300, {kKeyTab, kKeyEnter}), 0);
     // A fallback inside the table is taken.
     v.hdr.fallbackLink = 1;

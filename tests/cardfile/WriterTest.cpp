@@ -12,6 +12,7 @@
 
 #include "cardfile/ByteOrder.h"
 #include "cardfile/Format.h"
+#include "cardfile/LinkCommand.h"
 
 namespace lv {
 namespace {
@@ -106,7 +107,7 @@ TEST(ChainWrite, LongestRecordFitsAndOneMoreByteIsRefused) {
 
 CardFileParts someParts(std::size_t cards) {
     CardFileParts p;
-    p.fallbackLink = -2;
+    p.fallbackLink = cmdFirstCard;
     p.outerWidth = 42;
     p.outerHeight = 14;
     p.textWidth = 40;

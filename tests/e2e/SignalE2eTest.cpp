@@ -18,6 +18,7 @@
 
 #include "Tmux.h"
 #include "card/Compile.h"
+#include "cardfile/LinkCommand.h"
 #include "fuzz/TerminalHarness.h"
 
 namespace lv::e2e {
@@ -154,7 +155,7 @@ TEST_F(SignalE2e, ControlBytesOfACardFileNeverReachTheTerminal) {
             if (b != 1 && b != 3 && b != 10) bytes += static_cast<char>(b);
         text.text(bytes);
     }
-    text.lineEnd().link(-9, "escape", "\x1b]2;owned\x07\x1b[2J\x0d\x08");
+    text.lineEnd().link(cmdOtherFile, "escape", "\x1b]2;owned\x07\x1b[2J\x0d\x08");
     CardFileSpec fileSpec;
     fileSpec.title = "T\x1b]2;owned\x07\x1b[2J\x08\x09\x0d\x7f";
     fileSpec.textWidth = 40;

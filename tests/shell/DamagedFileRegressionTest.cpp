@@ -9,6 +9,7 @@
 
 #include "cardfile/ByteOrder.h"
 #include "cardfile/Format.h"
+#include "cardfile/LinkCommand.h"
 #include "fuzz/CardFileHarness.h"
 #include "support/ViewerFixture.h"
 
@@ -31,13 +32,13 @@ CompiledCardFile soundFile() {
     fileSpec.title = "Damage";
     fileSpec.hasBar = true;
     fileSpec.hotKeys = {0x1E, 0x30};
-    fileSpec.barText = TextBuilder().text(" ").link(0, "Top").text(" ").link(-3, "Back").symbols();
+    fileSpec.barText = TextBuilder().text(" ").link(0, "Top").text(" ").link(cmdHistoryBack, "Back").symbols();
     TextBuilder zero;
-    zero.text("card zero ").link(1, "one").text(" ").link(-9, "self", "f,K=two").lineEnd();
-    zero.link(-9, "by number", "f,N=2").text(" ").link(-12, "odd").lineEnd();
+    zero.text("card zero ").link(1, "one").text(" ").link(cmdOtherFile, "self", "f,K=two").lineEnd();
+    zero.link(cmdOtherFile, "by number", "f,N=2").text(" ").link(test::kUnknownCommand, "odd").lineEnd();
     for (int i = 0; i < 30; ++i) zero.text("a longer line of text " + std::to_string(i)).lineEnd();
     CardSpec c0{"zero", 1, zero.symbols()};
-    CardSpec c1{"one", 0, TextBuilder().text("card one ").link(-8, "next").symbols()};
+    CardSpec c1{"one", 0, TextBuilder().text("card one ").link(cmdNextCard, "next").symbols()};
     CardSpec c2{"two", 0, TextBuilder().text("card two").symbols()};
     fileSpec.cards = {c0, c1, c2};
     fileSpec.keywords = {{"one", 1}, {"two", 2}, {"zero", 0}};

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/ErrorCodes.h"
+#include "cardfile/LinkCommand.h"
 #include "shell/ConfigBlock.h"
 #include "support/ViewerFixture.h"
 #include "viewer/Viewer.h"
@@ -131,7 +132,7 @@ TEST_F(NavigateTest, HistoryGoesBackToTheScrollAndLinkTheUserLeftThenToTheCardAs
 }
 
 TEST_F(NavigateTest, UnsupportedTargetsShowABoxAndKeepTheCard) {
-    const std::string path = linkedFile({{"to one", 1}, {"odd link", -12}, {"again", -5}, {"none", -1}});
+    const std::string path = linkedFile({{"to one", 1}, {"odd link", test::kUnknownCommand}, {"again", cmdNothing}, {"none", cmdNone}});
     EXPECT_EQ(run({path}, {kKeyPad2, kKeyPad2, kKeyTab, keys::e, kKeyEnter,   // 0-4
                            kKeyTab, kKeyEnter, kKeyEnter,                       // 5-7
                            kKeyTab, kKeyEnter,                                    // 8-9
@@ -144,11 +145,11 @@ TEST_F(NavigateTest, UnsupportedTargetsShowABoxAndKeepTheCard) {
     EXPECT_NE(atKey(5).rowText(kTextTop).find("L02"), std::string::npos);
     EXPECT_EQ(atKey(5).attrOf("to one"), kSelected);
     EXPECT_EQ(atKey(5).attrOf("odd link"), kLink);
-    // A link with target -12: the same box, and that link stays selected.
+    // A link with an unknown command: the same box, and that link stays selected.
     EXPECT_EQ(atKey(7).find("Unsupported link type").row, 11);
     EXPECT_NE(atKey(8).rowText(kTextTop).find("L02"), std::string::npos);
     EXPECT_EQ(atKey(8).attrOf("odd link"), kSelected);
-    // Targets -5 and -1: the same card, the scroll kept, the default link again.
+    // cmdNothing and cmdNone: the same card, the scroll kept, the default link again.
     EXPECT_EQ(atKey(9).attrOf("again"), kSelected);
     EXPECT_NE(atKey(10).rowText(kTextTop).find("L02"), std::string::npos);
     EXPECT_EQ(atKey(10).attrOf("to one"), kSelected);
@@ -173,7 +174,7 @@ TEST_F(NavigateTest, ADefaultLinkBeyondTheCardsLinksGivesTheFallbackLink) {
 // Card 0 of a first file with one link into another file, whose hidden text is given.
 CardFileSpec firstFile(const std::string& hidden, int extraCards = 1) {
     TextBuilder text;
-    text.text("first ").link(-9, "over there", hidden);
+    text.text("first ").link(cmdOtherFile, "over there", hidden);
     CardSpec card;
     card.text = text.symbols();
     std::vector<CardSpec> cards{card};
@@ -232,7 +233,7 @@ TEST_F(NavigateTest, AButtonBarLinkIntoAnotherFileTakesItsHiddenTextFromTheBar) 
     CardFileSpec fileSpec = cardFileOf("Barred", {plainCard({"card zero"})});
     fileSpec.hasBar = true;
     fileSpec.hotKeys = {0x1F};  // Alt-S
-    fileSpec.barText = TextBuilder().link(-9, "Second", "second,N=3").symbols();
+    fileSpec.barText = TextBuilder().link(cmdOtherFile, "Second", "second,N=3").symbols();
     writeCard(secondFile(3), "second.lvc");
     EXPECT_EQ(run({writeCard(fileSpec, "barred.lvc")}, {0x1F00, kKeyEsc}), 0);
     EXPECT_TRUE(atKey(1).shows("second card 2"));
@@ -241,7 +242,7 @@ TEST_F(NavigateTest, AButtonBarLinkIntoAnotherFileTakesItsHiddenTextFromTheBar) 
 TEST_F(NavigateTest, ALinkIntoAMissingFileReportsItsFullPathAndKeepsCardAndLink) {
     CardFileSpec fileSpec = firstFile("missing-file");
     TextBuilder text;
-    text.link(1, "plain link").text(" ").link(-9, "gone", "missing-file");
+    text.link(1, "plain link").text(" ").link(cmdOtherFile, "gone", "missing-file");
     fileSpec.cards[0].text = text.symbols();
     const std::string path = writeCard(fileSpec, "first.lvc");
 
@@ -347,7 +348,7 @@ TEST_F(NavigateTest, ALinkWhoseNameCannotFormAPathIsRefusedWithAMessage) {
     DeepFolder deep(dir.path(), 4040);
     const std::string name(70, 'x');
     TextBuilder text;
-    text.link(1, "plain link").text(" ").link(-9, "too far", name);
+    text.link(1, "plain link").text(" ").link(cmdOtherFile, "too far", name);
     CardFileSpec fileSpec = firstFile(name);
     fileSpec.cards[0].text = text.symbols();
     test::writeCardFile(fileSpec, ".", "deep.lvc");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/ErrorCodes.h"
+#include "cardfile/LinkCommand.h"
 #include "shell/ConfigBlock.h"
 #include "shell/Errors.h"
 #include "shell/Main.h"
@@ -92,7 +93,7 @@ const FileFault kFileFaults[] = {{"Read", FileOp::read, errReadWrite},
 struct TwoFiles {
     TwoFiles() {
         TextBuilder zero;
-        zero.text("card A zero").lineEnd().link(-9, "into B", "b");
+        zero.text("card A zero").lineEnd().link(cmdOtherFile, "into B", "b");
         CardSpec first;
         first.title = "zero";
         first.text = zero.symbols();

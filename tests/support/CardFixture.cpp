@@ -7,6 +7,7 @@
 #include "card/Decoder.h"
 #include "card/Encoder.h"
 #include "card/Select.h"
+#include "cardfile/CardWindow.h"
 #include "cardfile/RecFile.h"
 #include "screen/Window.h"
 #include "shell/ConfigBlock.h"
@@ -65,8 +66,9 @@ Status CardFixture::loadCard(std::uint16_t card) {
 }
 
 Status CardFixture::show() {
-    return cardShow(v, {config.winFlags, config.colours}, v.winX, v.winY, static_cast<std::int16_t>(v.hdr.textWidth + 2),
-                    static_cast<std::int16_t>(v.hdr.textHeight + v.barRows + 2), v.cardWinOpen == 0);
+    return cardShow(v, {config.winFlags, config.colours}, v.winX, v.winY,
+                    cardOuterWidth(v.hdr.textWidth), cardOuterHeight(v.hdr.textHeight, v.barRows),
+                    v.cardWinOpen == 0);
 }
 
 void CardFixture::open(const CardFileSpec& fileSpec, std::uint16_t card) {

@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "card/Compile.h"
+#include "cardfile/LinkCommand.h"
 
 namespace lv::test {
+
+// A link target below every command: the viewer does not support it.
+constexpr std::int16_t kUnknownCommand = -12;
 
 // A fresh folder under the system's temporary folder, removed with all it
 // holds when the object goes away.

@@ -13,27 +13,25 @@ namespace {
 
 using test::FakeTerminal;
 
-constexpr int kCols = ScreenWriter::kCols;
-constexpr int kRows = ScreenWriter::kRows;
 
 struct Screen {
-    std::vector<std::uint8_t> cells = std::vector<std::uint8_t>(kCols * kRows * 2);
+    std::vector<std::uint8_t> cells = std::vector<std::uint8_t>(kScreenCols * kScreenRows * 2);
     Screen() { fill(0x20, 0x07); }
     void fill(std::uint8_t ch, std::uint8_t attr) {
-        for (int i = 0; i < kCols * kRows; ++i) {
+        for (int i = 0; i < kScreenCols * kScreenRows; ++i) {
             cells[i * 2] = ch;
             cells[i * 2 + 1] = attr;
         }
     }
     void put(int x, int y, std::uint8_t ch, std::uint8_t attr) {
-        cells[(y * kCols + x) * 2] = ch;
-        cells[(y * kCols + x) * 2 + 1] = attr;
+        cells[(y * kScreenCols + x) * 2] = ch;
+        cells[(y * kScreenCols + x) * 2 + 1] = attr;
     }
     void text(int x, int y, std::string_view s, std::uint8_t attr) {
         for (char c : s) put(x++, y, static_cast<std::uint8_t>(c), attr);
     }
-    std::uint8_t ch(int x, int y) const { return cells[(y * kCols + x) * 2]; }
-    std::uint8_t attr(int x, int y) const { return cells[(y * kCols + x) * 2 + 1]; }
+    std::uint8_t ch(int x, int y) const { return cells[(y * kScreenCols + x) * 2]; }
+    std::uint8_t attr(int x, int y) const { return cells[(y * kScreenCols + x) * 2 + 1]; }
     // A framed window as wide as the screen with distinct text rows.
     void cardWindow(int firstLine) {
         for (int y = 1; y < 24; ++y) {
@@ -49,8 +47,8 @@ struct Screen {
 // Runs the writer's bytes on a fake terminal and checks every visible cell.
 void expectShows(const FakeTerminal& term, const ScreenWriter& w, const Screen& s, int cols, int rows) {
     ASSERT_TRUE(term.faults().empty()) << term.faults().front();
-    for (int y = 0; y < std::min(rows, kRows); ++y)
-        for (int x = 0; x < std::min(cols, kCols); ++x) {
+    for (int y = 0; y < std::min(rows, kScreenRows); ++y)
+        for (int x = 0; x < std::min(cols, kScreenCols); ++x) {
             const auto& cell = term.at(x, y);
             const std::string glyph = w.glyph(s.ch(x, y), s.attr(x, y));
             ASSERT_EQ(cell.glyph, glyph) << "at " << x << "," << y;
@@ -160,7 +158,7 @@ TEST(ScreenWriter, WholeRowsMovedUseTheScrollRegion) {
     ScreenWriter w;
     Screen s;
     s.cardWindow(0);
-    FakeTerminal term(kCols, kRows);
+    FakeTerminal term(kScreenCols, kScreenRows);
     term.run(w.clear());
     term.run(w.update(s.data(), 1, 1));
 
@@ -168,7 +166,7 @@ TEST(ScreenWriter, WholeRowsMovedUseTheScrollRegion) {
     up.cardWindow(1);   // every text row one line further down the card
     const std::string scroll = w.update(up.data(), 1, 1);
     term.run(scroll);
-    expectShows(term, w, up, kCols, kRows);
+    expectShows(term, w, up, kScreenCols, kScreenRows);
     EXPECT_NE(scroll.find("\x1b[2;24r"), std::string::npos);
     EXPECT_NE(scroll.find('\n'), std::string::npos);
     EXPECT_LT(scroll.size(), 100u) << "one new row, not the whole window";
@@ -177,7 +175,7 @@ TEST(ScreenWriter, WholeRowsMovedUseTheScrollRegion) {
     down.cardWindow(-2);
     const std::string back = w.update(down.data(), 1, 1);
     term.run(back);
-    expectShows(term, w, down, kCols, kRows);
+    expectShows(term, w, down, kScreenCols, kScreenRows);
     EXPECT_NE(back.find("\x1bM\x1bM\x1bM"), std::string::npos);
     EXPECT_EQ(back.find("\x1b[2;24r"), std::string::npos) << "the region is still set";
     EXPECT_LT(back.size(), 250u);
@@ -193,13 +191,13 @@ TEST(ScreenWriter, NarrowWindowIsRedrawnNotScrolled) {
         return s;
     };
     ScreenWriter w;
-    FakeTerminal term(kCols, kRows);
+    FakeTerminal term(kScreenCols, kScreenRows);
     term.run(w.clear());
     term.run(w.update(screen(0).data(), 0, 0));
     const Screen t = screen(1);
     const std::string out = w.update(t.data(), 0, 0);
     term.run(out);
-    expectShows(term, w, t, kCols, kRows);
+    expectShows(term, w, t, kScreenCols, kScreenRows);
     EXPECT_FALSE(std::regex_search(out, std::regex("\x1b\\[[0-9]+;[0-9]+r")));
 }
 
@@ -208,15 +206,15 @@ TEST(ScreenWriter, NoCellContentReachesTheTerminalAsAControl) {
         for (ColourDepth depth : {ColourDepth::sixteen, ColourDepth::eight, ColourDepth::mono}) {
             ScreenWriter w(WriterOptions{depth, utf8});
             Screen s;
-            for (int i = 0; i < kCols * kRows; ++i) {
+            for (int i = 0; i < kScreenCols * kScreenRows; ++i) {
                 s.cells[i * 2] = static_cast<std::uint8_t>(i);
                 s.cells[i * 2 + 1] = static_cast<std::uint8_t>(i / 7);
             }
-            FakeTerminal term(kCols, kRows);
+            FakeTerminal term(kScreenCols, kScreenRows);
             term.run(w.clear());
             const std::string out = w.update(s.data(), 3, 3);
             term.run(out);
-            expectShows(term, w, s, kCols, kRows);
+            expectShows(term, w, s, kScreenCols, kScreenRows);
             if (!utf8) {
                 for (char c : out) ASSERT_LT(static_cast<unsigned char>(c), 0x80) << "ASCII only";
             }

@@ -6,6 +6,7 @@
 
 #include "FakeTerminal.h"
 #include "cardfile/Format.h"
+#include "cardfile/LinkCommand.h"
 #include "fuzz/TerminalHarness.h"
 #include "support/ViewerFixture.h"
 #include "terminal/ScreenWriter.h"
@@ -59,7 +60,7 @@ TEST_F(TerminalSafetyTest, EveryByteOfACardFileReachesTheTerminalAsAGlyph) {
                 bytes += static_cast<char>(b);
         text.text(bytes);
     }
-    text.lineEnd().link(-9, "escape", "\x1b]0;owned\x07\x1b[2J\x0d\x08\x01\x03\x0a\x7f");
+    text.lineEnd().link(cmdOtherFile, "escape", "\x1b]0;owned\x07\x1b[2J\x0d\x08\x01\x03\x0a\x7f");
     CardSpec card;
     card.title = "all bytes";
     card.text = text.symbols();

@@ -7,6 +7,7 @@
 #include "card/CardLoad.h"
 #include "card/LinkText.h"
 #include "cardfile/Keyword.h"
+#include "cardfile/LinkCommand.h"
 #include "support/CardFixture.h"
 
 namespace lv::tool::test {
@@ -46,9 +47,9 @@ TEST_F(BuildReadBack, ButtonBarCarriesItsLinksAndHotKeys) {
     EXPECT_EQ(keys, (std::vector<std::uint8_t>{0x23, 0x3B, 0x55, 0x00, 0x86}));
     EXPECT_EQ(linkAt(v, 0).target, 0);
     EXPECT_EQ(linkAt(v, 1).target, 1);
-    EXPECT_EQ(linkAt(v, 2).target, -3);
-    EXPECT_EQ(linkAt(v, 3).target, -6);
-    EXPECT_EQ(linkAt(v, 4).target, -8);
+    EXPECT_EQ(linkAt(v, 2).target, cmdHistoryBack);
+    EXPECT_EQ(linkAt(v, 3).target, cmdQuit);
+    EXPECT_EQ(linkAt(v, 4).target, cmdNextCard);
     EXPECT_EQ(linkAt(v, 1).startCol, 7);
     EXPECT_EQ(linkAt(v, 1).endCol, 10);
 }
@@ -78,7 +79,9 @@ TEST_F(BuildReadBack, LinksLeadWhereTheSourceSays) {
     EXPECT_EQ(cardLink(1).target, 2);  // #last
     EXPECT_EQ(cardLink(2).line, 3);    // the link with a tab in it
     EXPECT_EQ(cardLink(2).endCol - cardLink(2).startCol + 1, 5);
-    const std::vector<std::int16_t> commands = {-2, -3, -4, -7, -8, -6, -1, -12};
+    const std::vector<std::int16_t> commands = {cmdFirstCard, cmdHistoryBack, cmdHistoryForward, cmdPreviousCard,
+                                                cmdNextCard,  cmdQuit,        cmdNone,
+                                                lv::test::kUnknownCommand};
     for (std::size_t i = 0; i < commands.size(); ++i) {
         EXPECT_EQ(cardLink(static_cast<int>(3 + i)).target, commands[i]) << i;
         EXPECT_EQ(cardLink(static_cast<int>(3 + i)).line, 7);
@@ -88,7 +91,7 @@ TEST_F(BuildReadBack, LinksLeadWhereTheSourceSays) {
 TEST_F(BuildReadBack, OtherFileLinksCarryTheirHiddenText) {
     ASSERT_EQ(loadCard(1), 0);
     const int first = v.barLinks;
-    EXPECT_EQ(linkAt(v, first).target, -9);
+    EXPECT_EQ(linkAt(v, first).target, cmdOtherFile);
     EXPECT_EQ(hidden(first), "HELP2");
     EXPECT_EQ(hidden(first + 1), "HELP2,N=3");
     EXPECT_EQ(hidden(first + 2), "HELP2,K=printf");

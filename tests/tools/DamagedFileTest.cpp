@@ -10,6 +10,7 @@
 #include "ToolTest.h"
 #include "cardfile/ByteOrder.h"
 #include "cardfile/Format.h"
+#include "cardfile/LinkCommand.h"
 #include "support/MemoryPcFixture.h"
 #include "support/TestCards.h"
 #include "tools/inspect/Check.h"
@@ -237,7 +238,7 @@ TEST_F(DamagedFile, ControlBytesOfTheFileNeverReachTheOutputRaw) {
     CardFileSpec fileSpec = lv::test::simpleSpec({"x"});
     fileSpec.cards[0].text = TextBuilder()
                                  .link(0, "here", "\x1b[2J")
-                                 .link(-9, "there", "\x1b]0;title\x07\x1b]52;c;eA==\x07\x1b""c\x1b[6n,X")
+                                 .link(cmdOtherFile, "there", "\x1b]0;title\x07\x1b]52;c;eA==\x07\x1b""c\x1b[6n,X")
                                  .symbols();
     fileSpec.keywords.push_back({"\x1b]0;title\x07", 5});
     const std::string path = lv::test::writeBytes(compileCardFile(fileSpec), dir.path(), "c.lvc");

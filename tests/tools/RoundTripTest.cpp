@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "ToolTest.h"
+#include "cardfile/LinkCommand.h"
 #include "support/CardFixture.h"
 #include "support/MemoryPcFixture.h"
 #include "support/TestCards.h"
@@ -135,7 +136,7 @@ TEST_F(DecompileLimits, APrefixCodeOfAnotherWriter) {
 TEST_F(DecompileLimits, HotKeysNoSourceGives) {
     CardFileSpec fileSpec = lv::test::simpleSpec({"a"}, "odd");
     fileSpec.hasBar = true;
-    fileSpec.barText = TextBuilder{}.link(-6, "q").link(-3, "b").symbols();
+    fileSpec.barText = TextBuilder{}.link(cmdQuit, "q").link(cmdHistoryBack, "b").symbols();
     fileSpec.hotKeys = {0x2D};  // Alt-X, and none for the second link
     const auto [status, err] = decompile(compileCardFile(fileSpec));
     EXPECT_EQ(status, 1);

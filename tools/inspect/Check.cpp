@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "cardfile/CardWindow.h"
 #include "tools/common/CardLimits.h"
 #include "tools/common/HotKeys.h"
 #include "tools/common/MessageText.h"
@@ -42,13 +43,13 @@ private:
         for (auto& p : textMarkupProblems(m, d, s_.cards.size())) problem(where, at, std::move(p));
     }
 
-    int barRows() const { return s_.bar.bytes.size() >= 2 ? 2 : 0; }
+    int barRows() const { return cardBarRows(s_.bar.bytes.size()); }
 
     void window() {
         const auto& c = s_.card;
         const std::string where = "card file header";
         if (c.cardCount == 0) problem(where, kCardHeaderOffset + kChCardCount, "no cards: the viewer has nothing to show");
-        if (!textAreaFits(c.textWidth, c.textHeight, barRows())) {
+        if (!cardWindowFits(c.textWidth, c.textHeight, barRows())) {
             problem(where, kCardHeaderOffset + kChTextWidth,
                     "text area " + std::to_string(c.textWidth) + " x " +
                         std::to_string(c.textHeight) +
@@ -59,7 +60,8 @@ private:
                     "fallback link " + std::to_string(c.fallbackLink) + " lies outside 0 to " +
                         std::to_string(kFallbackLinkMax) + ": the viewer reads it as a byte");
         }
-        if (c.outerWidth != c.textWidth + kFrameCells || c.outerHeight != c.textHeight + barRows() + kFrameCells) {
+        if (c.outerWidth != cardOuterWidth(c.textWidth) ||
+            c.outerHeight != cardOuterHeight(c.textHeight, barRows())) {
             problem(where, kCardHeaderOffset + kChOuterWidth,
                     "outer size " + std::to_string(c.outerWidth) + " x " +
                         std::to_string(c.outerHeight) + " is not the text area " +

@@ -5,6 +5,7 @@
 #include <set>
 #include <unistd.h>
 
+#include "cardfile/CardWindow.h"
 #include "tools/common/FileIo.h"
 #include "tools/common/HotKeys.h"
 #include "tools/common/MessageText.h"
@@ -52,9 +53,9 @@ private:
     void fileDirectives() {
         const auto& c = s_.card;
         line("@title " + argument(c.title));
-        const bool bar = s_.bar.bytes.size() >= 2;
         line("@size " + std::to_string(c.textWidth) + " x " + std::to_string(c.textHeight));
-        if (c.outerWidth != c.textWidth + 2 || c.outerHeight != c.textHeight + (bar ? 2 : 0) + 2) {
+        if (c.outerWidth != cardOuterWidth(c.textWidth) ||
+            c.outerHeight != cardOuterHeight(c.textHeight, cardBarRows(s_.bar.bytes.size()))) {
             note("the outer window size " + std::to_string(c.outerWidth) + " x " +
                  std::to_string(c.outerHeight) + " is not the text area with frame and bar");
         }

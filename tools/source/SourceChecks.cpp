@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cardfile/CardWindow.h"
 #include "cardfile/Writer.h"
-#include "tools/common/CardLimits.h"
 #include "tools/source/SourceParser.h"
 
 namespace lv::tool {
@@ -14,10 +14,10 @@ namespace {
 
 void checkSize(const ParsedSource& s, Diagnostics& diag) {
     if (s.sizeAt.line == 0) return;
-    const int barRows = s.fileSpec.hasBar && !s.fileSpec.barText.empty() ? 2 : 0;
-    if (!textAreaFits(s.fileSpec.textWidth, s.fileSpec.textHeight, barRows)) {
-        diag.error(s.sizeAt, "the text area is at most " + std::to_string(textWidthMax()) + " x " +
-                                 std::to_string(textHeightMax(barRows)) +
+    const int barRows = s.fileSpec.hasBar && !s.fileSpec.barText.empty() ? kCardBarRows : 0;
+    if (!cardWindowFits(s.fileSpec.textWidth, s.fileSpec.textHeight, barRows)) {
+        diag.error(s.sizeAt, "the text area is at most " + std::to_string(cardTextWidthMax()) +
+                                 " x " + std::to_string(cardTextHeightMax(barRows)) +
                                  (barRows ? " with the button bar" : "") +
                                  " (the window with its frame fits 80 x 25), at least 1 x 1");
     }

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "cardfile/Format.h"
+#include "cardfile/LinkCommand.h"
 #include "tools/common/HotKeys.h"
 #include "tools/common/Targets.h"
 #include "tools/source/SourceChars.h"
@@ -173,7 +174,7 @@ private:
             const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
             if (!rest.empty() && rest[0] == '-' && ec == std::errc{} &&
                 end == rest.data() + rest.size() && value < 0 && value >= -32768) {
-                if (value == -9) {
+                if (value == cmdOtherFile) {
                     // That code reads its card file from the hidden text, which only '=' gives.
                     error(restAt, "'!-9' is a link into another card file: write it as '=FILE'");
                     return false;
@@ -227,7 +228,7 @@ private:
                                           "'");
             }
         }
-        code = -9;
+        code = cmdOtherFile;
         return true;
     }
 
