@@ -91,8 +91,7 @@ Status cardShow(Viewer& v, const CardWindowStyle& style, std::int16_t x, std::in
         decodeAtLine(v, 0, true);
         drawLine(v, in.left, in.top, 0, -1);
         if (in.height >= 2) {
-            const char separator[2] = {static_cast<char>(kSeparator), 0};
-            vpWrite(0, 1, separator, 0, -80, true);
+            vpRepeat(0, 1, static_cast<char>(kSeparator), 0, kScreenCols, true);
         }
     }
     drawText(v);

@@ -230,8 +230,8 @@ void linkPaint(Viewer& v, std::int16_t i, std::uint8_t attr) {
     const Rect& in = v.cardWin->inner;
     if (len <= 0 || x >= in.width || y < 0 || y >= in.height) return;
     len = std::min(len, in.width - x);
-    vpWrite(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), "", attr,
-            static_cast<std::int16_t>(len), false);
+    vpPaint(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), attr,
+            static_cast<std::uint16_t>(len), false);
 }
 
 std::int16_t selectLink(Viewer& v, std::int16_t start) {
@@ -261,7 +261,7 @@ std::int16_t selectLink(Viewer& v, std::int16_t start) {
             break;
         case Act::exchangeQuit:
             // Off the screen now, so closing the window at shutdown leaves its image.
-            winExchange(curWin);
+            winExchange(winStack.current);
             result = cmdQuit;
             break;
         case Act::up: cur = moveUp(v, cur); break;

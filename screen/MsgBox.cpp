@@ -23,14 +23,15 @@ void msgBox(const char* message, const char* detail) {
     auto width = static_cast<std::int16_t>(std::min<std::size_t>(textWidth + 3, kScreenCols));
     std::int16_t height = detail[0] ? 5 : 4;
 
-    Window* box = winOpen(kCentre, kCentre, width, height, "Error", kBoxFlags, errorColours);
+    Window* box =
+        winOpen(kCentre, kCentre, width, height, "Error", kBoxFlags, winStack.errorColours);
     // Without memory for the box there is nothing to dismiss; waiting on an
     // invisible box would only look like a hang.
     if (!box) return;
     vpClear(' ', box->colours[kColText]);
-    vpWrite(0, 0, message, 0, 80, true);
-    if (detail[0]) vpWrite(0, 1, detail, 0, 80, true);
-    vpWrite(0, static_cast<std::int16_t>(height - 3), "Press return", 0, 80, true);
+    vpText(0, 0, message, 0, kScreenCols, true);
+    if (detail[0]) vpText(0, 1, detail, 0, kScreenCols, true);
+    vpText(0, static_cast<std::int16_t>(height - 3), "Press return", 0, kScreenCols, true);
     for (;;) {
         std::uint16_t code = keyWait(1);
         if (code == kKeyEnter || code == kKeyEsc || code == kKeyCloseBox) break;

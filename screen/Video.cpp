@@ -7,9 +7,7 @@
 
 namespace lv {
 
-std::uint8_t* screenBase = nullptr;
-std::uint8_t videoPage = 0;
-std::uint8_t snowCheck = 0;
+Video video;
 
 namespace {
 
@@ -32,9 +30,9 @@ void retraceEnd() { pc().enableInterrupts(); }
 // One access to screen memory, inside its own retrace when snowCheck is set.
 template <class Access>
 void guarded(Access access) {
-    if (snowCheck) retraceBegin();
+    if (video.snowCheck) retraceBegin();
     access();
-    if (snowCheck) retraceEnd();
+    if (video.snowCheck) retraceEnd();
 }
 
 // Calls put(cell, i) for count cells from dst, stride bytes apart, each guarded.
@@ -56,23 +54,24 @@ inline void copyCell(std::uint8_t* dst, const std::uint8_t* src) {
 std::uint8_t vidInit() {
     Pc& machine = pc();
     std::uint8_t mode = machine.videoMode();
-    videoPage = machine.videoPage();
+    video.page = machine.videoPage();
     // A page the segment cannot hold would put every cell outside screen memory.
-    int offsetPage = videoPage < kPagesInSegment ? videoPage : 0;
-    screenBase = machine.segment(mode == 7 ? kMonoSegment : kColourSegment) + offsetPage * kPageBytes;
+    int offsetPage = video.page < kPagesInSegment ? video.page : 0;
+    video.screenBase =
+        machine.segment(mode == 7 ? kMonoSegment : kColourSegment) + offsetPage * kPageBytes;
     return mode;
 }
 
 void vidGetCursor(std::uint16_t& col, std::uint16_t& row) {
     std::uint8_t c = 0;
     std::uint8_t r = 0;
-    pc().getCursor(videoPage, c, r);
+    pc().getCursor(video.page, c, r);
     col = c;
     row = r;
 }
 
 void vidSetCursor(std::uint16_t col, std::uint16_t row) {
-    pc().setCursor(videoPage, static_cast<std::uint8_t>(col), static_cast<std::uint8_t>(row));
+    pc().setCursor(video.page, static_cast<std::uint8_t>(col), static_cast<std::uint8_t>(row));
 }
 
 void vidSwap(std::uint8_t* a, std::uint8_t* b, std::uint16_t count) {
@@ -138,9 +137,9 @@ void vidTeletypeGlyphs(const char* text) {
 }
 
 void vidReset() {
-    videoPage = 0;
-    snowCheck = 0;
-    screenBase = pc().segment(kColourSegment);
+    video.page = 0;
+    video.snowCheck = 0;
+    video.screenBase = pc().segment(kColourSegment);
 }
 
 }  // namespace lv

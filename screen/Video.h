@@ -10,23 +10,27 @@
 
 namespace lv {
 
-// First cell of the displayed page (B000h in mode 7, else B800h, + page * 4096).
-extern std::uint8_t* screenBase;
-// The displayed page; every cursor read and set names it.
-extern std::uint8_t videoPage;
-// Nonzero: every screen access waits for a retrace with interrupts masked.
-extern std::uint8_t snowCheck;
+struct Video {
+    // First cell of the displayed page (B000h in mode 7, else B800h, + page * 4096).
+    std::uint8_t* screenBase = nullptr;
+    // The displayed page; every cursor read and set names it.
+    std::uint8_t page = 0;
+    // Nonzero: every screen access waits for a retrace with interrupts masked.
+    std::uint8_t snowCheck = 0;
+};
+
+extern Video video;
 
 // The cell at column x, row y of the displayed page.
 inline std::uint8_t* vidCell(int x, int y) {
-    return screenBase + y * kRowBytes + x * kCellBytes;
+    return video.screenBase + y * kRowBytes + x * kCellBytes;
 }
 
-// Asks the firmware for mode and page, sets videoPage and screenBase; returns the mode.
+// Asks the firmware for mode and page, sets the page and screenBase; returns the mode.
 std::uint8_t vidInit();
-// Absolute cursor position on videoPage.
+// Absolute cursor position on the displayed page.
 void vidGetCursor(std::uint16_t& col, std::uint16_t& row);
-// Places the cursor on videoPage (low bytes of the arguments, no clamping).
+// Places the cursor on the displayed page (low bytes of the arguments, no clamping).
 void vidSetCursor(std::uint16_t col, std::uint16_t row);
 
 // Cell areas are a first cell plus a count of cells, in screen memory or in a
@@ -50,7 +54,7 @@ void vidTeletype(const char* text);
 // cannot ring the bell or overwrite the line.
 void vidTeletypeGlyphs(const char* text);
 
-// Tests: videoPage 0, snowCheck 0, screenBase at B800h:0000h of the installed PC.
+// Tests: page 0, snowCheck 0, screenBase at B800h:0000h of the installed PC.
 void vidReset();
 
 }  // namespace lv

@@ -39,11 +39,18 @@ void vpClear(std::uint8_t ch, std::uint8_t attr) {
     vpSetCursor(0, 0);
 }
 
-void vpWrite(std::int16_t col, std::int16_t row, const char* text, std::uint8_t attr, std::int16_t n,
-             bool move) {
-    if (!text) text = "";
-    int cnt = std::abs(static_cast<int>(n));
-    int len = static_cast<int>(std::strlen(text));
+namespace {
+
+// Where count cells at (col, row) of the viewport land, cut at its right edge; a
+// centred write is centred by the length of its text (0: by count, and of that many).
+struct Span {
+    int x;
+    int y;
+    int count;
+    bool visible;
+};
+
+Span place(std::int16_t col, std::int16_t row, int textLength, int count) {
     std::int16_t cc = 0;
     std::int16_t cr = 0;
     vpGetCursor(cc, cr);
@@ -52,8 +59,8 @@ void vpWrite(std::int16_t col, std::int16_t row, const char* text, std::uint8_t 
     if (col == kAtCursor) {
         x = cc;
     } else if (col == kCentre) {
-        if (len > 0) cnt = std::min<int>(len, viewport.width);
-        x = std::max(0, (viewport.right - viewport.left - cnt) / 2);
+        if (textLength > 0) count = std::min<int>(textLength, viewport.width);
+        x = std::max(0, (viewport.right - viewport.left - count) / 2);
     }
     x += viewport.left;
     int y = row;
@@ -62,26 +69,58 @@ void vpWrite(std::int16_t col, std::int16_t row, const char* text, std::uint8_t 
     y += viewport.top;
 
     // Positions outside the viewport would put cells anywhere in screen memory.
-    int edge = std::min<int>(viewport.right, kScreenCols - 1) + 1;
-    int lastRow = std::min<int>(viewport.bottom, kScreenRows - 1);
-    if (x < viewport.left || y < viewport.top || y > lastRow) return;
-    if (x + cnt > edge) cnt = std::max(0, edge - x);
+    const int edge = std::min<int>(viewport.right, kScreenCols - 1) + 1;
+    const int lastRow = std::min<int>(viewport.bottom, kScreenRows - 1);
+    if (x < viewport.left || y < viewport.top || y > lastRow) return {x, y, 0, false};
+    if (x + count > edge) count = std::max(0, edge - x);
+    return {x, y, count, true};
+}
 
-    std::uint8_t* cell = vidCell(x, y);
-    auto count = static_cast<std::uint16_t>(cnt);
-    if (len == 0) {
-        vidFillByte(cell, attr, 1, count);
-    } else if (len == 1 && n < 0) {
-        auto ch = static_cast<std::uint8_t>(text[0]);
-        if (attr) vidFill(cell, ch, attr, count);
-        else vidFillByte(cell, ch, 0, count);
-    } else {
-        cnt = std::min(cnt, len);
-        count = static_cast<std::uint16_t>(cnt);
-        if (attr) vidPutText(cell, text, attr, count);
-        else vidPutChars(cell, text, count);
-    }
-    if (move) vidSetCursor(static_cast<std::uint16_t>(x + cnt), static_cast<std::uint16_t>(y));
+void moveAfter(const Span& s, int written, bool move) {
+    if (!move) return;
+    vidSetCursor(static_cast<std::uint16_t>(s.x + written), static_cast<std::uint16_t>(s.y));
+}
+
+}  // namespace
+
+void vpPaint(std::int16_t col, std::int16_t row, std::uint8_t attr, std::uint16_t count,
+             bool move) {
+    const Span s = place(col, row, 0, count);
+    if (!s.visible) return;
+    vidFillByte(vidCell(s.x, s.y), attr, 1, static_cast<std::uint16_t>(s.count));
+    moveAfter(s, s.count, move);
+}
+
+void vpRepeat(std::int16_t col, std::int16_t row, char ch, std::uint8_t attr,
+              std::uint16_t count, bool move) {
+    const Span s = place(col, row, 1, count);
+    if (!s.visible) return;
+    const auto n = static_cast<std::uint16_t>(s.count);
+    const auto c = static_cast<std::uint8_t>(ch);
+    if (attr) vidFill(vidCell(s.x, s.y), c, attr, n);
+    else vidFillByte(vidCell(s.x, s.y), c, 0, n);
+    moveAfter(s, s.count, move);
+}
+
+void vpText(std::int16_t col, std::int16_t row, const char* text, std::uint8_t attr,
+            std::uint16_t count, bool move) {
+    const int length = static_cast<int>(std::strlen(text));
+    const Span s = place(col, row, length, count);
+    if (!s.visible) return;
+    const int written = std::min(s.count, length);
+    const auto n = static_cast<std::uint16_t>(written);
+    if (attr) vidPutText(vidCell(s.x, s.y), text, attr, n);
+    else vidPutChars(vidCell(s.x, s.y), text, n);
+    moveAfter(s, written, move);
+}
+
+void vpWrite(std::int16_t col, std::int16_t row, const char* text, std::uint8_t attr,
+             std::int16_t n, bool move) {
+    if (!text) text = "";
+    const auto count = static_cast<std::uint16_t>(std::abs(static_cast<int>(n)));
+    if (text[0] == '\0') vpPaint(col, row, attr, count, move);
+    else if (text[1] == '\0' && n < 0) vpRepeat(col, row, text[0], attr, count, move);
+    else vpText(col, row, text, attr, count, move);
 }
 
 void vpReset() { viewport = Rect{0, 0, 79, 24, 80, 25}; }

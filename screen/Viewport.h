@@ -28,12 +28,21 @@ void vpSetCursor(std::int16_t col, std::int16_t row);
 void fillRect(const Rect& rect, std::uint8_t ch, std::uint8_t attr);
 // Fills the viewport; the cursor goes to its top left cell.
 void vpClear(std::uint8_t ch, std::uint8_t attr);
-// Text output at (col, row) of the viewport, cut at its right edge:
-//  empty text: paints the attribute of |n| cells (characters stay);
-//  one character with n < 0: repeats it |n| times (attr 0: characters only);
-//  otherwise: the first min(|n|, length) characters (attr 0: characters only).
-// move: the cursor then stands right after what was written (absolute, unclamped).
-// A row outside the viewport, or a column left of it, writes nothing.
+// Output at (col, row) of the viewport, cut at its right edge. move: the cursor then
+// stands right after what was written (absolute, unclamped). A row outside the
+// viewport, or a column left of it, writes nothing.
+//
+// Paints attr into count cells; their characters stay.
+void vpPaint(std::int16_t col, std::int16_t row, std::uint8_t attr, std::uint16_t count,
+             bool move);
+// count copies of ch (attr 0: characters only). Centred, it writes one.
+void vpRepeat(std::int16_t col, std::int16_t row, char ch, std::uint8_t attr,
+              std::uint16_t count, bool move);
+// The first min(count, length) characters of text (attr 0: characters only).
+void vpText(std::int16_t col, std::int16_t row, const char* text, std::uint8_t attr,
+            std::uint16_t count, bool move);
+// The three in one call, as the window system was first given them: empty text
+// paints |n| cells, one character with n < 0 repeats it |n| times, else text.
 void vpWrite(std::int16_t col, std::int16_t row, const char* text, std::uint8_t attr,
              std::int16_t n, bool move);
 // Style 0 or less draws nothing, above 4 draws as 1. Rectangles smaller than

@@ -10,11 +10,6 @@
 
 namespace lv {
 
-Window* rootWin = nullptr;
-Window* bottomWin = nullptr;
-Window* topWin = nullptr;
-Window* curWin = nullptr;
-
 namespace {
 
 constexpr ColourSet kRootColours{0x07, 0x0F, 0x0F, 0x70, 0x07, 0x07, 0x70};
@@ -32,23 +27,22 @@ Window* winNewRecord() {
 }
 
 void winPush(Window* win) {
-    topWin->next = win;
-    win->prev = topWin;
+    winStack.top->next = win;
+    win->prev = winStack.top;
     win->next = nullptr;
-    topWin = win;
+    winStack.top = win;
 }
 
 }  // namespace
 
-ColourSet rootColours = kRootColours;
-ColourSet errorColours = kErrorColours;
+WindowStack winStack{nullptr, nullptr, nullptr, nullptr, kRootColours, kErrorColours};
 
 std::uint8_t winStart() {
     std::uint8_t mode = vidInit();
     rootRecord = Window{};
     Window* root = &rootRecord;
     root->flags = 0;
-    root->colours = rootColours;
+    root->colours = winStack.rootColours;
     std::uint16_t col = 0;
     std::uint16_t row = 0;
     vidGetCursor(col, row);
@@ -60,8 +54,8 @@ std::uint8_t winStart() {
     root->colours[kColText] = vidCell(x, y)[1];
     winSetRects(root, 0, 0, kScreenCols, kScreenRows);
     root->title = rootTitle;
-    rootWin = bottomWin = topWin = curWin = root;
-    if (mode == 7) errorColours = kMonoErrorColours;
+    winStack.root = winStack.bottom = winStack.top = winStack.current = root;
+    if (mode == 7) winStack.errorColours = kMonoErrorColours;
     return mode;
 }
 
@@ -153,10 +147,10 @@ void winDraw(Window* win, std::uint8_t style, std::uint8_t frameAttr, std::uint8
 }
 
 void winSelect(Window* win) {
-    if (curWin) vpGetCursor(curWin->curCol, curWin->curRow);
+    if (winStack.current) vpGetCursor(winStack.current->curCol, winStack.current->curRow);
     vpSet(win->inner);
     vpSetCursor(win->curCol, win->curRow);
-    curWin = win;
+    winStack.current = win;
 }
 
 void winExchange(Window* win) {
@@ -176,10 +170,10 @@ int winOverlap(const Window* a, const Window* b) {
 }
 
 void winReset() {
-    rootWin = bottomWin = topWin = curWin = nullptr;
+    winStack.root = winStack.bottom = winStack.top = winStack.current = nullptr;
     rootRecord = Window{};
-    rootColours = kRootColours;
-    errorColours = kErrorColours;
+    winStack.rootColours = kRootColours;
+    winStack.errorColours = kErrorColours;
 }
 
 }  // namespace lv

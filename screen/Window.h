@@ -41,12 +41,17 @@ struct Window {
 inline std::uint8_t frameStyle(const Window& w) { return w.flags & kFrameStyleMask; }
 inline bool hasSaveUnder(const Window& w) { return (w.flags & kSaveUnder) != 0; }
 
-extern Window* rootWin;
-extern Window* bottomWin;
-extern Window* topWin;
-extern Window* curWin;
-extern ColourSet rootColours;    // 07 0F 0F 70 07 07 70
-extern ColourSet errorColours;   // 4F 4F 40 04 40 4F 70; mode 7: 70 70 70 0F 70 70 07
+// The stack, bottom (the root) to top, and the colour sets it opens windows in.
+struct WindowStack {
+    Window* root = nullptr;
+    Window* bottom = nullptr;
+    Window* top = nullptr;
+    Window* current = nullptr;   // the window the viewport is the interior of
+    ColourSet rootColours{};     // 07 0F 0F 70 07 07 70
+    ColourSet errorColours{};    // 4F 4F 40 04 40 4F 70; mode 7: 70 70 70 0F 70 70 07
+};
+
+extern WindowStack winStack;
 
 // Starts the stack with the screen as found as root; returns the video mode.
 std::uint8_t winStart();

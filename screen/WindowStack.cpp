@@ -24,15 +24,15 @@ void winFree(Window* win) {
 }
 
 bool inStack(const Window* win) {
-    for (const Window* w = bottomWin; w; w = w->next)
+    for (const Window* w = winStack.bottom; w; w = w->next)
         if (w == win) return true;
     return false;
 }
 
 // The root stands for the screen as found; it is never closed or raised.
 void winLeave(Window* win, bool raise) {
-    if (!win || win == rootWin || !inStack(win)) return;
-    if (raise && win == topWin) return;
+    if (!win || win == winStack.root || !inStack(win)) return;
+    if (raise && win == winStack.top) return;
 
     if (hasSaveUnder(*win)) {
         for (Window* q = win; q; q = q->next) q->mark = 0;
@@ -42,7 +42,7 @@ void winLeave(Window* win, bool raise) {
         } else {
             // Down from the top: each marked window puts back what lies beneath
             // it, until win's buffer receives win's own image.
-            for (Window* q = topWin;; q = q->prev) {
+            for (Window* q = winStack.top;; q = q->prev) {
                 if (q->mark) winExchange(q);
                 if (q == win) break;
             }
@@ -53,23 +53,23 @@ void winLeave(Window* win, bool raise) {
         }
     }
 
-    if (win == topWin) {
-        topWin = win->prev;
-        topWin->next = nullptr;
+    if (win == winStack.top) {
+        winStack.top = win->prev;
+        winStack.top->next = nullptr;
     } else {
         win->prev->next = win->next;
         win->next->prev = win->prev;
     }
 
     if (raise) {
-        topWin->next = win;
-        win->prev = topWin;
+        winStack.top->next = win;
+        win->prev = winStack.top;
         win->next = nullptr;
-        topWin = win;
+        winStack.top = win;
         if (hasSaveUnder(*win) && win->mark) winExchange(win);
         winSelect(win);
     } else {
-        winSelect(topWin);
+        winSelect(winStack.top);
         winFree(win);
     }
 }

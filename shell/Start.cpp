@@ -35,7 +35,7 @@ Status viewerStart(Viewer& v, const char* name, std::int16_t historySize, std::u
     if (historySize < kHistoryMin || historySize > kHistoryMax) historySize = kHistoryDefault;
     winStart();
     viewerReset(v);
-    snowCheck = snow;
+    video.snowCheck = snow;
     const Status r = viewerAlloc(v, historySize);
     if (r < 0) return r;
     std::string found;
@@ -86,10 +86,10 @@ Status chooseColours() {
     const std::int16_t select = config.displaySelect;
     if (select != kDisplayColour && (mode == kMonoMode || select == kDisplayMono)) {
         config.colours = config.monoColours;
-        errorColours = config.monoColours;
+        winStack.errorColours = config.monoColours;
         config.winFlags = config.monoWinFlags;
     }
-    if (mode == kMonoMode) snowCheck = 0;
+    if (mode == kMonoMode) video.snowCheck = 0;
     return 0;
 }
 

@@ -105,79 +105,50 @@ void KeyDecoder::drain(bool settle) {
                 continue;
             }
         }
-        std::size_t used = 0;
-        Event ev;
-        if (!parse(p, n, settle, true, used, ev)) break;
-        at += used;
-        if (const std::uint16_t code = codeOf(ev)) keys_.push_back(code);
+        const Parsed key = parse(p, n, settle, true);
+        if (key.needMore) break;
+        at += key.used;
+        if (const std::uint16_t code = codeOf(key.event)) keys_.push_back(code);
     }
     pending_.erase(0, at);
 }
 
-// One key from the front of p. False when more bytes are needed; with settle
-// nothing more will come and every byte is decided.
-bool KeyDecoder::parse(const std::uint8_t* p, std::size_t n, bool settle, bool allowPrefix,
-                       std::size_t& used, Event& ev) {
+// One key from the front of p. With settle nothing more will come and every byte is
+// decided.
+KeyDecoder::Parsed KeyDecoder::parse(const std::uint8_t* p, std::size_t n, bool settle,
+                                     bool allowPrefix) {
     const std::uint8_t b = p[0];
     if (b == kEsc) {
-        if (n == 1) {
-            if (!settle) return false;
-            used = 1;
-            ev = {Kind::ascii, kEsc, 0};
-            return true;
-        }
+        if (n == 1) return settle ? read(1, {Kind::ascii, kEsc, 0}) : needMore();
         const std::uint8_t b2 = p[1];
-        if (b2 == '[' || b2 == 'O') return parseSequence(p, n, settle, used, ev);
+        if (b2 == '[' || b2 == 'O') return parseSequence(p, n, settle);
+        // The key after the ESC, with Alt.
+        auto alt = [](Parsed key) {
+            if (key.needMore) return key;
+            key.event.mods |= kmAlt;
+            return read(key.used + 1, key.event);
+        };
         if (b2 == kEsc) {
-            if (!allowPrefix) {
-                used = 1;
-                ev = {Kind::ascii, kEsc, 0};
-                return true;
-            }
+            if (!allowPrefix) return read(1, {Kind::ascii, kEsc, 0});
             // ESC before any key, even a sequence, is Alt (rxvt's Alt-Up is ESC ESC [ A).
-            std::size_t inner = 0;
-            if (!parse(p + 1, n - 1, settle, false, inner, ev)) return false;
-            used = inner + 1;
-            ev.mods |= kmAlt;
-            return true;
+            return alt(parse(p + 1, n - 1, settle, false));
         }
         if (b2 < 0x80 || !utf8_) {
-            used = 2;
-            ev = {Kind::ascii, static_cast<std::uint8_t>(b2 & 0x7F), kmAlt};
-            return true;
+            return read(2, {Kind::ascii, static_cast<std::uint8_t>(b2 & 0x7F), kmAlt});
         }
-        std::size_t inner = 0;
-        if (!parseUtf8(p + 1, n - 1, settle, inner, ev)) return false;
-        used = inner + 1;
-        ev.mods |= kmAlt;
-        return true;
+        return alt(parseUtf8(p + 1, n - 1, settle));
     }
-    if (b < 0x80) {
-        used = 1;
-        ev = {Kind::ascii, b, 0};
-        return true;
-    }
-    if (!utf8_) {
-        used = 1;
-        ev = {Kind::ascii, static_cast<std::uint8_t>(b & 0x7F), kmAlt};
-        return true;
-    }
-    return parseUtf8(p, n, settle, used, ev);
+    if (b < 0x80) return read(1, {Kind::ascii, b, 0});
+    if (!utf8_) return read(1, {Kind::ascii, static_cast<std::uint8_t>(b & 0x7F), kmAlt});
+    return parseUtf8(p, n, settle);
 }
 
-bool KeyDecoder::parseSequence(const std::uint8_t* p, std::size_t n, bool settle,
-                               std::size_t& used, Event& ev) {
+KeyDecoder::Parsed KeyDecoder::parseSequence(const std::uint8_t* p, std::size_t n, bool settle) {
     const bool csi = p[1] == '[';
     if (csi && n >= 3 && p[2] == '[') {   // ESC [ [ A: the Linux console's F1
-        if (n < 4) {
-            if (!settle) return false;
-            used = n;
-            ev = {};
-            return true;
-        }
-        used = finalByte(p[3]) ? 4 : 3;
-        ev = used == 4 ? lookup(SeqIntro::csiBra, {}, static_cast<char>(p[3])) : Event{};
-        return true;
+        if (n < 4) return settle ? read(n, {}) : needMore();
+        if (!finalByte(p[3])) return read(3, {});
+        return read(4, lookup(SeqIntro::csiBra, {}, static_cast<char>(p[3])));
     }
     bool intermediates = false;
     for (std::size_t i = 2; i < n; ++i) {
@@ -186,72 +157,47 @@ bool KeyDecoder::parseSequence(const std::uint8_t* p, std::size_t n, bool settle
         const bool plainNumber =
             std::all_of(p + 2, p + i, [](std::uint8_t d) { return d >= '0' && d <= '9'; });
         if (finalByte(c) || (csi && c == '$' && !intermediates && plainNumber)) {
-            used = i + 1;
             const std::string_view params(reinterpret_cast<const char*>(p + 2), i - 2);
-            ev = intermediates ? Event{}
-                               : lookup(csi ? SeqIntro::csi : SeqIntro::ss3, params,
-                                        static_cast<char>(c));
-            return true;
+            return read(i + 1, intermediates ? Event{}
+                                             : lookup(csi ? SeqIntro::csi : SeqIntro::ss3,
+                                                      params, static_cast<char>(c)));
         }
         if (paramByte(c) || (csi && intermediateByte(c))) {
             intermediates = intermediates || intermediateByte(c);
             if (i - 2 >= kMaxSequence) {
-                used = i + 1;
                 skipping_ = true;
-                ev = {};
-                return true;
+                return read(i + 1, {});
             }
             continue;
         }
         // A control byte cuts the sequence short; the byte is read on its own.
-        used = i;
-        ev = {};
-        return true;
+        return read(i, {});
     }
-    if (!settle) return false;
+    if (!settle) return needMore();
     // Nothing followed: ESC [ and ESC O alone were Alt-[ and Alt-O.
-    used = n;
-    ev = n == 2 ? Event{Kind::ascii, p[1], kmAlt} : Event{};
-    return true;
+    return read(n, n == 2 ? Event{Kind::ascii, p[1], kmAlt} : Event{});
 }
 
-bool KeyDecoder::parseUtf8(const std::uint8_t* p, std::size_t n, bool settle, std::size_t& used,
-                           Event& ev) const {
+KeyDecoder::Parsed KeyDecoder::parseUtf8(const std::uint8_t* p, std::size_t n,
+                                         bool settle) const {
     const std::uint8_t b = p[0];
     const Event meta{Kind::ascii, static_cast<std::uint8_t>(b & 0x7F), kmAlt};
     std::size_t len = 0;
     if (b >= 0xC2 && b <= 0xDF) len = 2;
     else if (b >= 0xE0 && b <= 0xEF) len = 3;
     else if (b >= 0xF0 && b <= 0xF4) len = 4;
-    if (len == 0) {   // not a UTF-8 lead byte: an 8-bit meta key
-        used = 1;
-        ev = meta;
-        return true;
-    }
+    if (len == 0) return read(1, meta);   // not a UTF-8 lead byte: an 8-bit meta key
     char32_t cp = b & (0x7F >> len);
     for (std::size_t k = 1; k < len; ++k) {
-        if (k >= n) {
-            if (!settle) return false;
-            used = 1;
-            ev = meta;
-            return true;
-        }
-        if ((p[k] & 0xC0) != 0x80) {
-            used = 1;
-            ev = meta;
-            return true;
-        }
+        if (k >= n) return settle ? read(1, meta) : needMore();
+        if ((p[k] & 0xC0) != 0x80) return read(1, meta);
         cp = (cp << 6) | (p[k] & 0x3F);
     }
-    used = len;
     const bool overlong = (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
-    if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ev = {};
-        return true;
-    }
+    if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return read(len, {});
     const int ch = unicodeToCp437(cp);
-    ev = ch >= 0x80 ? Event{Kind::cp437, static_cast<std::uint8_t>(ch), 0} : Event{};
-    return true;
+    if (ch < 0x80) return read(len, {});
+    return read(len, {Kind::cp437, static_cast<std::uint8_t>(ch), 0});
 }
 
 KeyDecoder::Event KeyDecoder::lookup(SeqIntro intro, std::string_view params, char final) const {

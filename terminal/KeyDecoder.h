@@ -47,13 +47,21 @@ private:
         std::uint8_t mods = 0;
     };
 
+    // What the bytes at the front of the input make: either more bytes are needed (the
+    // bytes wait), or the first `used` bytes are read as `event` (of kind none: taken,
+    // and no key).
+    struct Parsed {
+        bool needMore = false;
+        std::size_t used = 0;
+        Event event;
+    };
+    static Parsed needMore() { return {true, 0, {}}; }
+    static Parsed read(std::size_t used, Event event) { return {false, used, event}; }
+
     void drain(bool settle);
-    bool parse(const std::uint8_t* p, std::size_t n, bool settle, bool allowPrefix,
-               std::size_t& used, Event& ev);
-    bool parseSequence(const std::uint8_t* p, std::size_t n, bool settle, std::size_t& used,
-                       Event& ev);
-    bool parseUtf8(const std::uint8_t* p, std::size_t n, bool settle, std::size_t& used,
-                   Event& ev) const;
+    Parsed parse(const std::uint8_t* p, std::size_t n, bool settle, bool allowPrefix);
+    Parsed parseSequence(const std::uint8_t* p, std::size_t n, bool settle);
+    Parsed parseUtf8(const std::uint8_t* p, std::size_t n, bool settle) const;
     Event lookup(SeqIntro intro, std::string_view params, char final) const;
     static std::uint16_t codeOf(const Event& ev);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "terminal/Cp437.h"
+#include "terminal/Escapes.h"
 #include "terminal/Sgr.h"
 
 namespace lv {
@@ -15,12 +16,6 @@ constexpr int kEraseMin = 8;
 // there are at most this many of them.
 constexpr int kRewriteGap = 3;
 
-void appendCsi(std::string& out, int n, char final) {
-    out += "\x1b[";
-    if (n != 1) appendNumber(out, n);
-    out += final;
-}
-
 bool blankChar(std::uint8_t ch) { return ch == 0x20 || ch == 0x00; }
 
 }  // namespace
@@ -28,6 +23,7 @@ bool blankChar(std::uint8_t ch) { return ch == 0x20 || ch == 0x00; }
 ScreenWriter::ScreenWriter(WriterOptions options) : options_(options) {
     for (int a = 0; a < 256; ++a) {
         sgr_[a] = sgrFor(static_cast<std::uint8_t>(a), options_.colours);
+        escSgr(sgrOverNormal_[a], sgrParams(static_cast<std::uint8_t>(a), options_.colours));
         style_[a] = static_cast<std::uint8_t>(a);
         // Same look: same SGR and, on a monochrome adapter, both shown or both hidden.
         const bool mono = options_.colours == ColourDepth::mono;
@@ -68,7 +64,11 @@ std::string ScreenWriter::clear() {
     curRow_ = 0;
     regionTop_ = -1;
     regionBottom_ = -1;
-    return sgr_[kNormalAttr] + "\x1b[r\x1b[H\x1b[2J";
+    std::string out = sgr_[kNormalAttr];
+    escScrollRegionReset(out);
+    escCursorTo(out, 0, 0);
+    escEraseAll(out);
+    return out;
 }
 
 int ScreenWriter::visibleCols() const { return std::min(cols_, kScreenCols); }
@@ -160,11 +160,7 @@ void ScreenWriter::applyScroll(const Scroll& s) {
     // The region stays set: only line feed and reverse index, which nothing
     // else sends, heed it. Setting it homes the cursor.
     if (regionTop_ != s.top || regionBottom_ != s.bottom) {
-        out_ += "\x1b[";
-        appendNumber(out_, s.top + 1);
-        out_ += ';';
-        appendNumber(out_, s.bottom + 1);
-        out_ += 'r';
+        escScrollRegion(out_, s.top, s.bottom);
         regionTop_ = s.top;
         regionBottom_ = s.bottom;
         cursorKnown_ = true;
@@ -177,7 +173,7 @@ void ScreenWriter::applyScroll(const Scroll& s) {
         out_.append(static_cast<std::size_t>(k), '\n');
     } else {
         moveTo(0, s.top);
-        for (int i = 0; i < k; ++i) out_ += "\x1bM";
+        for (int i = 0; i < k; ++i) escReverseIndex(out_);
     }
 
     const Shown blankCell{0x20, kNormalAttr, true};
@@ -196,20 +192,14 @@ void ScreenWriter::moveTo(int col, int row) {
     if (cursorKnown_ && row == curRow_) {
         if (col == curCol_) return;
         if (col > curCol_) {
-            appendCsi(out_, col - curCol_, 'C');
+            escCursorRight(out_, col - curCol_);
         } else if (col == 0) {
             out_ += '\r';
         } else {
-            appendCsi(out_, curCol_ - col, 'D');
+            escCursorLeft(out_, curCol_ - col);
         }
     } else {
-        out_ += "\x1b[";
-        if (row != 0 || col != 0) appendNumber(out_, row + 1);
-        if (col != 0) {
-            out_ += ';';
-            appendNumber(out_, col + 1);
-        }
-        out_ += 'H';
+        escCursorTo(out_, col, row);
     }
     cursorKnown_ = true;
     curCol_ = col;
@@ -219,9 +209,8 @@ void ScreenWriter::moveTo(int col, int row) {
 void ScreenWriter::setAttr(std::uint8_t attr) {
     if (sgrKnown_ && style_[sgrAttr_] == style_[attr]) return;
     if (sgrKnown_ && options_.colours != ColourDepth::mono && attr != kNormalAttr) {
-        // From the terminal's own colours nothing needs resetting: the full
-        // sequence without its leading "0;".
-        if (sgrAttr_ == kNormalAttr) out_.append(sgr_[attr], 0, 2).append(sgr_[attr], 4, std::string::npos);
+        // From the terminal's own colours nothing needs resetting.
+        if (sgrAttr_ == kNormalAttr) out_ += sgrOverNormal_[attr];
         else out_ += sgrChange(sgrAttr_, attr, options_.colours);
     } else {
         out_ += sgr_[attr];
@@ -262,7 +251,7 @@ void ScreenWriter::drawRow(const std::uint8_t* cells, int row) {
                     ++n;
                 if (n >= kEraseMin) {
                     setAttr(attr);
-                    appendCsi(out_, n, 'X');   // erases n cells, the cursor stays
+                    escEraseCells(out_, n);
                     for (int i = 0; i < n; ++i) shown_[row][x + i] = Shown{cell(x + i)[0], cell(x + i)[1], true};
                     x += n;
                     break;
@@ -299,13 +288,13 @@ void ScreenWriter::clearOutside() {
         for (int y = 0; y < visibleRows(); ++y) {
             moveTo(kScreenCols, y);
             setAttr(kNormalAttr);
-            out_ += "\x1b[K";
+            escEraseToRowEnd(out_);
         }
     }
     if (rows_ > kScreenRows) {
         moveTo(0, kScreenRows);
         setAttr(kNormalAttr);
-        out_ += "\x1b[J";
+        escEraseToEnd(out_);
     }
 }
 
@@ -320,10 +309,10 @@ std::string ScreenWriter::update(const std::uint8_t* cells, int cursorCol, int c
                          cursorRow < visibleRows();
     if (visible) {
         moveTo(cursorCol, cursorRow);
-        if (cursorShown_ != 1) out_ += "\x1b[?25h";
+        if (cursorShown_ != 1) escCursorVisible(out_, true);
         cursorShown_ = 1;
     } else {
-        if (cursorShown_ != 0) out_ += "\x1b[?25l";
+        if (cursorShown_ != 0) escCursorVisible(out_, false);
         cursorShown_ = 0;
     }
     return out_;
@@ -352,7 +341,7 @@ std::string ScreenWriter::lines(const std::uint8_t* cells, int firstRow, int las
             s += sgr_[kNormalAttr];
             cur = kNormalAttr;
         }
-        if (overwrite) s += "\x1b[K";
+        if (overwrite) escEraseToRowEnd(s);
         s += "\r\n";
     }
     return s;

@@ -80,6 +80,7 @@ private:
 
     WriterOptions options_;
     std::string sgr_[256];
+    std::string sgrOverNormal_[256];   // from the terminal's own colours: no reset
     std::uint8_t style_[256];        // attributes with the same SGR share a style
     Shown shown_[kScreenRows][kScreenCols];
     int cols_ = kScreenCols;

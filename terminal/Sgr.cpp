@@ -32,30 +32,37 @@ ColourPen colourPen(std::uint8_t attr, ColourDepth depth) {
 
 bool monoHidden(std::uint8_t attr) { return (attr & 0x77) == 0; }
 
-std::string sgrFor(std::uint8_t attr, ColourDepth depth) {
-    if (attr == kNormalAttr) return "\x1b[m";
-    std::string s = "\x1b[0";
+std::string sgrParams(std::uint8_t attr, ColourDepth depth) {
+    if (attr == kNormalAttr) return {};
+    std::string s;
+    auto param = [&](int n) {
+        if (!s.empty()) s += ';';
+        appendNumber(s, n);
+    };
     if (depth == ColourDepth::mono) {
         // The monochrome adapter's reading of an attribute.
         const int f = attr & 0x07;
         const int bg = (attr >> 4) & 0x07;
         if (bg == 7 && f == 0) {
-            s += ";7";
+            param(7);
         } else if (!monoHidden(attr)) {
-            if (attr & 0x08) s += ";1";
-            if (bg == 0 && f == 1) s += ";4";
+            if (attr & 0x08) param(1);
+            if (bg == 0 && f == 1) param(4);
         }
     } else {
         const ColourPen p = colourPen(attr, depth);
-        if (p.bold) s += ";1";
-        s += ';';
-        appendNumber(s, p.fg);
-        s += ';';
-        appendNumber(s, p.bg);
+        if (p.bold) param(1);
+        param(p.fg);
+        param(p.bg);
     }
-    if (attr & 0x80) s += ";5";
-    s += 'm';
+    if (attr & 0x80) param(5);
     return s;
+}
+
+std::string sgrFor(std::uint8_t attr, ColourDepth depth) {
+    if (attr == kNormalAttr) return "\x1b[m";
+    const std::string params = sgrParams(attr, depth);
+    return params.empty() ? "\x1b[0m" : "\x1b[0;" + params + "m";
 }
 
 std::string sgrChange(std::uint8_t from, std::uint8_t to, ColourDepth depth) {

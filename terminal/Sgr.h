@@ -20,7 +20,11 @@ constexpr std::uint8_t kNormalAttr = 0x07;
 // On a monochrome adapter: no foreground and no background, the cell shows nothing.
 bool monoHidden(std::uint8_t attr);
 
-// The SGR sequence that sets the look of attr from any state.
+// The SGR parameters that give the terminal's own colours the look of attr ("1;31;44"),
+// empty for kNormalAttr and for a monochrome attribute that shows nothing.
+std::string sgrParams(std::uint8_t attr, ColourDepth depth);
+
+// The SGR sequence that sets the look of attr from any state: a reset, then sgrParams.
 std::string sgrFor(std::uint8_t attr, ColourDepth depth);
 
 // The shortest change from the look of one colour attribute to another's

@@ -42,10 +42,10 @@ protected:
     // Cell writes of one operation, counted through the retrace waits they cost.
     template <typename F>
     unsigned cellWrites(F&& op) {
-        snowCheck = 1;
+        video.snowCheck = 1;
         machine.resetCounters();
         op();
-        snowCheck = 0;
+        video.snowCheck = 0;
         return machine.retraceWaits();
     }
 };

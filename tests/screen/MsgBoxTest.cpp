@@ -24,8 +24,8 @@ protected:
     // Shows the box and stops in its key loop, so the box can be looked at.
     void showAndStop(const char* message, const char* detail) {
         EXPECT_THROW(msgBox(message, detail), KeysExhausted);
-        ASSERT_NE(topWin, rootWin);
-        box = topWin;
+        ASSERT_NE(winStack.top, winStack.root);
+        box = winStack.top;
     }
 
     std::vector<std::uint8_t> before;
@@ -34,7 +34,7 @@ protected:
 
 TEST_F(MsgBoxTest, PlainMessageGeometry) {
     EXPECT_THROW(msgBoxPlain("Not found"), KeysExhausted);
-    box = topWin;
+    box = winStack.top;
     EXPECT_EQ(box->outer.left, 31);
     EXPECT_EQ(box->outer.top, 10);
     EXPECT_EQ(box->outer.width, 18);
@@ -83,7 +83,7 @@ TEST_F(MsgBoxTest, OnlyEnterEscAndFF10CloseTheBox) {
         msgBoxPlain("Unsupported link type");
         EXPECT_EQ(machine.keysLeft(), 1u);
         EXPECT_EQ(machine.snapshot(), before);
-        EXPECT_EQ(topWin, rootWin);
+        EXPECT_EQ(winStack.top, winStack.root);
         EXPECT_EQ(machine.cursorCol(), 5);
         EXPECT_EQ(machine.cursorRow(), 20);
         EXPECT_EQ(machine.heapInUse(), 0u);
@@ -99,7 +99,7 @@ TEST_F(MsgBoxTest, CursorGoesBackIntoTheWindowBelow) {
     machine.pushKey(kKeyEsc);
     msgBox("Read/write error", "/some/file.lvc");
     EXPECT_EQ(machine.snapshot(), screen);
-    EXPECT_EQ(curWin, card);
+    EXPECT_EQ(winStack.current, card);
     EXPECT_EQ(machine.cursorCol(), 10);
     EXPECT_EQ(machine.cursorRow(), 18);
     winClose(card);
@@ -111,7 +111,7 @@ TEST_F(MsgBoxTest, NoMemoryForTheBoxReturnsWithoutWaiting) {
     msgBox("Not enough memory", "");
     EXPECT_EQ(machine.keysLeft(), 1u);
     EXPECT_EQ(machine.snapshot(), before);
-    EXPECT_EQ(topWin, rootWin);
+    EXPECT_EQ(winStack.top, winStack.root);
 }
 
 TEST_F(MsgBoxTest, MonochromeBoxIsReverseVideo) {

@@ -24,9 +24,9 @@ TEST_F(VideoTest, InitFindsThePageOfTheMode) {
         machine.setVideoMode(c.mode);
         machine.setVideoPage(c.page);
         EXPECT_EQ(vidInit(), c.mode);
-        EXPECT_EQ(videoPage, c.page);
-        EXPECT_EQ(screenBase, machine.segment(c.segment) + c.offset);
-        EXPECT_EQ(vidCell(3, 2), screenBase + 2 * 160 + 3 * 2);
+        EXPECT_EQ(video.page, c.page);
+        EXPECT_EQ(video.screenBase, machine.segment(c.segment) + c.offset);
+        EXPECT_EQ(vidCell(3, 2), video.screenBase + 2 * 160 + 3 * 2);
     }
 }
 
@@ -51,7 +51,7 @@ TEST_F(VideoTest, CursorNamesTheDisplayedPage) {
 // Runs a body once plainly and once retrace-synchronised.
 class VideoBothWays : public VideoTest, public ::testing::WithParamInterface<int> {
 protected:
-    void SetUp() override { snowCheck = static_cast<std::uint8_t>(GetParam()); }
+    void SetUp() override { video.snowCheck = static_cast<std::uint8_t>(GetParam()); }
 };
 
 TEST_P(VideoBothWays, OverlappingCopiesDoNotSmear) {
@@ -183,7 +183,7 @@ TEST_F(VideoTest, EveryPrimitiveFollowsTheRetraceProtocol) {
         SCOPED_TRACE(c.name);
         const std::uint16_t count = 12;
         std::fill(buf.begin(), buf.end(), 0x01);
-        snowCheck = 0;
+        video.snowCheck = 0;
         machine.fillPattern(3);
         machine.resetCounters();
         c.run(count);
@@ -193,7 +193,7 @@ TEST_F(VideoTest, EveryPrimitiveFollowsTheRetraceProtocol) {
         EXPECT_EQ(machine.interruptDisables(), 0u);
 
         std::fill(buf.begin(), buf.end(), 0x01);
-        snowCheck = 1;
+        video.snowCheck = 1;
         machine.fillPattern(3);
         machine.resetCounters();
         machine.watchScreenWrites(true);

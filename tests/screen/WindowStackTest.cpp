@@ -72,12 +72,12 @@ protected:
     void check() {
         ASSERT_EQ(machine.snapshot(), expectedScreen());
         std::vector<Window*> chain;
-        for (Window* w = rootWin->next; w; w = w->next) chain.push_back(w);
+        for (Window* w = winStack.root->next; w; w = w->next) chain.push_back(w);
         std::vector<Window*> model;
         for (const Shown& s : stack) model.push_back(s.win);
         ASSERT_EQ(chain, model);
-        ASSERT_EQ(topWin, model.empty() ? rootWin : model.back());
-        ASSERT_EQ(curWin, topWin);
+        ASSERT_EQ(winStack.top, model.empty() ? winStack.root : model.back());
+        ASSERT_EQ(winStack.current, winStack.top);
     }
 
     void close(Window* win) {
@@ -169,7 +169,7 @@ TEST_F(WindowStackTest, ExchangeTouchesOnlyOverlappingWindows) {
     open(40, 0, 10, 5);
     Window* c = open(5, 2, 10, 5);
     machine.resetCounters();
-    snowCheck = 1;   // counts every swapped cell as two retrace waits
+    video.snowCheck = 1;   // counts every swapped cell as two retrace waits
     close(a);
     check();
     // A, then C exchanged twice (down and up again): A's and C's cells, none of B's.
@@ -178,7 +178,7 @@ TEST_F(WindowStackTest, ExchangeTouchesOnlyOverlappingWindows) {
     close(c);
     check();
     EXPECT_EQ(machine.retraceWaits(), 2u * 50);
-    snowCheck = 0;
+    video.snowCheck = 0;
 }
 
 }  // namespace

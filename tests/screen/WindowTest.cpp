@@ -25,29 +25,29 @@ protected:
 };
 
 TEST_F(WindowTest, StartMakesTheScreenTheRootWindow) {
-    ASSERT_NE(rootWin, nullptr);
-    EXPECT_EQ(bottomWin, rootWin);
-    EXPECT_EQ(topWin, rootWin);
-    EXPECT_EQ(curWin, rootWin);
-    EXPECT_STREQ(rootWin->title, "base");
-    EXPECT_EQ(rootWin->outer.width, 80);
-    EXPECT_EQ(rootWin->inner.bottom, 24);
-    EXPECT_EQ(rootWin->flags, 0);
-    EXPECT_EQ(rootWin->saveBuf, nullptr);
-    EXPECT_EQ(rootWin->curCol, 12);
-    EXPECT_EQ(rootWin->curRow, 7);
-    ColourSet expected = rootColours;
+    ASSERT_NE(winStack.root, nullptr);
+    EXPECT_EQ(winStack.bottom, winStack.root);
+    EXPECT_EQ(winStack.top, winStack.root);
+    EXPECT_EQ(winStack.current, winStack.root);
+    EXPECT_STREQ(winStack.root->title, "base");
+    EXPECT_EQ(winStack.root->outer.width, 80);
+    EXPECT_EQ(winStack.root->inner.bottom, 24);
+    EXPECT_EQ(winStack.root->flags, 0);
+    EXPECT_EQ(winStack.root->saveBuf, nullptr);
+    EXPECT_EQ(winStack.root->curCol, 12);
+    EXPECT_EQ(winStack.root->curRow, 7);
+    ColourSet expected = winStack.rootColours;
     expected[kColText] = machine.attrAt(12, 7);
-    EXPECT_EQ(rootWin->colours, expected);
-    EXPECT_EQ(errorColours, (ColourSet{0x4F, 0x4F, 0x40, 0x04, 0x40, 0x4F, 0x70}));
+    EXPECT_EQ(winStack.root->colours, expected);
+    EXPECT_EQ(winStack.errorColours, (ColourSet{0x4F, 0x4F, 0x40, 0x04, 0x40, 0x4F, 0x70}));
 }
 
 TEST_F(WindowTest, StartInMonochromeTakesTheMonochromeErrorColours) {
     winReset();
     machine.setVideoMode(7);
     EXPECT_EQ(winStart(), 7);
-    EXPECT_EQ(screenBase, machine.segment(kMonoSegment));
-    EXPECT_EQ(errorColours, (ColourSet{0x70, 0x70, 0x70, 0x0F, 0x70, 0x70, 0x07}));
+    EXPECT_EQ(video.screenBase, machine.segment(kMonoSegment));
+    EXPECT_EQ(winStack.errorColours, (ColourSet{0x70, 0x70, 0x70, 0x0F, 0x70, 0x70, 0x07}));
 }
 
 TEST_F(WindowTest, SizeAndPlacementRules) {
@@ -94,10 +94,10 @@ TEST_F(WindowTest, SizeAndPlacementRules) {
 TEST_F(WindowTest, OpenDrawsFrameTitleAndBlankInteriorAndHomesTheCursor) {
     Window* w = winOpen(10, 4, 20, 5, "Help", kFramed, kColours);
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(topWin, w);
-    EXPECT_EQ(curWin, w);
-    EXPECT_EQ(w->prev, rootWin);
-    EXPECT_EQ(rootWin->next, w);
+    EXPECT_EQ(winStack.top, w);
+    EXPECT_EQ(winStack.current, w);
+    EXPECT_EQ(w->prev, winStack.root);
+    EXPECT_EQ(winStack.root->next, w);
     EXPECT_EQ(w->colours, kColours);
     // room 16, title 4: from column 10 + 2 + 6
     EXPECT_EQ(machine.rowText(4, 10, 20), "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4Help\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF");
@@ -199,9 +199,9 @@ TEST_F(WindowTest, CloseGivesBackExactlyTheCellsAndTheCursor) {
     EXPECT_EQ(machine.snapshot(), before);
     EXPECT_EQ(machine.cursorCol(), 12);
     EXPECT_EQ(machine.cursorRow(), 7);
-    EXPECT_EQ(curWin, rootWin);
-    EXPECT_EQ(topWin, rootWin);
-    EXPECT_EQ(rootWin->next, nullptr);
+    EXPECT_EQ(winStack.current, winStack.root);
+    EXPECT_EQ(winStack.top, winStack.root);
+    EXPECT_EQ(winStack.root->next, nullptr);
     EXPECT_EQ(viewport.width, 80);
     EXPECT_EQ(machine.heapInUse(), 0u);
 }
@@ -218,7 +218,7 @@ TEST_F(WindowTest, EachWindowKeepsItsCursor) {
     EXPECT_EQ(machine.cursorCol(), 13);
     EXPECT_EQ(machine.cursorRow(), 4);
     winClose(b);
-    EXPECT_EQ(curWin, a);
+    EXPECT_EQ(winStack.current, a);
     EXPECT_EQ(machine.cursorCol(), 4);
     winClose(a);
     EXPECT_EQ(machine.cursorCol(), 12);
@@ -256,7 +256,7 @@ TEST_F(WindowTest, RaisingTheTopWindowChangesNothing) {
     EXPECT_EQ(machine.cursorCol(), 70);
     EXPECT_EQ(machine.cursorRow(), 20);
     EXPECT_EQ(b->curCol, col);
-    EXPECT_EQ(curWin, b);
+    EXPECT_EQ(winStack.current, b);
 }
 
 TEST_F(WindowTest, CloseWithoutSaveUnderLeavesTheImage) {
@@ -267,7 +267,7 @@ TEST_F(WindowTest, CloseWithoutSaveUnderLeavesTheImage) {
     EXPECT_NE(image, before);
     winClose(w);
     EXPECT_EQ(machine.snapshot(), image);
-    EXPECT_EQ(curWin, rootWin);
+    EXPECT_EQ(winStack.current, winStack.root);
     EXPECT_EQ(machine.heapInUse(), 0u);
 }
 
@@ -295,8 +295,8 @@ TEST_F(WindowTest, RunningOutOfMemoryLeavesEverythingAsItWas) {
         SCOPED_TRACE(failing);
         machine.failAllocAfter(failing);
         EXPECT_EQ(winOpen(10, 3, 20, 6, "B", kFramed, kColours), nullptr);
-        EXPECT_EQ(topWin, a);
-        EXPECT_EQ(curWin, a);
+        EXPECT_EQ(winStack.top, a);
+        EXPECT_EQ(winStack.current, a);
         EXPECT_EQ(a->next, nullptr);
         EXPECT_EQ(viewport.left, 1);
         EXPECT_EQ(machine.cursorCol(), 4);
@@ -324,14 +324,14 @@ TEST_F(WindowTest, RootNullAndForeignWindowsAreLeftAlone) {
     Window* a = winOpen(0, 0, 20, 6, "A", kFramed, kColours);
     auto screen = machine.snapshot();
     Window stranger;
-    winClose(rootWin);
-    winRaise(rootWin);
+    winClose(winStack.root);
+    winRaise(winStack.root);
     winClose(nullptr);
     winRaise(nullptr);
     winClose(&stranger);
-    EXPECT_EQ(topWin, a);
-    EXPECT_EQ(bottomWin, rootWin);
-    EXPECT_EQ(curWin, a);
+    EXPECT_EQ(winStack.top, a);
+    EXPECT_EQ(winStack.bottom, winStack.root);
+    EXPECT_EQ(winStack.current, a);
     EXPECT_EQ(machine.snapshot(), screen);
     winClose(a);
 }

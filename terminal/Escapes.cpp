@@ -1,0 +1,60 @@
+#include "terminal/Escapes.h"
+
+#include "terminal/Sgr.h"
+
+namespace lv {
+
+namespace {
+
+// CSI n final, with n left out where it is 1, the default.
+void appendCsi(std::string& out, int n, char final) {
+    out += "\x1b[";
+    if (n != 1) appendNumber(out, n);
+    out += final;
+}
+
+}  // namespace
+
+void escCursorTo(std::string& out, int col, int row) {
+    out += "\x1b[";
+    if (row != 0 || col != 0) appendNumber(out, row + 1);
+    if (col != 0) {
+        out += ';';
+        appendNumber(out, col + 1);
+    }
+    out += 'H';
+}
+
+void escCursorRight(std::string& out, int n) { appendCsi(out, n, 'C'); }
+
+void escCursorLeft(std::string& out, int n) { appendCsi(out, n, 'D'); }
+
+void escScrollRegion(std::string& out, int top, int bottom) {
+    out += "\x1b[";
+    appendNumber(out, top + 1);
+    out += ';';
+    appendNumber(out, bottom + 1);
+    out += 'r';
+}
+
+void escScrollRegionReset(std::string& out) { out += "\x1b[r"; }
+
+void escReverseIndex(std::string& out) { out += "\x1bM"; }
+
+void escEraseCells(std::string& out, int n) { appendCsi(out, n, 'X'); }
+
+void escEraseToRowEnd(std::string& out) { out += "\x1b[K"; }
+
+void escEraseToEnd(std::string& out) { out += "\x1b[J"; }
+
+void escEraseAll(std::string& out) { out += "\x1b[2J"; }
+
+void escCursorVisible(std::string& out, bool visible) { out += visible ? "\x1b[?25h" : "\x1b[?25l"; }
+
+void escSgr(std::string& out, const std::string& params) {
+    out += "\x1b[";
+    out += params;
+    out += 'm';
+}
+
+}  // namespace lv

@@ -1,0 +1,30 @@
+#pragma once
+// The escape sequences the screen writer sends, each appended to out. Rows and
+// columns are 0-based here; the sequences count from 1.
+
+#include <string>
+
+namespace lv {
+
+// The cursor to (col, row), in the shortest form (ESC [ H for the top left cell).
+void escCursorTo(std::string& out, int col, int row);
+// The cursor n columns right or left on its row.
+void escCursorRight(std::string& out, int n);
+void escCursorLeft(std::string& out, int n);
+// Scrolling rows top to bottom (inclusive); setting it homes the cursor.
+void escScrollRegion(std::string& out, int top, int bottom);
+// The scroll region back to the whole terminal.
+void escScrollRegionReset(std::string& out);
+// Moves the cursor up a row, scrolling the region down at its top.
+void escReverseIndex(std::string& out);
+// Blanks n cells from the cursor in the current colours; the cursor stays.
+void escEraseCells(std::string& out, int n);
+// Blanks from the cursor to the end of its row, or of the terminal.
+void escEraseToRowEnd(std::string& out);
+void escEraseToEnd(std::string& out);
+void escEraseAll(std::string& out);
+void escCursorVisible(std::string& out, bool visible);
+// SGR with the given parameters ("1;31;44"), leaving what they do not name as it is.
+void escSgr(std::string& out, const std::string& params);
+
+}  // namespace lv
