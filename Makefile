@@ -7,6 +7,8 @@
 # make package  builds a Debian package (build/lanternview_VERSION_ARCH.deb)
 
 JOBS ?= $(shell nproc)
+# Warnings are errors under CI=true (and whenever LV_WERROR=ON is given).
+LV_WERROR ?= $(if $(filter true,$(CI)),ON,OFF)
 BUILD := build
 ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
@@ -18,7 +20,8 @@ PREFIX ?= /usr/local
 all: build
 
 configure:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLV_REQUIRE_TESTS=OFF
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLV_REQUIRE_TESTS=OFF \
+	  -DLV_WERROR=$(LV_WERROR)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -31,18 +34,20 @@ test: test-normal test-asan
 
 # The tests' packages are required here: without them configuring fails.
 test-normal:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLV_REQUIRE_TESTS=ON
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLV_REQUIRE_TESTS=ON \
+	  -DLV_WERROR=$(LV_WERROR)
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-asan:
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DLV_SANITIZE=ON -DLV_REQUIRE_TESTS=ON
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DLV_SANITIZE=ON -DLV_REQUIRE_TESTS=ON \
+	  -DLV_WERROR=$(LV_WERROR)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 fuzz:
-	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(JOBS)
+	LV_WERROR=$(LV_WERROR) fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(JOBS)
 
 run: programs
 	$(BUILD)/lv $(BUILD)/examples/lanternview.lvc

@@ -5,9 +5,19 @@
 # source root on its include path. So "#include "shell/Errors.h"" in cardfile/ finds no
 # file, and a layer can only use what lies below it.
 
-# Every library and program of the project gets its warnings here.
+option(LV_WERROR "Treat warnings as errors (CI builds)" OFF)
+
+# Every library and program of the project gets its warnings here. clang's -Wconversion
+# also warns of every signed/unsigned mix, which gcc's leaves to -Wsign-conversion: both
+# compilers hold the code to the same set.
 function(lv_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wconversion)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${target} PRIVATE -Wno-sign-conversion)
+  endif()
+  if(LV_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # A static library from sources (paths from the source root) linked to the given

@@ -18,9 +18,14 @@ if ! command -v clang++ >/dev/null; then
   echo "fuzz: clang++ not found, fuzz targets skipped"
   exit 0
 fi
-cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DLV_FUZZ=ON >/dev/null || exit 1
-cmake --build "$build" --target fuzz_targets lvtool -j "$jobs" >/dev/null || exit 1
+mkdir -p "$build"
+# Quiet unless the build fails; LV_WERROR=ON (make fuzz under CI) makes warnings errors.
+if ! { cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+         -DLV_FUZZ=ON -DLV_WERROR="${LV_WERROR:-OFF}" &&
+       cmake --build "$build" --target fuzz_targets lvtool -j "$jobs"; } >"$build/build.log" 2>&1; then
+  cat "$build/build.log"
+  exit 1
+fi
 if [[ ! -x $build/fuzz/fuzz_cardfile ]]; then
   echo "fuzz: this clang has no libFuzzer, fuzz targets skipped"
   exit 0

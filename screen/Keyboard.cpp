@@ -14,7 +14,7 @@ std::uint16_t keyWait(std::int16_t upper) {
         // like no key at all for ever, so it is taken out and passed over.
         if (code != 0) break;
     }
-    std::uint8_t ch = code & 0xFF;
+    const auto ch = static_cast<std::uint8_t>(code & 0xFF);
     if (upper && ch >= 'a' && ch <= 'z') code = static_cast<std::uint16_t>((code & 0xFF00) | (ch - 'a' + 'A'));
     return code;
 }

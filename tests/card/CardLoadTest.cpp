@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
         BuildCase{"LaterStartReplacesEarlier", {1, 1, 0, 0x80, 'a', 1, 2, 0, 0x80, 'b', 3}, {{1, 0, 1, 2}}},
         BuildCase{"StrayAndRepeatedEndsAddNothing", {'a', 3, 1, 1, 0, 0x80, 'b', 3, 3, 'c'}, {{1, 0, 1, 1}}},
         BuildCase{"FinalLineEnd", {'a', 'b', 10, 1, 4, 0, 0x80, 'c', 3, 10}, {{0, 1, 0, 4}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(CardLoadTest, AFinalLineEndGivesTheLengthAsLastLineStartWhichDecodesNothing) {
     CardFileSpec fileSpec = test::simpleSpec({"ab\ncd\n"});
@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RecordCase{"TitleWithoutZero", {0, 0, 1, 0, 1, 0, 'a', 'b', 'c'}, errDataMismatch},
                       RecordCase{"HeaderAlone", {0, 0, 1, 0, 1, 0, 0}, errOk},
                       RecordCase{"TitleAlone", {0, 0, 1, 0, 1, 0, 't', 0}, errOk}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(CardLoadTest, ARecordThatIsJustItsHeaderGivesAnEmptyText) {
     loadImage(cardFileWrite(test::rawParts({{3, 0xEE, 0xFE, 0xFF, 0x2C, 0x01, 'T', 'i', 0}})).image);
@@ -294,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BarCase{"HotKeysRunPastTheRecord", {200, 0x1E}, true, 0},
                       BarCase{"NoHotKeys", {0}, true, 1},
                       BarCase{"OneHotKey", {1, 0x1E}, true, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(CardLoadTest, OnlyThe256FirstLineStartsAreKeptAndNoLineBeyondThemIsRead) {
     CardFileSpec fileSpec;
@@ -310,7 +310,8 @@ TEST_F(CardLoadTest, OnlyThe256FirstLineStartsAreKeptAndNoLineBeyondThemIsRead) 
 
     decodeAtLine(v, 255, false);
     EXPECT_EQ(decodeRest().substr(0, 9), "line 255\n");
-    for (std::int16_t line : {256, 299, -1, 32767}) {
+    const std::int16_t lineCounts[] = {256, 299, -1, 32767};
+    for (std::int16_t line : lineCounts) {
         decodeAtLine(v, line, false);
         EXPECT_EQ(decodeNext(), -1) << line;
     }

@@ -62,7 +62,8 @@ TEST_F(CardShowTest, PlacementCentresOrClipsAndCorrectsTheScrollPosition) {
         {60, 61, 1, 0, 1, 1},   {60, 100, 30, 0, 30, 30}, {60, 100, 99, 0, 40, 40},
         {20, 10, 0, 5, 0, 0},   {20, 11, 4, 4, 0, 0},     {20, 0, 3, 10, 0, 0},
     };
-    for (std::int16_t bar : {0, 2}) {
+    const std::int16_t barRows[] = {0, 2};
+    for (std::int16_t bar : barRows) {
         for (const PlaceCase& c : cases) {
             SCOPED_TRACE(::testing::Message() << c.textSize << " " << c.cardSize << " " << c.scroll
                                               << " bar " << bar);
@@ -281,7 +282,8 @@ TEST_F(CardShowTest, AWindowCutToTheScreenNeverDrawsOutsideItsInterior) {
 TEST_F(CardShowTest, AnInteriorWithNoRoomBelowTheButtonBarGetsNoText) {
     CardFileSpec fileSpec = framedSpec(20, 5, true);
     fileSpec.cards.push_back(test::numberedLines(8));
-    for (std::int16_t height : {0, -1}) {
+    const std::int16_t heights[] = {0, -1};
+    for (std::int16_t height : heights) {
         SCOPED_TRACE(height);
         machine.fillPattern(static_cast<unsigned>(height + 5));
         loadFile(fileSpec);

@@ -160,7 +160,8 @@ TEST_F(CompiledFile, AllCardsOfAFullFileAreFound) {
     for (int i = 0; i < 4096; ++i) texts.push_back("card " + std::to_string(i));
     ASSERT_EQ(load(test::simpleSpec(texts)), 1);
     EXPECT_EQ(v->hdr.cardCount, 4096);
-    for (std::uint16_t n : {0, 63, 64, 1000, 4095}) {
+    const std::uint16_t counts[] = {0, 63, 64, 1000, 4095};
+    for (std::uint16_t n : counts) {
         v->pos.card = n;
         ASSERT_EQ(cardLoad(*v), errOk) << n;
         decodeAtLine(*v, 0, false);
@@ -223,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"EmptyBarRecordIsNoBar", {"ab"}, true, "", 0, 0, 2, 1, 4, 3},
         SizeCase{"AskedSizeStands", {"ab"}, true, "x", 50, 10, 50, 10, 52, 14},
         SizeCase{"EmptyCardsStillGetACell", {""}, false, "", 0, 0, 1, 1, 3, 3}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST(Compile, SameSpecSameBytes) {
     EXPECT_EQ(compileCardFile(helpSpec()), compileCardFile(helpSpec()));

@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         OutsideCase{"Node255OfAFullBuffer", fullTreeWithChild(255), 1020},
         OutsideCase{"Node255EvenWhenMoreBytesAreClaimed", fullTreeWithChild(255), 1024},
         OutsideCase{"NodeIndexAbove255", fullTreeWithChild(0xFEFF), 1020}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST_F(DecoderTest, EmptyTreeDecodesNothing) {
     const std::vector<std::uint8_t> data{0x00};

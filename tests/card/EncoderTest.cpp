@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                        c['a'] = 1000, c['b'] = 1;
                        return c;
                    }}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST(PrefixCode, AllSymbolsMakeAFullTreeOf255Nodes) {
     SymbolCounts c;
@@ -333,7 +333,7 @@ INSTANTIATE_TEST_SUITE_P(
                    TextBuilder().link(10, "x", "\n").link(0x0A0A, "y").symbols(), 1, 2, 1,
                    {{0, 0, 0, 10}, {1, 0, 1, 0x0A0A}}},
         LayoutCase{"LinkEndWithoutStartIsIgnored", Symbols{'a', 3, 'b'}, 1, 2, 1, {}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST(EncodeText, RefusesASymbolWithoutCode) {
     const PrefixCode code = codeBuild(countsOf({sym("ab")}));

@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"LeftMoves", 1, {kKeyLeft}, 0, 0},
                       MoveCase{"LeftFromFirstScrollsBack", 0, {kKeyPad6, kKeyPad6, kKeyLeft}, 0, 1},
                       MoveCase{"KeypadScrollsOnly", 1, {kKeyPad6, kKeyPad6, kKeyPad6, kKeyPad4}, 1, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(SelectTest, UpWalksLeftAlongTheEarlierLineToTheLinkStartingLeftOfTheEnd) {
     open(selectSpec(linkCard({{0, 10, "00000"}, {0, 30, "11111"}, {2, 12, "222222222"}}, 50, 3), 50, 3,

@@ -98,7 +98,8 @@ TEST_F(CardIndexTest, CardsBeyondTheIndexAreOutOfBounds) {
     open();
     EXPECT_EQ(index.root.count, 3);
     EXPECT_EQ(cardOffset(index, 137), layout.cardOffsets[137]);
-    for (std::uint16_t card : {138, 191, 192, 4095, 4096, 65535}) {
+    const std::uint16_t cards[] = {138, 191, 192, 4095, 4096, 65535};
+    for (std::uint16_t card : cards) {
         EXPECT_EQ(cardOffset(index, card), errOutOfBounds) << card;
     }
     EXPECT_EQ(indexPageEntry(index.root, 3), errOutOfBounds);

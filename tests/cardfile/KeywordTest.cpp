@@ -68,9 +68,9 @@ protected:
     ~KeywordTest() override { recClose(v->file); }
 
     std::int32_t append(const Bytes& rec) { return chainWrite(image, rec.data(), rec.size()); }
-    // Writes the image with root as its keyword root and opens it.
-    void open(std::int32_t root) {
-        putI32(image.data() + format::kHdrKeywordRoot, root);
+    // Writes the image with keywordRoot as its keyword root and opens it.
+    void open(std::int32_t keywordRoot) {
+        putI32(image.data() + format::kHdrKeywordRoot, keywordRoot);
         const std::string name = test::writeBytes(image, dir.path(), "kw.lvc");
         ASSERT_EQ(recOpenHeader(v->file, name.c_str(), recModeRead), errOk);
     }
@@ -178,7 +178,8 @@ TEST_F(KeywordTest, AMissingChildEndsTheSearch) {
 TEST_F(KeywordTest, NothingToSearchIsNotFound) {
     open(0);
     EXPECT_EQ(lookup("ANY"), errNotFound);
-    for (std::int16_t n : {0, -1}) {
+    const std::int16_t counts[] = {0, -1};
+    for (std::int16_t n : counts) {
         Bytes rec = node({{"ANY", 1, 0}});
         putU16(rec.data(), static_cast<std::uint16_t>(n));
         recClose(v->file);

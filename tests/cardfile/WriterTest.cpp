@@ -352,7 +352,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 79-byte keywords: 11 a node, so 11 + 121 + 1331 < 3000 needs four levels.
         TreeCase{"LongestWordsFourLevels", randomKeywords(3000, 79, 79, 2), 4},
         TreeCase{"MixedLengths", randomKeywords(2000, 1, 79, 3), 3}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST(KeywordTreeOrder, IsTheLookupsOrder) {
     std::vector<WriterKeyword> kws{{"zeta", 0}, {"_x", 1}, {"Delta", 2}, {"DELT", 3}, {"\xC0", 4}, {"alpha", 5}};

@@ -83,7 +83,7 @@ Cell findCells(const std::vector<std::uint8_t>& cells, const std::string& text) 
 // The first cell left of the text whose attribute differs from the text's: the
 // window's left frame column.
 Cell frameLeftOf(const std::vector<std::uint8_t>& cells, Cell text) {
-    const std::uint8_t inside = attrAt(cells, text.x, text.y);
+    const int inside = attrAt(cells, text.x, text.y);
     int x = text.x - 1;
     while (x > 0 && attrAt(cells, x, text.y) == inside && charAt(cells, x, text.y) == ' ') --x;
     return {x, text.y};

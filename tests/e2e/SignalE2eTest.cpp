@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Ending{"CtrlCInABox", SIGINT, "C-c", true},
                       Ending{"CtrlBackslash", SIGQUIT, "C-\\\\", false},
                       Ending{"Crash", SIGSEGV, "", false}, Ending{"Abort", SIGABRT, "", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // The terminal closed under it (the pane killed): lv ends rather than running on
 // without a terminal.

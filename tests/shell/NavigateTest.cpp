@@ -301,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LostFileCase{"CardInBothFiles", 2, 0, nullptr, "first card 1"},
                       LostFileCase{"CardBeyondTheLoadedFile", 4, 256 + errOutOfBounds,
                                    "Internal out of bounds error", nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(NavigateTest, AHistoryStepBuildsALongPathFromTheCommandLineDirectory) {
     // A directory that leaves room for a short name within the 79 characters of the

@@ -85,8 +85,8 @@ TEST_F(RequestTest, ReopenOnlyKeepsThePosition) {
 TEST_F(RequestTest, AKeywordThatIsFoundOverridesKeepingThePosition) {
     start(fiveCards());
     moveTo(4);
-    StartRequest found = request(kRequestKeyword, kRequestKeepPosition, "GAMMA");
-    EXPECT_EQ(requestRun(viewer, found), 0);
+    StartRequest byKeyword = request(kRequestKeyword, kRequestKeepPosition, "GAMMA");
+    EXPECT_EQ(requestRun(viewer, byKeyword), 0);
     EXPECT_EQ(viewer.pos.card, 3);
     EXPECT_EQ(viewer.pos.link, 0);
     EXPECT_EQ(viewer.pos.row, 0);
@@ -151,8 +151,8 @@ TEST_F(RequestTest, AFileAndKeywordFromALinkLoadThatFileAndLookTheKeywordUpThere
     other.keywords = {{"alpha", 1}};
     const std::string otherPath = writeCard(other, "other.lvc");
 
-    StartRequest found = request(kRequestLoadFile | kRequestKeyword, 1, "alpha", otherPath);
-    EXPECT_EQ(requestRun(viewer, found), 1);
+    StartRequest byKeyword = request(kRequestLoadFile | kRequestKeyword, 1, "alpha", otherPath);
+    EXPECT_EQ(requestRun(viewer, byKeyword), 1);
     EXPECT_EQ(std::string(viewer.path), otherPath);
     EXPECT_EQ(viewer.pos.card, 1);
     EXPECT_STREQ(viewer.pos.name, "other.lvc");

@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                          return image;
                      },
                      "Wrong file format, can't use"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(StartTest, NoFileNameShowsTheUsageWithStatus1) {
     EXPECT_EQ(run({}, {}), 1);
@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
         ColourCase{"ColourModeSelect2", 3, 2, 0xDA, 0x0F, 0x07, 0x0F, 0x07, true},
         ColourCase{"MonoModeSelect3", 7, 3, ' ', 0x78, 0x30, 0x70, 0x70, false},
         ColourCase{"ColourModeSelect3", 3, 3, ' ', 0x78, 0x30, 0x4F, 0x4F, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace lv

@@ -56,8 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ContextCase{"word not in the index", true, 24, "card zero"},
                       ContextCase{"blanks all round", true, 20, "card zero"},
                       ContextCase{"no keyword index", false, 16, "card zero"}),
-    [](const auto& info) {
-        std::string n = info.param.name;
+    [](const auto& test) {
+        std::string n = test.param.name;
         for (char& ch : n)
             if (ch == ' ') ch = '_';
         return n;

@@ -210,7 +210,8 @@ TEST_F(CardFileTest, DamagedFilesAreRefusedWithTheirCode) {
 }
 
 TEST_F(CardFileTest, HigherFlagBitsAndLaterVersionsLoad) {
-    for (std::uint16_t flags : {0x0010, 0x8000, 0xFFF0}) {
+    const std::uint16_t refused[] = {0x0010, 0x8000, 0xFFF0};
+    for (std::uint16_t flags : refused) {
         CardFileLayout layout = cardFileWrite(sampleParts("Flags"));
         putU16(&layout.image[kHdrFlags], flags);
         putU16(&layout.image[kHdrVersion], 201);
