@@ -28,6 +28,7 @@ TEST(Transliterate, KeepsReplacesOrLosesEachCharacter) {
         {"\xE2\x98\xBA", "?", 0, 1},           // its glyph is byte 01h, which card text cannot hold
         {"bad \xC3 byte", "bad ? byte", 0, 1},
         {"soft\xC2\xADhyphen", "softhyphen", 0, 0},
+        {"e\xCC\x80", "e", 1, 0},            // a combining mark drops, its letter stays
         {"bell\x07", "bell?", 0, 1},
     };
     for (const auto& c : cases) {

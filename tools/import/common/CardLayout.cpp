@@ -260,6 +260,10 @@ private:
         spec.title = plainTitle();
         for (const auto& p : plans_) spec.cards.push_back(nodeCard(p, links));
         for (const auto g : keywordCards_) spec.cards.push_back(keywordCard(groups_[g], links));
+        // A card's text ends with its last line, as lvtool build writes it.
+        for (auto& card : spec.cards) {
+            if (!card.text.empty() && card.text.back() == format::kSymLineEnd) card.text.pop_back();
+        }
         if (spec.cards.size() > format::kMaxCards) {
             throw LayoutError("the manual needs " + std::to_string(spec.cards.size()) +
                               " cards; a card file holds at most 4096");

@@ -102,6 +102,12 @@ void appendOne(std::string& out, char32_t ch, CharCounts& counts) {
         ++counts.replaced;
         return;
     }
+    // A combining mark alone: the letter before it stays, without the mark.
+    const auto category = utf8proc_category(static_cast<utf8proc_int32_t>(ch));
+    if (category == UTF8PROC_CATEGORY_MN || category == UTF8PROC_CATEGORY_MC || category == UTF8PROC_CATEGORY_ME) {
+        ++counts.replaced;
+        return;
+    }
     out += '?';
     ++counts.lost;
 }
