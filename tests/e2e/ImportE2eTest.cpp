@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Tmux.h"
 
@@ -17,9 +18,7 @@ protected:
         useTestEnvironment();
         dir = shell("mktemp -d /tmp/lv-e2e-import-XXXXXX | tr -d '\\n'");
         int status = -1;
-        const std::string log = shell("env -u INFOPATH " + quote(LVTOOL_PROGRAM) + " import info coreutils -o " +
-                                          quote(dir + "/coreutils.lvc") + " 2>&1",
-                                      &status);
+        const std::string log = shell(env() + quote(LVTOOL_PROGRAM) + " import info coreutils 2>&1", &status);
         if (log.find("no manual 'coreutils'") != std::string::npos) GTEST_SKIP() << "coreutils is not installed";
         if (log.find("built without import") != std::string::npos) GTEST_SKIP() << log;
         ASSERT_EQ(status, 0) << log;
@@ -28,12 +27,17 @@ protected:
         if (!dir.empty()) shell("rm -rf " + quote(dir));
     }
 
+    // The machine's own manuals, and the help library in the test's folder.
+    std::string env() const { return "env -u INFOPATH -u LVPATH XDG_DATA_HOME=" + quote(dir) + " "; }
+    std::vector<std::string> lvEnv() const { return {"XDG_DATA_HOME=" + dir}; }
+
     std::string dir;
 };
 
 TEST_F(ImportE2e, ACrossReferenceAndAMenuEntryLeadWhereTheySay) {
-    // "dir" is an index word of coreutils: the keyword start opens its card.
-    Tmux t(std::string(LV_PROGRAM) + " -c dir " + quote(dir + "/coreutils.lvc"));
+    // Found in the help library by name; "dir" is an index word of coreutils,
+    // so the keyword start opens its card.
+    Tmux t(std::string(LV_PROGRAM) + " -c dir coreutils", lvEnv());
     ASSERT_TRUE(t.waitFor("10.2 'dir': Briefly list directory contents")) << t.screen();
     ASSERT_TRUE(t.waitFor("See 'ls'.")) << t.screen();  // *Note 'ls': ls invocation.
 
@@ -49,6 +53,20 @@ TEST_F(ImportE2e, ACrossReferenceAndAMenuEntryLeadWhereTheySay) {
     EXPECT_TRUE(t.waitFor("10.2 'dir': Briefly list directory contents")) << t.screen();
     t.keys("Escape");
     EXPECT_EQ(t.waitExit(), 0);
+}
+
+TEST_F(ImportE2e, TheDirectoryOfTheWholeLibraryOpensEachManual) {
+    int status = -1;
+    const std::string log = shell(env() + quote(LVTOOL_PROGRAM) + " import info --all 2>&1", &status);
+    ASSERT_EQ(status, 0) << log;
+    Tmux t(std::string(LV_PROGRAM) + " dir", lvEnv());
+    ASSERT_TRUE(t.waitFor("The help library")) << t.screen();
+    ASSERT_TRUE(t.waitFor("Info manuals")) << t.screen();
+    t.keys("Escape");
+    EXPECT_EQ(t.waitExit(), 0);
+
+    Tmux ls(std::string(LV_PROGRAM) + " -c ls coreutils", lvEnv());
+    EXPECT_TRUE(ls.waitFor("10.1 'ls': List directory contents")) << ls.screen();
 }
 
 }  // namespace

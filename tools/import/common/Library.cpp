@@ -3,9 +3,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
+#include "shell/HelpFolders.h"
 #include "tools/common/FileIo.h"
 
 namespace lv::import {
@@ -22,12 +22,10 @@ bool isDir(const std::string& path) {
 
 std::string libraryDir(const std::string& into, std::string& reason) {
     if (!into.empty()) return into;
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data && data[0] == '/') return std::string(data) + "/lanternview";
-    const char* home = std::getenv("HOME");
-    if (home && home[0] != 0) return std::string(home) + "/.local/share/lanternview";
-    reason = "neither XDG_DATA_HOME nor HOME is set; give --into DIR";
-    return {};
+    // The folder lv looks in after LVPATH, so that `lv NAME` finds what was imported.
+    std::string dir = userHelpFolder();
+    if (dir.empty()) reason = "neither XDG_DATA_HOME nor HOME is set; give --into DIR";
+    return dir;
 }
 
 bool makeDirs(const std::string& dir, std::string& reason) {

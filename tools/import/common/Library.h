@@ -10,8 +10,9 @@
 
 namespace lv::import {
 
-// --into DIR when given, else $XDG_DATA_HOME/lanternview, else
-// $HOME/.local/share/lanternview. Empty with a reason when there is no home.
+// --into DIR when given, else the user's help library that lv searches
+// ($XDG_DATA_HOME/lanternview, else $HOME/.local/share/lanternview). Empty with a
+// reason when there is no home.
 std::string libraryDir(const std::string& into, std::string& reason);
 
 // Makes dir and its missing parents. False with a reason.
