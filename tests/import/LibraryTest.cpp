@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
+#include <sstream>
 
 #include "LaidOutText.h"
 #include "support/MemoryPcFixture.h"
@@ -16,6 +18,7 @@
 #include "tools/import/common/CardFileOut.h"
 #include "tools/import/common/Directory.h"
 #include "tools/import/common/Library.h"
+#include "tools/import/common/Parallel.h"
 
 namespace lv::import {
 namespace {
@@ -79,6 +82,25 @@ TEST(Library, StampsSayWhatChangedSinceTheLastRun) {
     EXPECT_FALSE(again.unchanged("grep.lvc", sourceStamp({source}, "info 1")));
     ::unlink(dir.file("lib/deep/grep.lvc").c_str());
     EXPECT_FALSE(again.unchanged("grep.lvc", stamp));  // the card file is gone
+}
+
+TEST(Library, ParallelJobsRunOnceEachWithAProgressLineOnlyOnATerminal) {
+    std::vector<int> runs(50, 0);
+    std::ostringstream terminal, file;
+    {
+        Progress onTerminal(terminal, true, "importing", runs.size());
+        Progress toFile(file, false, "importing", runs.size());
+        runParallel(runs.size(), 4, [&](std::size_t i) {
+            ++runs[i];
+            onTerminal.done("m" + std::to_string(i));
+            toFile.done("m" + std::to_string(i));
+        });
+        toFile.message("a warning");
+    }
+    EXPECT_EQ(std::count(runs.begin(), runs.end(), 1), 50);
+    EXPECT_NE(terminal.str().find("\r\x1b[Kimporting 50/50 m"), std::string::npos);
+    EXPECT_EQ(terminal.str().substr(terminal.str().size() - 4), "\r\x1b[K");  // cleared at the end
+    EXPECT_EQ(file.str(), "a warning\n");
 }
 
 std::vector<std::string> filesIn(const std::string& path) {
