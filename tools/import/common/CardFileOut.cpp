@@ -15,8 +15,9 @@
 namespace lv::import {
 namespace {
 
-// The card file readers share the PC's file table and the decoder.
-std::mutex readerMutex;
+// The card file readers share the PC's file table and the decoder, and the
+// writer sets the process's umask for a moment: one file at a time.
+std::mutex fileMutex;
 std::atomic<unsigned> fileSerial{0};
 
 }  // namespace
@@ -25,12 +26,9 @@ bool writeCheckedCardFile(const std::string& path, const std::vector<std::uint8_
                           std::string& reason) {
     const std::string staged = path + ".import-" + std::to_string(::getpid()) + "-" +
                                std::to_string(fileSerial++);
+    const std::lock_guard<std::mutex> lock(fileMutex);
     if (!tool::fileWriteReplacing(staged, image.data(), image.size(), reason)) return false;
-    std::vector<tool::Problem> problems;
-    {
-        const std::lock_guard<std::mutex> lock(readerMutex);
-        problems = tool::checkScan(tool::scanCardFile(staged));
-    }
+    const auto problems = tool::checkScan(tool::scanCardFile(staged));
     if (!problems.empty()) {
         ::unlink(staged.c_str());
         reason = "the written file fails the check: " + problems.front().where + ": " +

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <exception>
 #include <map>
 
 #include "tools/common/MessageText.h"
@@ -89,7 +90,8 @@ Result importOne(const std::string& path, const std::string& target, Catalog& ca
             r.error = target + ": " + r.error;
             return r;
         }
-    } catch (const LayoutError& e) {
+    } catch (const std::exception& e) {
+        // A layout the viewer cannot take, or a failure of the machine: this manual only.
         r.error = path + ": " + e.what();
         return r;
     }
