@@ -24,6 +24,7 @@ TEST(Transliterate, KeepsReplacesOrLosesEachCharacter) {
         {"\xE2\x80\xA6", "...", 1, 0},
         {"\xC5\x91 \xC4\x8D \xC3\xB5", "o c o", 3, 0},                          // base letters
         {"\xEF\xAC\x81le", "file", 1, 0},                                       // a ligature
+        {"\xCE\xBB \xCE\xAF \xCE\xB1", "l i \xE0", 2, 0},                        // Greek: lambda, iota with tonos
         {"snow \xE2\x98\x83", "snow ?", 0, 1},
         {"\xE2\x98\xBA", "?", 0, 1},           // its glyph is byte 01h, which card text cannot hold
         {"bad \xC3 byte", "bad ? byte", 0, 1},

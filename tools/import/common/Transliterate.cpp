@@ -32,7 +32,13 @@ constexpr StandIn kStandIns[] = {
     {0x00B9, "1"},   {0x00BE, "3/4"}, {0x00F0, "d"},   {0x00D0, "D"},   {0x00FE, "th"},
     {0x00DE, "Th"},  {0x00F8, "o"},   {0x00D8, "O"},   {0x0141, "L"},   {0x0142, "l"},
     {0x0153, "oe"},  {0x0152, "OE"},  {0x2713, "v"},   {0x2717, "x"},   {0x25CF, "o"},
-    {0x25E6, "o"},   {0x2219, "\xF9"}, {0x00A4, "*"},  {0x20AC, "EUR"},
+    {0x25E6, "o"},   {0x2219, "\xF9"}, {0x00A4, "*"},  {0x20AC, "EUR"}, {0x00B6, "P"},
+    {0x0131, "i"},   {0x017F, "s"},   {0x1E9E, "SS"},  {0x0132, "IJ"},  {0x0133, "ij"},
+    // Greek letters the code page lacks, by their usual Latin letters.
+    {0x03BB, "l"},   {0x039B, "L"},   {0x03C9, "o"},   {0x03C2, "s"},   {0x03BD, "n"},
+    {0x03B9, "i"},   {0x03BF, "o"},   {0x03B7, "e"},   {0x03BE, "x"},   {0x039E, "X"},
+    {0x03BA, "k"},   {0x03C1, "r"},   {0x03C5, "y"},   {0x03B6, "z"},   {0x03B3, "g"},
+    {0x03B8, "th"},  {0x03C7, "ch"},  {0x03C8, "ps"},  {0x03B2, "\xE1"},
 };
 
 // Shows nothing: dropped without counting.
