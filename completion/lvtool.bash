@@ -4,10 +4,14 @@ _lvtool() {
     cur=${COMP_WORDS[COMP_CWORD]}
     prev=${COMP_WORDS[COMP_CWORD-1]}
     if ((COMP_CWORD == 1)); then
-        COMPREPLY=($(compgen -W 'build dump decompile check config --help --version' -- "$cur"))
+        COMPREPLY=($(compgen -W 'build dump decompile check config import --help --version' -- "$cur"))
         return
     fi
     cmd=${COMP_WORDS[1]}
+    if [[ $cmd == import ]]; then
+        _lvtool_import
+        return
+    fi
     case $prev in
     -o) compopt -o filenames; COMPREPLY=($(compgen -f -- "$cur")); return ;;
     --card) return ;;
@@ -27,5 +31,28 @@ _lvtool() {
     dump | decompile | check) COMPREPLY=($(compgen -f -X '!*.lvc' -- "$cur") $(compgen -d -- "$cur")) ;;
     config) COMPREPLY=($(compgen -f -- "$cur")) ;;
     esac
+}
+# lvtool import info: its options, a folder after --into, else the manuals along INFOPATH.
+_lvtool_import() {
+    if ((COMP_CWORD == 2)); then
+        COMPREPLY=($(compgen -W 'info --help' -- "$cur"))
+        return
+    fi
+    case $prev in
+    -o) compopt -o filenames; COMPREPLY=($(compgen -f -- "$cur")); return ;;
+    --into) compopt -o filenames; COMPREPLY=($(compgen -d -- "$cur")); return ;;
+    esac
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W '--all --into -o --help' -- "$cur"))
+        return
+    fi
+    local dir names=()
+    for dir in ${INFOPATH//:/ }; do
+        names+=($(cd "$dir" 2>/dev/null && compgen -G '*.info*' | sed -n 's/\.info\(\.gz\)\{0,1\}$//p' | sort))
+    done
+    [[ -n $INFOPATH ]] || for dir in /usr/share/info /usr/local/share/info; do
+        names+=($(cd "$dir" 2>/dev/null && compgen -G '*.info*' | sed -n 's/\.info\(\.gz\)\{0,1\}$//p' | sort))
+    done
+    COMPREPLY=($(compgen -W "${names[*]}" -- "$cur"))
 }
 complete -F _lvtool lvtool

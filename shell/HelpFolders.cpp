@@ -41,15 +41,20 @@ std::vector<std::string> helpFolders(const char* lvPath, const char* xdgDataHome
             rest.remove_prefix(colon + 1);
         }
     }
-    // A relative XDG_DATA_HOME is not valid and is ignored, as the base directory
-    // rules say.
-    if (given(xdgDataHome) && xdgDataHome[0] == '/')
-        folders.push_back(std::string(xdgDataHome) + "/lanternview");
-    else if (given(home))
-        folders.push_back(std::string(home) + "/.local/share/lanternview");
+    if (std::string user = userHelpFolder(xdgDataHome, home); !user.empty()) folders.push_back(std::move(user));
     folders.push_back(installedHelpFolder());
     return folders;
 }
+
+std::string userHelpFolder(const char* xdgDataHome, const char* home) {
+    // A relative XDG_DATA_HOME is not valid and is ignored, as the base directory
+    // rules say.
+    if (given(xdgDataHome) && xdgDataHome[0] == '/') return std::string(xdgDataHome) + "/lanternview";
+    if (given(home)) return std::string(home) + "/.local/share/lanternview";
+    return {};
+}
+
+std::string userHelpFolder() { return userHelpFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")); }
 
 std::vector<std::string> helpFolders() {
     return helpFolders(std::getenv("LVPATH"), std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));

@@ -15,6 +15,11 @@ std::vector<std::string> helpFolders(const char* lvPath, const char* xdgDataHome
 // The same from the environment of this process.
 std::vector<std::string> helpFolders();
 
+// The user's help library, which lvtool import fills: $XDG_DATA_HOME/lanternview,
+// else $HOME/.local/share/lanternview; empty when neither is set.
+std::string userHelpFolder(const char* xdgDataHome, const char* home);
+std::string userHelpFolder();
+
 // The data folder of the installed program, PREFIX/share/lanternview, found from
 // where the running program lies (PREFIX/bin), so a moved tree still finds it.
 std::string installedHelpFolder();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "Tmux.h"
@@ -65,6 +66,11 @@ TEST_F(InstallE2e, CompletionOffersLvtoolsCommandsAndCardFiles) {
     EXPECT_EQ(complete("lvtool.bash", "lvtool d", 1), "dump\ndecompile\n");
     EXPECT_EQ(complete("lvtool.bash", "lvtool build ''", 2), "two.lvs\n");
     EXPECT_EQ(complete("lvtool.bash", "lvtool check ''", 2), "one.lvc\n");
+    shell("mkdir " + quote(dir + "/info") + " && touch " + quote(dir + "/info/grep.info.gz") + " " +
+          quote(dir + "/info/grep.info-1.gz") + " " + quote(dir + "/info/gzip.info"));
+    ::setenv("INFOPATH", (dir + "/info").c_str(), 1);  // the manuals import info offers
+    EXPECT_EQ(complete("lvtool.bash", "lvtool import info g", 3), "grep\ngzip\n");
+    ::unsetenv("INFOPATH");
     EXPECT_EQ(complete("lv.bash", "lv -n", 1), "-ns\n-n\n-nm\n");
     EXPECT_EQ(complete("lv.bash", "lv o", 1), "one.lvc\n");
 }

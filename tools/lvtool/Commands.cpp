@@ -8,6 +8,7 @@
 #include "shell/CommandLine.h"
 #include "tools/common/MessageText.h"
 #include "tools/config/ConfigTool.h"
+#include "tools/import/ImportCommand.h"
 #include "tools/inspect/Check.h"
 #include "tools/inspect/Decompile.h"
 #include "tools/inspect/Dump.h"
@@ -55,6 +56,10 @@ int runConfig(const Args& a, std::ostream& out, std::ostream& err) {
     return configCommand(a.words, out, err);
 }
 
+int runImport(const Args& a, std::ostream& out, std::ostream& err) {
+    return import::importCommand(a.words, out, err);
+}
+
 const Command kCommands[] = {
     {"build", "SOURCE [-o FILE]",
      "compile a card source into a card file; FILE defaults to SOURCE with .lvc", true, false, false, runBuild},
@@ -70,6 +75,9 @@ const Command kCommands[] = {
      "show or rewrite the settings in the configuration block of an lv program\n"
      "      (lvtool config --help lists them)", false, false,
      true, runConfig},
+    {"import", import::kImportUsage,
+     "read installed documentation into card files of the help library\n"
+     "      (lvtool import --help)", false, false, true, runImport},
 };
 
 void usage(std::ostream& out) {

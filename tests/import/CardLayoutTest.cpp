@@ -1,0 +1,175 @@
+// A document laid out as cards: nodes split within the viewer's limits in
+// reading order, links and keywords resolved to the cards that hold them.
+
+#include <gtest/gtest.h>
+
+#include "LaidOutText.h"
+#include "cardfile/Format.h"
+#include "tools/import/common/CardLayout.h"
+
+namespace lv::import {
+namespace {
+
+using test::cardTitled;
+using test::seeCard;
+
+// Text that compresses badly, so that its encoded size is close to its length.
+std::string noise(std::size_t n, unsigned seed) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        s += static_cast<char>(0x21 + (seed >> 16) % 94);
+    }
+    return s;
+}
+
+Node node(const std::string& name, std::size_t lines, const std::function<Line(std::size_t)>& make) {
+    Node n;
+    n.name = name;
+    n.head.push_back(Line{}.text("Up: ").link("Top", LinkTarget::local("Top")));
+    for (std::size_t i = 0; i < lines; ++i) n.body.push_back(make(i));
+    return n;
+}
+
+Document withBigNode(Node big) {
+    Document doc;
+    doc.title = "test";
+    doc.nodes.push_back(node("Top", 1, [](std::size_t) { return Line{}.text("top"); }));
+    doc.nodes.push_back(std::move(big));
+    return doc;
+}
+
+struct SplitCase {
+    const char* what;
+    std::size_t lines;
+    std::function<Line(std::size_t)> make;
+};
+
+TEST(CardLayout, BigNodesSplitIntoConsecutiveCardsWithinEveryLimit) {
+    const SplitCase cases[] = {
+        {"many lines", 700, [](std::size_t i) { return Line{}.text("line " + std::to_string(i)); }},
+        {"many bytes", 300, [](std::size_t i) { return Line{}.text(std::to_string(i) + noise(70, unsigned(i))); }},
+        {"many links", 400,
+         [](std::size_t i) { return Line{}.text(std::to_string(i) + " ").link("top", LinkTarget::local("Top")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Document doc = withBigNode(node("Big", c.lines, c.make));
+        const LaidOutFile out = layOut(doc);
+        ASSERT_GT(out.spec.cards.size(), 2u);
+        EXPECT_EQ(out.stats.cards, out.spec.cards.size());
+        std::vector<std::string> body;
+        for (std::size_t k = 1; k < out.spec.cards.size(); ++k) {
+            const auto& card = out.spec.cards[k];
+            const auto seen = seeCard(card);
+            EXPECT_LE(format::kCardHeadFixed + card.title.size() + out.compiled.cards[k].bytes.size(),
+                      format::kCardDataMax);
+            EXPECT_LE(seen.lines.size(), format::kLinesMax);
+            EXPECT_LE(seen.links.size(), format::kLinksMax);
+            const std::string part =
+                "(part " + std::to_string(k) + " of " + std::to_string(out.spec.cards.size() - 1) + ")";
+            EXPECT_EQ(seen.lines[0], "Up: Top  " + part);
+            EXPECT_EQ(card.title, k == 1 ? "Big" : "Big (" + std::to_string(k) + ")");
+            body.insert(body.end(), seen.lines.begin() + 1, seen.lines.end());
+        }
+        ASSERT_EQ(body.size(), c.lines);
+        for (std::size_t i = 0; i < c.lines; ++i) {
+            CharCounts counts;
+            std::string expected;
+            for (const auto& s : c.make(i).spans) expected += s.text;
+            EXPECT_EQ(body[i], expected);
+        }
+    }
+}
+
+TEST(CardLayout, CardsEndAtAParagraphBreakInTheirLaterPart) {
+    const Document doc = withBigNode(node("Big", 400, [](std::size_t i) {
+        return i % 10 == 9 ? Line{} : Line{}.text("text " + std::to_string(i));
+    }));
+    const LaidOutFile out = layOut(doc);
+    ASSERT_GT(out.spec.cards.size(), 2u);
+    const auto second = seeCard(out.spec.cards[2]);
+    EXPECT_EQ(second.lines[1].rfind("text ", 0), 0u);  // no blank line left at the top
+    EXPECT_EQ(std::stoi(second.lines[1].substr(5)) % 10, 0);
+}
+
+TEST(CardLayout, LinksLeadToTheCardThatHoldsTheirPlace) {
+    Document doc = withBigNode(node("Big", 600, [](std::size_t i) { return Line{}.text("b" + std::to_string(i)); }));
+    doc.anchors.push_back({"late spot", {1, 500}});
+    Line links;
+    links.link("big", LinkTarget::local("Big"))
+        .text(" ")
+        .link("spot", LinkTarget::local("late spot"))
+        .text(" ")
+        .link("SPOT", LinkTarget::local("LATE SPOT"))
+        .text(" ")
+        .link("gone", LinkTarget::local("nowhere"))
+        .text(" ")
+        .link("grep", LinkTarget::other("grep", "Usage"))
+        .text(" ")
+        .link("long", LinkTarget::other("grep", std::string(80, 'k')))
+        .text(" ")
+        .link("back", LinkTarget::commandCode(-3))
+        .text(" ")
+        .link("line", LinkTarget::at({1, 500}))
+        .text(" ")
+        .link("lzip", LinkTarget::other("lzip.plzip", "Top"));
+    doc.nodes[0].body.push_back(links);
+    doc.unresolved = 2;
+
+    const LaidOutFile out = layOut(doc);
+    const auto top = seeCard(out.spec.cards[0]);
+    ASSERT_EQ(top.links.size(), 9u);  // Up, and all but "gone", which is text
+    EXPECT_EQ(top.lines[2], "big spot SPOT gone grep long back line lzip");
+    EXPECT_EQ(top.links[1].target, 1);
+    const auto spotCard = top.links[2].target;
+    EXPECT_GT(spotCard, 1);
+    EXPECT_EQ(top.links[3].target, spotCard);
+    EXPECT_EQ(seeCard(out.spec.cards[static_cast<std::size_t>(spotCard)]).lines[1].substr(0, 1), "b");
+    EXPECT_EQ(top.links[4].hidden, "grep,K=Usage");
+    EXPECT_EQ(top.links[4].target, -9);
+    EXPECT_EQ(top.links[5].hidden, "grep");
+    EXPECT_EQ(top.links[6].target, -3);
+    EXPECT_EQ(top.links[7].target, spotCard);
+    EXPECT_EQ(top.links[8].hidden, "lzip.plzip.lvc,K=Top");
+    EXPECT_EQ(out.stats.unresolved, 3u);
+    EXPECT_EQ(out.stats.links, 9u + (out.spec.cards.size() - 1));
+}
+
+TEST(CardLayout, KeywordsAreUniqueAndOneNamingSeveralCardsGetsAList) {
+    Document doc = withBigNode(node("Big", 600, [](std::size_t i) { return Line{}.text("b" + std::to_string(i)); }));
+    doc.keywords = {
+        {"Big", {1, 0}, {}, true},  {"big", {0, 0}, {}, false},    // the node's name wins
+        {"cp", {0, 0}, "cp in Top", false}, {"CP", {1, 550}, {}, false},
+        {"mv", {1, 3}, {}, false},  {"mv", {1, 5}, {}, false},      // one card: no list
+        {std::string(80, 'x'), {0, 0}, {}, false},                  // too long for the index
+    };
+    const LaidOutFile out = layOut(doc);
+    ASSERT_EQ(out.spec.keywords.size(), 3u);
+    EXPECT_EQ(out.stats.keywords, 3u);
+    EXPECT_EQ(out.spec.keywords[0].word, "Big");
+    EXPECT_EQ(out.spec.keywords[0].card, 1);
+    EXPECT_EQ(out.spec.keywords[2].word, "mv");
+    EXPECT_EQ(out.spec.keywords[2].card, 1);
+
+    const auto listCard = static_cast<std::size_t>(out.spec.keywords[1].card);
+    EXPECT_EQ(static_cast<int>(listCard), cardTitled(out.spec, "cp"));
+    EXPECT_EQ(listCard, out.spec.cards.size() - 1);  // after every node's cards
+    const auto list = seeCard(out.spec.cards[listCard]);
+    EXPECT_EQ(list.lines[0], "cp is found in:");
+    ASSERT_EQ(list.links.size(), 2u);
+    EXPECT_EQ(list.links[0].shown, "cp in Top");
+    EXPECT_EQ(list.links[0].target, 0);
+    EXPECT_EQ(list.links[1].shown, "Big");
+    EXPECT_GT(list.links[1].target, 1);
+}
+
+TEST(CardLayout, TabsExpandToStopsOfEightAcrossSpans) {
+    Document doc;
+    doc.nodes.push_back({"Top", {}, {Line{}.text("ab\tc").link("x\ty", LinkTarget::local("Top")).text("\tz")}});
+    const auto seen = seeCard(layOut(doc).spec.cards[0]);
+    EXPECT_EQ(seen.lines[0], "ab      cx      y       z");
+}
+
+}  // namespace
+}  // namespace lv::import

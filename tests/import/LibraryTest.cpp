@@ -1,0 +1,168 @@
+// The help library: where it lies, what was made from what, the directory
+// parts and dir.lvc, and card files written only when they pass the check.
+
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "LaidOutText.h"
+#include "support/MemoryPcFixture.h"
+#include "support/TestCards.h"
+#include "tools/inspect/Scan.h"
+#include "tools/import/common/CardFileOut.h"
+#include "tools/import/common/Directory.h"
+#include "tools/import/common/Library.h"
+#include "tools/import/common/Parallel.h"
+
+namespace lv::import {
+namespace {
+
+class EnvVar {
+public:
+    EnvVar(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old, had_ = true;
+        if (value) ::setenv(name, value, 1);
+        else ::unsetenv(name);
+    }
+    ~EnvVar() {
+        if (had_) ::setenv(name_, old_.c_str(), 1);
+        else ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::string old_;
+    bool had_ = false;
+};
+
+TEST(Library, FolderFromOptionThenXdgDataHomeThenHome) {
+    std::string reason;
+    {
+        const EnvVar xdg("XDG_DATA_HOME", "/data");
+        EXPECT_EQ(libraryDir("/into", reason), "/into");
+        EXPECT_EQ(libraryDir("", reason), "/data/lanternview");
+    }
+    {
+        const EnvVar xdg("XDG_DATA_HOME", "relative");  // not absolute: ignored
+        const EnvVar home("HOME", "/home/u");
+        EXPECT_EQ(libraryDir("", reason), "/home/u/.local/share/lanternview");
+    }
+    const EnvVar xdg("XDG_DATA_HOME", nullptr);
+    const EnvVar home("HOME", nullptr);
+    EXPECT_EQ(libraryDir("", reason), "");
+    EXPECT_NE(reason.find("--into"), std::string::npos);
+}
+
+TEST(Library, StampsSayWhatChangedSinceTheLastRun) {
+    const lv::test::TempDir dir;
+    std::string reason;
+    ASSERT_TRUE(makeDirs(dir.file("lib/deep"), reason)) << reason;
+    const std::string source = dir.file("grep.info");
+    std::ofstream(source) << "one";
+    std::ofstream(dir.file("lib/deep/grep.lvc")) << "card file";
+    const std::string stamp = sourceStamp({source}, "info 1");
+    ASSERT_FALSE(stamp.empty());
+    EXPECT_TRUE(sourceStamp({dir.file("missing")}, "info 1").empty());
+    {
+        ImportStamps stamps(dir.file("lib/deep"));
+        EXPECT_FALSE(stamps.unchanged("grep.lvc", stamp));
+        stamps.record("grep.lvc", stamp);
+        ASSERT_TRUE(stamps.save(reason)) << reason;
+    }
+    const ImportStamps again(dir.file("lib/deep"));
+    EXPECT_TRUE(again.unchanged("grep.lvc", stamp));
+    EXPECT_FALSE(again.unchanged("grep.lvc", sourceStamp({source}, "info 2")));  // a new importer
+    std::ofstream(source) << "changed";
+    EXPECT_FALSE(again.unchanged("grep.lvc", sourceStamp({source}, "info 1")));
+    ::unlink(dir.file("lib/deep/grep.lvc").c_str());
+    EXPECT_FALSE(again.unchanged("grep.lvc", stamp));  // the card file is gone
+}
+
+TEST(Library, ParallelJobsRunOnceEachWithAProgressLineOnlyOnATerminal) {
+    std::vector<int> runs(50, 0);
+    std::ostringstream terminal, file;
+    {
+        Progress onTerminal(terminal, true, "importing", runs.size());
+        Progress toFile(file, false, "importing", runs.size());
+        runParallel(runs.size(), 4, [&](std::size_t i) {
+            ++runs[i];
+            onTerminal.done("m" + std::to_string(i));
+            toFile.done("m" + std::to_string(i));
+        });
+        toFile.message("a warning");
+    }
+    EXPECT_EQ(std::count(runs.begin(), runs.end(), 1), 50);
+    EXPECT_NE(terminal.str().find("\r\x1b[Kimporting 50/50 m"), std::string::npos);
+    EXPECT_EQ(terminal.str().substr(terminal.str().size() - 4), "\r\x1b[K");  // cleared at the end
+    EXPECT_EQ(file.str(), "a warning\n");
+}
+
+std::vector<std::string> filesIn(const std::string& path) {
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(path.c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+            if (e->d_name[0] != '.') names.push_back(e->d_name);
+        }
+        ::closedir(d);
+    }
+    return names;
+}
+
+class CardFiles : public MemoryPcFixture {
+protected:
+    lv::test::TempDir dir;
+};
+
+TEST_F(CardFiles, DirectoryKeepsThePartsOfEveryImporter) {
+    std::string reason;
+    DirPart info{"Info manuals", {{"Basics", {{"Finding files", "find", "", "Operating on files matching criteria."},
+                                              {"grep", "grep", "Invoking", "Print lines that match."}}, false}}};
+    DirPart man{"Manual pages", {{"Section 1", {{"ls(1)", "ls.1", "", "list directory contents"}}, true}}};
+    ASSERT_TRUE(saveDirPart(dir.path(), "man", man, reason)) << reason;
+    ASSERT_TRUE(saveDirPart(dir.path(), "info", info, reason)) << reason;
+    const auto parts = loadDirParts(dir.path());
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[0].title, "Info manuals");
+    EXPECT_EQ(parts[0].sections[0].entries[1].keyword, "Invoking");
+    EXPECT_TRUE(parts[1].sections[0].ownCard);
+
+    ImportStats stats;
+    ASSERT_TRUE(writeDirectory(dir.path(), stats, reason)) << reason;
+    const auto laid = layOut(directoryDocument(parts));
+    const auto top = test::seeCard(laid.spec.cards[0]);
+    ASSERT_EQ(top.links.size(), 3u);
+    EXPECT_EQ(top.links[0].hidden, "find");
+    EXPECT_EQ(top.links[1].hidden, "grep,K=Invoking");
+    EXPECT_EQ(top.links[2].shown, "Section 1");
+    EXPECT_EQ(top.links[2].target, 1);
+    bool described = false;
+    for (const auto& l : top.lines) described |= l == "* grep:                       Print lines that match.";
+    EXPECT_TRUE(described);
+    const auto section = test::seeCard(laid.spec.cards[1]);
+    EXPECT_EQ(section.links.back().hidden, "ls.1.lvc");  // a name with a dot
+    EXPECT_EQ(laid.spec.keywords[0].word, "dir");
+    EXPECT_TRUE(tool::scanCardFile(dir.file("dir.lvc")).problems.empty());
+}
+
+TEST_F(CardFiles, OnlyAFileThatPassesTheCheckIsWritten) {
+    Document doc;
+    doc.nodes.push_back({"Top", {}, {Line{}.text("hello")}});
+    auto image = layOut(doc).compiled.layout.image;
+    std::string reason;
+    ASSERT_TRUE(writeCheckedCardFile(dir.file("good.lvc"), image, reason)) << reason;
+    image[4] ^= 0x55;  // the header's length field
+    EXPECT_FALSE(writeCheckedCardFile(dir.file("bad.lvc"), image, reason));
+    EXPECT_NE(reason.find("check"), std::string::npos);
+    struct stat st{};
+    EXPECT_NE(::stat(dir.file("bad.lvc").c_str(), &st), 0);
+    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"good.lvc"});  // nothing staged left
+}
+
+}  // namespace
+}  // namespace lv::import

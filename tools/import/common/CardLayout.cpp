@@ -1,0 +1,362 @@
+#include "tools/import/common/CardLayout.h"
+
+#include <algorithm>
+#include <map>
+
+#include "cardfile/Format.h"
+#include "tools/import/common/LayoutText.h"
+
+namespace lv::import {
+namespace {
+
+using format::kCardDataMax;
+using format::kCardHeadFixed;
+using format::kLinesMax;
+using format::kLinksMax;
+
+// Room left on every card for what the estimate cannot know before the code is
+// final (the part marker, target bytes); a card that still overflows gets more.
+constexpr std::size_t kSlack = 96;
+constexpr int kRounds = 8;
+// A keyword's card lists at most this many places, so that it always fits.
+constexpr std::size_t kKeywordPlacesMax = 60;
+
+// Body lines [first, last) of a node on one card, part `part` of `parts`.
+struct CardPlan {
+    std::size_t node = 0;
+    std::size_t first = 0;
+    std::size_t last = 0;
+    std::size_t part = 1;
+    std::size_t parts = 1;
+};
+
+struct KeywordGroup {
+    std::string word;                 // code page 437
+    std::vector<Place> places;
+    std::vector<std::string> labels;  // code page 437, one per place
+};
+
+std::string upperAscii(std::string s) {
+    for (char& c : s) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return s;
+}
+
+// Keywords equal as the viewer compares them (a-z as A-Z) become one group. A
+// preferred place (a node's own name) stands alone.
+std::vector<KeywordGroup> groupKeywords(const Document& doc, const LaidText& text, CharCounts& chars) {
+    std::vector<KeywordGroup> groups;
+    std::vector<bool> preferred;
+    std::map<std::string, std::size_t> byKey;
+    for (const auto& k : doc.keywords) {
+        std::string word = plainCp437(k.word, chars);
+        if (word.empty() || word.size() > format::kKeywordMax || k.place.node >= text.nodes.size())
+            continue;
+        const auto [it, added] = byKey.emplace(upperAscii(word), groups.size());
+        if (added) {
+            groups.push_back({std::move(word), {}, {}});
+            preferred.push_back(false);
+        }
+        auto& g = groups[it->second];
+        if (preferred[it->second]) continue;
+        if (k.preferred) {
+            g.places.clear();
+            g.labels.clear();
+            preferred[it->second] = true;
+        }
+        g.places.push_back(k.place);
+        g.labels.push_back(k.label.empty() ? text.nodes[k.place.node].title : plainCp437(k.label, chars));
+    }
+    return groups;
+}
+
+class Layout {
+public:
+    explicit Layout(const Document& doc) : doc_(doc), text_(layText(doc)) {
+        groups_ = groupKeywords(doc, text_, text_.chars);
+        margins_.assign(text_.nodes.size(), 0);
+    }
+
+    LaidOutFile run() {
+        guessCards();
+        for (int round = 0; round < kRounds; ++round) {
+            code_ = codeBuild(counts_);
+            plan();
+            if (fits()) return finish();
+        }
+        throw LayoutError("a node does not fit the cards it is split into");
+    }
+
+private:
+    // Before the first split every node is taken as one card, which is close
+    // enough for the symbol counts of the first code.
+    void guessCards() {
+        plans_.clear();
+        for (std::size_t i = 0; i < text_.nodes.size(); ++i)
+            plans_.push_back({i, 0, text_.nodes[i].body.size(), 1, 1});
+        firstCard_.resize(text_.nodes.size());
+        for (std::size_t i = 0; i < firstCard_.size(); ++i) firstCard_[i] = i;
+        counts_ = {};
+        Symbols all;
+        for (const auto& n : text_.nodes) {
+            for (const auto& l : n.head) appendLineSymbols(all, l, cardOf());
+            for (const auto& l : n.body) appendLineSymbols(all, l, cardOf());
+        }
+        symbolsCount(counts_, all);
+    }
+
+    CardOfPlace cardOf() const {
+        return [this](const Place& p) { return static_cast<std::int16_t>(cardOfPlace(p)); };
+    }
+
+    std::size_t cardOfPlace(const Place& p) const {
+        std::size_t card = firstCard_[p.node];
+        while (card + 1 < plans_.size() && plans_[card + 1].node == p.node && plans_[card + 1].first <= p.line)
+            ++card;
+        return card;
+    }
+
+    // Bytes a line takes encoded: every line starts on a byte boundary.
+    std::size_t lineBytes(const LaidLine& l) const {
+        Symbols s;
+        appendLineSymbols(s, l, cardOf());
+        std::size_t bits = 0;
+        for (const auto sym : s) {
+            const std::size_t n = code_.codes[sym].size();
+            bits += n ? n : 24;  // a symbol the code lacks yet
+        }
+        return (bits + 7) / 8;
+    }
+
+    void plan() {
+        std::vector<CardPlan> next;
+        for (std::size_t i = 0; i < text_.nodes.size(); ++i) split(i, next);
+        plans_ = std::move(next);
+        indexCards();
+        addKeywordCards();
+    }
+
+    void indexCards() {
+        for (std::size_t c = plans_.size(); c-- > 0;) firstCard_[plans_[c].node] = c;
+    }
+
+    void split(std::size_t node, std::vector<CardPlan>& out) const {
+        const LaidNode& n = text_.nodes[node];
+        std::size_t headBytes = 0, headLinks = 0;
+        for (const auto& l : n.head) {
+            headBytes += lineBytes(l);
+            headLinks += l.links;
+        }
+        const std::size_t fixed = kCardHeadFixed + n.title.size() + 8 + headBytes + kSlack + margins_[node];
+        const std::size_t room = fixed < kCardDataMax ? kCardDataMax - fixed : 0;
+        const std::size_t roomLines = kLinesMax - std::min(kLinesMax - 2, n.head.size() + 1);
+        const std::size_t roomLinks = kLinksMax - std::min(kLinksMax, headLinks);
+        const std::size_t begin = out.size();
+        std::size_t first = 0;
+        do {
+            std::size_t bytes = 0, links = 0, i = first, blankAt = 0;
+            bool blankLate = false;
+            for (; i < n.body.size(); ++i) {
+                const auto& l = n.body[i];
+                const std::size_t b = lineBytes(l);
+                if (i > first && (bytes + b > room || i - first + 1 > roomLines || links + l.links > roomLinks))
+                    break;
+                if (l.blank && i > first) {
+                    blankAt = i;
+                    // In the later part of the card by whichever limit is nearer.
+                    blankLate = bytes * 5 >= room * 3 || (i - first) * 5 >= roomLines * 3 ||
+                                links * 5 >= roomLinks * 3;
+                }
+                bytes += b;
+                links += l.links;
+            }
+            // A card ends at a paragraph break when one lies in its later part.
+            if (i < n.body.size() && blankAt > first && blankLate) i = blankAt;
+            out.push_back({node, first, i, 0, 0});
+            first = i;
+            if (first < n.body.size() && n.body[first].blank) ++first;
+        } while (first < n.body.size());
+        for (std::size_t c = begin; c < out.size(); ++c) {
+            out[c].part = c - begin + 1;
+            out[c].parts = out.size() - begin;
+        }
+    }
+
+    // Cards listing the places of a keyword that names more than one card.
+    void addKeywordCards() {
+        keywordCards_.clear();
+        for (std::size_t g = 0; g < groups_.size(); ++g) {
+            std::vector<std::size_t> cards;
+            for (const auto& p : groups_[g].places) cards.push_back(cardOfPlace(p));
+            std::sort(cards.begin(), cards.end());
+            if (std::unique(cards.begin(), cards.end()) - cards.begin() > 1)
+                keywordCards_.push_back(g);
+        }
+    }
+
+    LaidLine plainLine(const std::string& t) const {
+        LaidLine l;
+        if (!t.empty()) {
+            l.spans.push_back({LaidSpan::Kind::text, t, {}, {}, 0});
+            l.blank = false;
+        }
+        return l;
+    }
+
+    // The head of a node's card, with "(part 2 of 3)" after the first line of a
+    // node that takes several cards.
+    std::vector<LaidLine> headOf(const CardPlan& p) const {
+        auto head = text_.nodes[p.node].head;
+        if (p.parts > 1) {
+            const std::string mark =
+                "(part " + std::to_string(p.part) + " of " + std::to_string(p.parts) + ")";
+            if (head.empty()) head.push_back(plainLine(mark));
+            else head[0].spans.push_back({LaidSpan::Kind::text, "  " + mark, {}, {}, 0});
+        }
+        return head;
+    }
+
+    CardSpec nodeCard(const CardPlan& p, std::size_t& links) const {
+        const LaidNode& n = text_.nodes[p.node];
+        CardSpec card;
+        card.title = p.part == 1 ? n.title : n.title + " (" + std::to_string(p.part) + ")";
+        card.title.resize(std::min(card.title.size(), format::kKeywordMax));
+        std::size_t last = p.last;
+        while (last > p.first && n.body[last - 1].blank) --last;  // trailing blank lines
+        for (const auto& l : headOf(p)) {
+            appendLineSymbols(card.text, l, cardOf());
+            links += l.links;
+        }
+        for (std::size_t i = p.first; i < last; ++i) {
+            appendLineSymbols(card.text, n.body[i], cardOf());
+            links += n.body[i].links;
+        }
+        return card;
+    }
+
+    CardSpec keywordCard(const KeywordGroup& g, std::size_t& links) const {
+        CardSpec card;
+        card.title = g.word;
+        appendLineSymbols(card.text, plainLine(g.word + " is found in:"), cardOf());
+        appendLineSymbols(card.text, plainLine(""), cardOf());
+        std::vector<std::size_t> seen;
+        for (std::size_t i = 0; i < g.places.size(); ++i) {
+            const std::size_t c = cardOfPlace(g.places[i]);
+            if (std::find(seen.begin(), seen.end(), c) != seen.end()) continue;
+            seen.push_back(c);
+            LaidLine l = plainLine("  ");
+            l.spans.push_back({LaidSpan::Kind::place, g.labels[i], g.places[i], {}, 0});
+            l.links = 1;
+            appendLineSymbols(card.text, l, cardOf());
+            ++links;
+            if (seen.size() >= kKeywordPlacesMax) break;
+        }
+        return card;
+    }
+
+    CardFileSpec buildSpec(std::size_t& links) const {
+        CardFileSpec spec;
+        spec.title = plainTitle();
+        for (const auto& p : plans_) spec.cards.push_back(nodeCard(p, links));
+        for (const auto g : keywordCards_) spec.cards.push_back(keywordCard(groups_[g], links));
+        // A card's text ends with its last line, as lvtool build writes it.
+        for (auto& card : spec.cards) {
+            if (!card.text.empty() && card.text.back() == format::kSymLineEnd) card.text.pop_back();
+        }
+        if (spec.cards.size() > format::kMaxCards) {
+            throw LayoutError("the manual needs " + std::to_string(spec.cards.size()) +
+                              " cards; a card file holds at most 4096");
+        }
+        std::size_t nextKeywordCard = plans_.size();
+        for (std::size_t g = 0; g < groups_.size(); ++g) {
+            const bool listed = std::find(keywordCards_.begin(), keywordCards_.end(), g) != keywordCards_.end();
+            const std::size_t card = listed ? nextKeywordCard++ : cardOfPlace(groups_[g].places.front());
+            spec.keywords.push_back({groups_[g].word, static_cast<std::uint16_t>(card)});
+        }
+        return spec;
+    }
+
+    std::string plainTitle() const {
+        CharCounts ignored;
+        std::string t = plainCp437(doc_.title, ignored);
+        t.resize(std::min(t.size(), format::kKeywordMax));
+        return t;
+    }
+
+    // Compiles the plan; false (with more room kept on the cards that
+    // overflowed, and the new code's counts) when a card is too big.
+    bool fits() {
+        links_ = 0;
+        spec_ = buildSpec(links_);
+        compiled_ = compileCardFileDetail(spec_);
+        bool ok = true;
+        for (std::size_t c = 0; c < compiled_.cards.size(); ++c) {
+            const std::size_t bytes = kCardHeadFixed + spec_.cards[c].title.size() + compiled_.cards[c].bytes.size();
+            if (bytes <= kCardDataMax) continue;
+            if (c >= plans_.size()) throw LayoutError("the card of keyword '" + spec_.cards[c].title + "' is too big");
+            ok = false;
+            const CardPlan& p = plans_[c];
+            if (p.last - p.first <= 1) throw LayoutError("a line of '" + spec_.cards[c].title + "' is too long for a card");
+            margins_[p.node] += bytes - kCardDataMax + 32;
+        }
+        if (!ok) {
+            counts_ = {};
+            for (const auto& card : spec_.cards) symbolsCount(counts_, card.text);
+        }
+        return ok;
+    }
+
+    LaidOutFile finish() {
+        LaidOutFile out;
+        out.stats.nodes = doc_.nodes.size();
+        out.stats.cards = spec_.cards.size();
+        out.stats.links = links_;
+        out.stats.keywords = spec_.keywords.size();
+        out.stats.unresolved = doc_.unresolved + text_.unresolved;
+        out.stats.chars = text_.chars;
+        out.spec = std::move(spec_);
+        out.compiled = std::move(compiled_);
+        return out;
+    }
+
+    const Document& doc_;
+    LaidText text_;
+    std::vector<KeywordGroup> groups_;
+    std::vector<std::size_t> margins_;   // extra room kept free on each node's cards
+    std::vector<CardPlan> plans_;
+    std::vector<std::size_t> firstCard_;
+    std::vector<std::size_t> keywordCards_;  // groups that get a card of their own
+    SymbolCounts counts_{};
+    PrefixCode code_;
+    CardFileSpec spec_;
+    CompiledCardFile compiled_;
+    std::size_t links_ = 0;
+};
+
+}  // namespace
+
+ImportStats& ImportStats::operator+=(const ImportStats& o) {
+    nodes += o.nodes;
+    cards += o.cards;
+    links += o.links;
+    keywords += o.keywords;
+    unresolved += o.unresolved;
+    chars += o.chars;
+    return *this;
+}
+
+std::string describe(const ImportStats& s) {
+    return std::to_string(s.nodes) + " nodes, " + std::to_string(s.cards) + " cards, " +
+           std::to_string(s.links) + " links, " + std::to_string(s.keywords) + " keywords, " +
+           std::to_string(s.unresolved) + " unresolved references, " +
+           std::to_string(s.chars.replaced) + " characters replaced, " +
+           std::to_string(s.chars.lost) + " lost";
+}
+
+LaidOutFile layOut(const Document& doc) {
+    if (doc.nodes.empty()) throw LayoutError("nothing to import: no node");
+    return Layout(doc).run();
+}
+
+}  // namespace lv::import

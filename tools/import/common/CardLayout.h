@@ -1,0 +1,47 @@
+#pragma once
+// A document laid out as a card file: its text transliterated into code page
+// 437, each node split into as many consecutive cards as its encoded size, line
+// count and links need (the viewer holds 4096 bytes, 256 lines and 128 links a
+// card), links resolved to card numbers, keywords to cards. A keyword that names
+// places on several cards gets a card of its own listing them.
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+
+#include "card/Compile.h"
+#include "tools/import/common/Document.h"
+#include "tools/import/common/Transliterate.h"
+
+namespace lv::import {
+
+struct ImportStats {
+    std::size_t nodes = 0;
+    std::size_t cards = 0;
+    std::size_t links = 0;
+    std::size_t keywords = 0;
+    std::size_t unresolved = 0;   // references shown as plain text
+    CharCounts chars;
+
+    ImportStats& operator+=(const ImportStats& o);
+};
+
+// "246 nodes, 301 cards, 5120 links, 1400 keywords, 2 unresolved references,
+// 35 characters replaced, 0 lost"
+std::string describe(const ImportStats& s);
+
+struct LaidOutFile {
+    CardFileSpec spec;
+    CompiledCardFile compiled;
+    ImportStats stats;
+};
+
+// The document cannot become a card file the viewer reads (more than 4096
+// cards, a line longer than a card holds).
+struct LayoutError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+LaidOutFile layOut(const Document& doc);
+
+}  // namespace lv::import

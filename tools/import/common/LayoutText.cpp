@@ -1,0 +1,185 @@
+#include "tools/import/common/LayoutText.h"
+
+#include <algorithm>
+
+#include "card/Compile.h"
+#include "cardfile/Format.h"
+
+namespace lv::import {
+namespace {
+
+// The link command that reads its card file from the hidden text.
+constexpr std::int16_t kLinkOtherFile = -9;
+
+std::string lowerAscii(std::string s) {
+    for (char& c : s) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return s;
+}
+
+void sortNames(std::vector<std::pair<std::string, Place>>& names) {
+    // Stable, so that of two equal names the first one given wins.
+    std::stable_sort(names.begin(), names.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+const Place* lookUp(const std::vector<std::pair<std::string, Place>>& names,
+                    const std::string& name) {
+    const auto it = std::lower_bound(names.begin(), names.end(), name,
+                                     [](const auto& e, const std::string& n) { return e.first < n; });
+    return it != names.end() && it->first == name ? &it->second : nullptr;
+}
+
+class LineMaker {
+public:
+    LineMaker(const PlaceNames& names, std::size_t nodeCount, LaidText& out)
+        : names_(names), nodeCount_(nodeCount), out_(out) {}
+
+    LaidLine make(const Line& line) {
+        LaidLine laid;
+        column_ = 0;
+        for (const auto& span : line.spans) {
+            LaidSpan s;
+            s.text = shown(span.text);
+            if (span.link && !s.text.empty() && resolve(*span.link, s)) {
+                ++laid.links;
+            } else {
+                s.kind = LaidSpan::Kind::text;
+            }
+            if (s.kind != LaidSpan::Kind::text || s.text.find_first_not_of(' ') != std::string::npos)
+                laid.blank = false;
+            if (!s.text.empty()) laid.spans.push_back(std::move(s));
+        }
+        return laid;
+    }
+
+private:
+    // Code page 437 with tabs expanded to the stops of the whole line.
+    std::string shown(const std::string& utf8) {
+        std::string out;
+        CharCounts& counts = out_.chars;
+        std::size_t start = 0;
+        while (start <= utf8.size()) {
+            const auto tab = utf8.find('\t', start);
+            const auto piece = std::string_view(utf8).substr(
+                start, tab == std::string::npos ? std::string::npos : tab - start);
+            const std::size_t before = out.size();
+            appendCp437(out, piece, counts);
+            column_ += out.size() - before;
+            if (tab == std::string::npos) break;
+            const std::size_t blanks = 8 - column_ % 8;
+            out.append(blanks, ' ');
+            column_ += blanks;
+            start = tab + 1;
+        }
+        return out;
+    }
+
+    bool resolve(const LinkTarget& t, LaidSpan& s) {
+        switch (t.kind) {
+        case LinkTarget::Kind::local:
+            if (const Place* p = names_.find(t.name)) {
+                s.kind = LaidSpan::Kind::place;
+                s.place = *p;
+                return true;
+            }
+            ++out_.unresolved;
+            return false;
+        case LinkTarget::Kind::place:
+            if (t.place.node < nodeCount_) {
+                s.kind = LaidSpan::Kind::place;
+                s.place = t.place;
+                return true;
+            }
+            ++out_.unresolved;
+            return false;
+        case LinkTarget::Kind::otherFile: {
+            CharCounts ignored;
+            s.kind = LaidSpan::Kind::hidden;
+            s.hidden = hiddenText(t.file, plainCp437(t.name, ignored));
+            return !s.hidden.empty();
+        }
+        case LinkTarget::Kind::command:
+            s.kind = LaidSpan::Kind::command;
+            s.command = t.command;
+            return true;
+        }
+        return false;
+    }
+
+    const PlaceNames& names_;
+    std::size_t nodeCount_;
+    LaidText& out_;
+    std::size_t column_ = 0;
+};
+
+}  // namespace
+
+PlaceNames::PlaceNames(const Document& doc) {
+    for (std::size_t i = 0; i < doc.nodes.size(); ++i) exact_.push_back({doc.nodes[i].name, {i, 0}});
+    for (const auto& a : doc.anchors) {
+        if (a.second.node < doc.nodes.size()) exact_.push_back(a);
+    }
+    sortNames(exact_);
+    for (const auto& [name, place] : exact_) folded_.push_back({lowerAscii(name), place});
+    sortNames(folded_);
+}
+
+const Place* PlaceNames::find(const std::string& name) const {
+    if (const Place* p = lookUp(exact_, name)) return p;
+    return lookUp(folded_, lowerAscii(name));
+}
+
+std::string plainCp437(const std::string& utf8, CharCounts& counts) {
+    std::string out = toCp437(utf8, counts);
+    std::replace(out.begin(), out.end(), '\t', ' ');
+    return out;
+}
+
+std::string hiddenText(const std::string& file, const std::string& keywordCp437) {
+    const auto printable = [](const std::string& s) {
+        return std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+    };
+    if (file.empty() || !printable(file) || file.find(',') != std::string::npos ||
+        file.size() + 4 > format::kKeywordMax)
+        return {};
+    // The viewer adds .lvc only to a name without an extension.
+    const std::string name = file.find('.') == std::string::npos ? file : file + ".lvc";
+    if (keywordCp437.empty() || !printable(keywordCp437)) return name;
+    std::string text = name + ",K=" + keywordCp437;
+    return text.size() <= format::kKeywordMax ? text : name;
+}
+
+LaidText layText(const Document& doc) {
+    LaidText out;
+    const PlaceNames names(doc);
+    LineMaker maker(names, doc.nodes.size(), out);
+    out.nodes.reserve(doc.nodes.size());
+    for (const auto& node : doc.nodes) {
+        LaidNode laid;
+        laid.title = plainCp437(node.name, out.chars).substr(0, format::kKeywordMax);
+        for (const auto& l : node.head) laid.head.push_back(maker.make(l));
+        laid.body.reserve(node.body.size());
+        for (const auto& l : node.body) laid.body.push_back(maker.make(l));
+        out.nodes.push_back(std::move(laid));
+    }
+    return out;
+}
+
+void appendLineSymbols(Symbols& out, const LaidLine& line, const CardOfPlace& cardOf) {
+    TextBuilder b;
+    for (const auto& s : line.spans) {
+        switch (s.kind) {
+        case LaidSpan::Kind::text: b.text(s.text); break;
+        case LaidSpan::Kind::place: b.link(cardOf(s.place), s.text); break;
+        case LaidSpan::Kind::hidden: b.link(kLinkOtherFile, s.text, s.hidden); break;
+        case LaidSpan::Kind::command: b.link(s.command, s.text); break;
+        }
+    }
+    b.lineEnd();
+    const Symbols made = b.symbols();
+    out.insert(out.end(), made.begin(), made.end());
+}
+
+}  // namespace lv::import

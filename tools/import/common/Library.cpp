@@ -1,0 +1,91 @@
+#include "tools/import/common/Library.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "shell/HelpFolders.h"
+#include "tools/common/FileIo.h"
+
+namespace lv::import {
+namespace {
+
+constexpr const char* kStampsFile = "/.import-stamps";
+
+bool isDir(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+std::string libraryDir(const std::string& into, std::string& reason) {
+    if (!into.empty()) return into;
+    // The folder lv looks in after LVPATH, so that `lv NAME` finds what was imported.
+    std::string dir = userHelpFolder();
+    if (dir.empty()) reason = "neither XDG_DATA_HOME nor HOME is set; give --into DIR";
+    return dir;
+}
+
+bool makeDirs(const std::string& dir, std::string& reason) {
+    for (std::size_t at = 1; at <= dir.size(); ++at) {
+        if (at < dir.size() && dir[at] != '/') continue;
+        const std::string part = dir.substr(0, at);
+        if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
+            reason = "cannot make " + part + ": " + std::strerror(errno);
+            return false;
+        }
+    }
+    if (!isDir(dir)) {
+        reason = dir + " is not a folder";
+        return false;
+    }
+    return true;
+}
+
+std::string sourceStamp(const std::vector<std::string>& sources, const std::string& importer) {
+    std::string stamp = importer;
+    for (const auto& s : sources) {
+        struct stat st{};
+        if (::stat(s.c_str(), &st) != 0) return {};
+        stamp += ' ' + s + ':' + std::to_string(st.st_size) + ':' + std::to_string(st.st_mtim.tv_sec) +
+                 '.' + std::to_string(st.st_mtim.tv_nsec);
+    }
+    return stamp;
+}
+
+ImportStamps::ImportStamps(std::string dir) : dir_(std::move(dir)) {
+    std::string text, reason;
+    if (!tool::fileRead(dir_ + kStampsFile, text, reason)) return;  // a first run
+    std::size_t at = 0;
+    while (at < text.size()) {
+        auto end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        const auto tab = line.find('\t');
+        if (tab != std::string::npos) stamps_[line.substr(0, tab)] = line.substr(tab + 1);
+        at = end + 1;
+    }
+}
+
+bool ImportStamps::unchanged(const std::string& cardFile, const std::string& stamp) const {
+    const auto it = stamps_.find(cardFile);
+    struct stat st{};
+    return !stamp.empty() && it != stamps_.end() && it->second == stamp &&
+           ::stat((dir_ + '/' + cardFile).c_str(), &st) == 0;
+}
+
+void ImportStamps::record(const std::string& cardFile, const std::string& stamp) {
+    stamps_[cardFile] = stamp;
+}
+
+void ImportStamps::forget(const std::string& cardFile) { stamps_.erase(cardFile); }
+
+bool ImportStamps::save(std::string& reason) const {
+    std::string text;
+    for (const auto& [file, stamp] : stamps_) text += file + '\t' + stamp + '\n';
+    return tool::fileWriteReplacing(dir_ + kStampsFile, text.data(), text.size(), reason);
+}
+
+}  // namespace lv::import

@@ -1,0 +1,44 @@
+#pragma once
+// The help library: the folder the importers fill and `lv NAME` reads, with a
+// record of what each card file was made from, so that a run imports only what
+// changed since the last one.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace lv::import {
+
+// --into DIR when given, else the user's help library that lv searches
+// ($XDG_DATA_HOME/lanternview, else $HOME/.local/share/lanternview). Empty with a
+// reason when there is no home.
+std::string libraryDir(const std::string& into, std::string& reason);
+
+// Makes dir and its missing parents. False with a reason.
+bool makeDirs(const std::string& dir, std::string& reason);
+
+// The stamp of a card file's sources: each source's path, size and change
+// time, and the importer's version, in one string. Empty when a source cannot
+// be read.
+std::string sourceStamp(const std::vector<std::string>& sources, const std::string& importer);
+
+// The record of the library (the file .import-stamps in it): for each card file
+// the stamp it was made from.
+class ImportStamps {
+public:
+    explicit ImportStamps(std::string dir);
+
+    // Up to date: made from sources with this stamp, and still there.
+    bool unchanged(const std::string& cardFile, const std::string& stamp) const;
+    void record(const std::string& cardFile, const std::string& stamp);
+    void forget(const std::string& cardFile);
+    // False with a reason when the record cannot be written.
+    bool save(std::string& reason) const;
+
+private:
+    std::string dir_;
+    std::map<std::string, std::string> stamps_;
+};
+
+}  // namespace lv::import

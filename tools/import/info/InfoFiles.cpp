@@ -1,0 +1,177 @@
+#include "tools/import/info/InfoFiles.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
+namespace lv::import::info {
+namespace {
+
+const std::vector<std::string> kDefaultPath = {"/usr/share/info", "/usr/local/share/info"};
+
+bool isFile(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool endsWith(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+std::string dropEnd(const std::string& s, const std::string& end) {
+    return endsWith(s, end) ? s.substr(0, s.size() - end.size()) : s;
+}
+
+// find.info-2 and find.info-2.gz are parts of find.info.
+bool isSubfile(const std::string& name) {
+    const std::string base = dropEnd(name, ".gz");
+    const auto dash = base.rfind('-');
+    return dash != std::string::npos && dash + 1 < base.size() &&
+           base.find_first_not_of("0123456789", dash + 1) == std::string::npos &&
+           endsWith(base.substr(0, dash), ".info");
+}
+
+}  // namespace
+
+std::vector<std::string> infoPath() {
+    const char* env = std::getenv("INFOPATH");
+    if (!env || !*env) return kDefaultPath;
+    std::vector<std::string> out;
+    const std::string path = env;
+    std::size_t at = 0;
+    for (;;) {
+        const auto colon = path.find(':', at);
+        const std::string part = path.substr(at, colon == std::string::npos ? std::string::npos : colon - at);
+        if (part.empty()) out.insert(out.end(), kDefaultPath.begin(), kDefaultPath.end());
+        else out.push_back(part);
+        if (colon == std::string::npos) break;
+        at = colon + 1;
+    }
+    return out;
+}
+
+bool readInfoFile(const std::string& path, std::string& out, std::string& reason) {
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        reason = "not a regular file";
+        return false;
+    }
+    // gzread reads a file that is not compressed as it is.
+    gzFile f = ::gzopen(path.c_str(), "rb");
+    if (!f) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    ::gzbuffer(f, 128 * 1024);
+    out.clear();
+    char buf[64 * 1024];
+    for (;;) {
+        const int n = ::gzread(f, buf, sizeof buf);
+        if (n < 0) {
+            int code = 0;
+            const char* what = ::gzerror(f, &code);
+            reason = code == Z_ERRNO ? std::strerror(errno) : std::string("damaged gzip data: ") + what;
+            ::gzclose(f);
+            return false;
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    ::gzclose(f);
+    return true;
+}
+
+std::string findManual(const std::string& name, const std::vector<std::string>& folders) {
+    for (const auto& folder : folders) {
+        for (const char* ext : {".info", ".info.gz", "", ".gz"}) {
+            const std::string path = folder + '/' + name + ext;
+            if (isFile(path)) return path;
+        }
+    }
+    return {};
+}
+
+std::string findSubfile(const std::string& mainFile, const std::string& name) {
+    const auto slash = mainFile.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : mainFile.substr(0, slash);
+    const auto nameSlash = name.rfind('/');
+    const std::string base = nameSlash == std::string::npos ? name : name.substr(nameSlash + 1);
+    for (const char* ext : {"", ".gz"}) {
+        const std::string path = folder + '/' + base + ext;
+        if (isFile(path)) return path;
+    }
+    return {};
+}
+
+std::vector<std::string> manualFiles(const std::string& mainFile) {
+    const auto slash = mainFile.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : mainFile.substr(0, slash);
+    const std::string base = dropEnd(slash == std::string::npos ? mainFile : mainFile.substr(slash + 1), ".gz");
+    std::vector<std::pair<long, std::string>> parts;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+            const std::string n = e->d_name;
+            const std::string stem = dropEnd(n, ".gz");
+            if (stem.size() > base.size() + 1 && stem.compare(0, base.size() + 1, base + "-") == 0 && isSubfile(n))
+                parts.push_back({std::atol(stem.c_str() + base.size() + 1), folder + '/' + n});
+        }
+        ::closedir(d);
+    }
+    std::sort(parts.begin(), parts.end());
+    std::vector<std::string> out{mainFile};
+    for (auto& p : parts) out.push_back(std::move(p.second));
+    return out;
+}
+
+std::string manualName(const std::string& pathOrName) {
+    const auto slash = pathOrName.rfind('/');
+    std::string name = slash == std::string::npos ? pathOrName : pathOrName.substr(slash + 1);
+    name = dropEnd(name, ".gz");
+    return dropEnd(name, ".info");
+}
+
+std::vector<std::string> listManuals(const std::vector<std::string>& folders) {
+    std::vector<std::string> out;
+    std::set<std::string> names;
+    for (const auto& folder : folders) {
+        DIR* d = ::opendir(folder.c_str());
+        if (!d) continue;
+        std::vector<std::string> files;
+        while (const dirent* e = ::readdir(d)) files.push_back(e->d_name);
+        ::closedir(d);
+        std::sort(files.begin(), files.end());
+        for (const auto& f : files) {
+            if (!(endsWith(f, ".info") || endsWith(f, ".info.gz")) || isSubfile(f)) continue;
+            const std::string path = folder + '/' + f;
+            if (isFile(path) && names.insert(manualName(f)).second) out.push_back(path);
+        }
+    }
+    std::sort(out.begin(), out.end(),
+              [](const std::string& a, const std::string& b) { return manualName(a) < manualName(b); });
+    return out;
+}
+
+std::vector<std::string> listDirFiles(const std::vector<std::string>& folders) {
+    std::vector<std::string> out;
+    for (const auto& folder : folders) {
+        for (const char* name : {"dir", "dir.gz"}) {
+            if (isFile(folder + '/' + name)) {
+                out.push_back(folder + '/' + name);
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace lv::import::info
