@@ -99,7 +99,8 @@ std::optional<SearchMatch> searchCard(Viewer& v, const DecodeTable& table, std::
                 return m;
             }
         }
-        if (ended < 0 || n >= 0x7FFF) return std::nullopt;
+        // Lines past the line table cannot be shown, so a match there is none.
+        if (ended < 0 || n + 1 >= static_cast<int>(format::kLinesMax)) return std::nullopt;
     }
 }
 
