@@ -211,6 +211,7 @@ constexpr ViewerKey kViewerKeys[] = {
     {kKeySlash, cmdSearch},
     {kKeyF3, cmdSearchAgain},
     {kKeyI, cmdIndexPrompt},
+    {kKeyF1, cmdHelp},
 };
 
 bool barClaims(const Viewer& v, std::uint16_t key) {

@@ -15,6 +15,7 @@ enum : std::int16_t {
     cmdSearch = -1001,       // /
     cmdSearchAgain = -1002,  // F3
     cmdIndexPrompt = -1003,  // I
+    cmdHelp = -1004,         // F1
 };
 
 // Set when PgUp at the top of a card asks for the previous card, which is then

@@ -111,8 +111,10 @@ std::int16_t chooseOnCard(Viewer& v, std::optional<TextMark>& mark, ViewerJump& 
     }
 }
 
-// A jump of the viewer's own commands, from the card as the user left it.
-void viewerJump(Viewer& v, const ViewerJump& jump, std::optional<TextMark>& mark) {
+// A jump of the viewer's own commands, from the card as the user left it. 0, or the
+// error of loading a card file that leaves nothing to fall back to.
+Status viewerJump(Viewer& v, const ViewerJump& jump, std::optional<TextMark>& mark,
+                  std::int16_t& reload) {
     if (jump.kind == ViewerJump::Kind::match) {
         const SearchMatch& m = jump.match;
         std::uint8_t col = v.pos.col;
@@ -126,7 +128,16 @@ void viewerJump(Viewer& v, const ViewerJump& jump, std::optional<TextMark>& mark
         request.card = kRequestKeepPosition;
         jump.keyword.copy(request.keyword, sizeof request.keyword - 1);
         requestPosition(v, request);
+    } else if (jump.kind == ViewerJump::Kind::file) {
+        StartRequest request;
+        request.flags = kRequestLoadFile;
+        request.card = 1;
+        jump.file.copy(request.file, sizeof request.file - 1);
+        const Status r = requestRun(v, request);
+        if (r < 0) return r;
+        reload = r;
     }
+    return 0;
 }
 
 }  // namespace
@@ -177,7 +188,8 @@ Status navigate(Viewer& v, std::int16_t reload) {
 
         histRecord(*v.hist, v.pos);  // the card as the user left it
         if (isViewerCommand(choice)) {
-            viewerJump(v, jump, mark);
+            const Status r = viewerJump(v, jump, mark, reload);
+            if (r < 0) return r;
             continue;
         }
         const int cardCount = v.hdr.cardCount;
