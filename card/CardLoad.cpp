@@ -19,16 +19,14 @@ void appendLine(Viewer& v, std::uint16_t offset) {
     vstrInsert(v.lines, static_cast<std::int16_t>(v.lines.count), &offset, 1);
 }
 
-// Length of the card header (title included), or -1 when the record has none.
-int cardHeaderLength(const Vstr& data) {
-    if (data.count < format::kCardHeadFixed) return -1;
-    const void* zero = std::memchr(data.data + format::kCardTitle, 0,
-                                   data.count - format::kCardTitle);
-    if (!zero) return -1;
-    return static_cast<int>(static_cast<const std::uint8_t*>(zero) - data.data) + 1;
-}
-
 }  // namespace
+
+int cardHeaderLength(const std::uint8_t* record, std::size_t length) {
+    if (length < format::kCardHeadFixed) return -1;
+    const void* zero = std::memchr(record + format::kCardTitle, 0, length - format::kCardTitle);
+    if (!zero) return -1;
+    return static_cast<int>(static_cast<const std::uint8_t*>(zero) - record) + 1;
+}
 
 LinkEntry linkAt(const Viewer& v, int index) {
     LinkEntry e;
@@ -49,7 +47,7 @@ Status cardLoad(Viewer& v) {
     const Status read = chainReadVstr(v.file, offset, v.cardData);
     if (read < 0) return read;
 
-    const int head = cardHeaderLength(v.cardData);
+    const int head = cardHeaderLength(v.cardData.data, v.cardData.count);
     if (head < 0) {
         v.cardData.count = 0;
         return errDataMismatch;

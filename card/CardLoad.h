@@ -2,6 +2,7 @@
 // Loading the current card into the Viewer: its header taken apart and the line and
 // link tables built by decoding the text once; positioning the Decoder at any line.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/ErrorCodes.h"
@@ -26,6 +27,10 @@ static_assert(sizeof(LinkEntry) == 8);
 // errDataMismatch for a record too short for its header or whose title has no zero.
 // On an error cardData is empty and the tables keep the previous card's values.
 Status cardLoad(Viewer& v);
+
+// Length of a card record's header (its title included), where the encoded text
+// begins; -1 when the record is too short for one or its title has no zero.
+int cardHeaderLength(const std::uint8_t* record, std::size_t length);
 
 // Appends the links of an encoded text to v.links (those past its capacity are
 // dropped) and makes v.lines its line table (the first 256 line starts).

@@ -6,6 +6,7 @@
 #include "card/CardLoad.h"
 #include "card/CardShow.h"
 #include "cardfile/LinkCommand.h"
+#include "card/Highlight.h"
 #include "screen/Keyboard.h"
 #include "screen/Viewport.h"
 #include "screen/Window.h"
@@ -192,6 +193,39 @@ int hotKeyLink(const Viewer& v, std::uint16_t key) {
     return -1;
 }
 
+struct ViewerKey {
+    std::uint16_t code;
+    std::int16_t command;
+};
+
+// Keys of the viewer beyond the table above. Each acts only when no hot key of the
+// button bar has its scan code, so a card file keeps the meaning it gives a key.
+constexpr ViewerKey kViewerKeys[] = {
+    {kKeySlash, cmdSearch},
+    {kKeyF3, cmdSearchAgain},
+    {kKeyI, cmdIndexPrompt},
+    {kKeyF1, cmdHelp},
+};
+
+bool barClaims(const Viewer& v, std::uint16_t key) {
+    if (v.bar.count < 2) return false;
+    const std::uint8_t scan = static_cast<std::uint8_t>(key >> 8);
+    for (int i = 0; i < v.bar.data[0] && 1 + i < v.bar.count; ++i) {
+        if (v.bar.data[1 + i] == scan) return true;
+    }
+    return false;
+}
+
+std::optional<std::int16_t> viewerKey(const Viewer& v, std::uint16_t key) {
+    for (const ViewerKey& k : kViewerKeys) {
+        if (k.code == key) {
+            if (barClaims(v, key)) return std::nullopt;
+            return k.command;
+        }
+    }
+    return std::nullopt;
+}
+
 const KeyAction* findKey(std::uint16_t key) {
     for (const KeyAction& k : kKeyTable) {
         if (k.code == key) return &k;
@@ -234,7 +268,8 @@ void linkPaint(Viewer& v, std::int16_t i, std::uint8_t attr) {
             static_cast<std::uint16_t>(len), false);
 }
 
-std::int16_t selectLink(Viewer& v, std::int16_t start) {
+std::int16_t selectLink(Viewer& v, std::int16_t start, const TextMark* mark,
+                        std::int16_t* selected) {
     const int n = linkCount(v);
     int cur = start;
     if (n > 0 && !linkVisible(v, static_cast<std::int16_t>(cur))) cur = v.hdr.fallbackLink;
@@ -242,14 +277,24 @@ std::int16_t selectLink(Viewer& v, std::int16_t start) {
     std::optional<std::int16_t> result;
     while (!result) {
         linkPaint(v, static_cast<std::int16_t>(cur), windowColour(v, kColSelected));
+        MarkedCells marked;
+        if (mark) marked = markPaint(v, *mark);
         vpSetCursor(0, 0);
         const std::uint16_t key = keyWait(1);
+        if (mark) {
+            markRestore(marked);
+            mark = nullptr;
+        }
         if (n != 0) linkPaint(v, static_cast<std::int16_t>(cur), windowColour(v, kColLink));
 
         const KeyAction* k = findKey(key);
         if (!k) {
             const int hot = hotKeyLink(v, key);
-            if (hot >= 0) result = static_cast<std::int16_t>(hot);
+            if (hot >= 0) {
+                result = static_cast<std::int16_t>(hot);
+            } else {
+                result = viewerKey(v, key);
+            }
             continue;
         }
         switch (k->act) {
@@ -276,6 +321,7 @@ std::int16_t selectLink(Viewer& v, std::int16_t start) {
         case Act::pageDown: result = pageDown(v); break;
         }
     }
+    if (selected) *selected = static_cast<std::int16_t>(cur);
     return *result;
 }
 

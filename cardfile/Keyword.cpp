@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "cardfile/ByteOrder.h"
 #include "cardfile/Chain.h"
@@ -38,7 +40,42 @@ struct Node {
     }
 };
 
+// Deeper than any tree of the most keywords a file holds; a deeper one is damaged.
+constexpr int kKeywordTreeDepthMax = 32;
+
+// In order: each entry's keyword, then the keywords of its child. Each must sort after
+// the one before it, which also stops a child that leads back up the tree.
+Status listNode(RecFile& f, std::int32_t offset, int depth, std::vector<std::string>& out) {
+    if (depth > kKeywordTreeDepthMax) return errDataMismatch;
+    std::uint8_t bytes[kKeywordNodeMax];
+    Node node{bytes, 0, 0};
+    const Status st = chainRead(f, offset, bytes, sizeof bytes, node.length);
+    if (st < 0) return st;
+    if (node.length < kKwEntries) return errDataMismatch;
+    node.n = getI16(bytes + kKwCount);
+    if (node.n < 0 || node.stringArea() > node.length) return errDataMismatch;
+    for (std::int16_t i = 0; i < node.n; ++i) {
+        const std::uint8_t* word = node.keyword(i);
+        if (!word) return errDataMismatch;
+        if (!out.empty() && keywordCompare(out.back(), text(word)) >= 0) return errDataMismatch;
+        out.emplace_back(text(word));
+        const std::int32_t child = getI32(node.entry(i) + kKwEntChild);
+        if (child != 0) {
+            const Status r = listNode(f, child, depth + 1, out);
+            if (r < 0) return r;
+        }
+    }
+    return errOk;
+}
+
 }  // namespace
+
+Status keywordList(RecFile& file, std::vector<std::string>& out) {
+    out.clear();
+    const std::int32_t root = file.header.keywordRoot;
+    if (root == 0) return errOk;
+    return listNode(file, root, 0, out);
+}
 
 int keywordCompare(std::string_view a, std::string_view b) {
     auto fold = [](char c) {

@@ -39,6 +39,8 @@ constexpr std::uint16_t esc = kKeyEsc, backspace = kKeyBackspace, tab = kKeyTab,
                         pad9 = kKeyPad9;
 constexpr std::uint16_t q = 0x1071, e = 0x1265, p = 0x1970, h = 0x2368, n = 0x316E;
 constexpr std::uint16_t f1 = 0x3B00, altA = 0x1E00, altB = 0x3000, altI = 0x1700;
+constexpr std::uint16_t slash = kKeySlash, f3 = kKeyF3, i = 0x1769, t = 0x1474, w = 0x1177,
+                        z = 0x2C7A;
 }  // namespace key
 
 // Scripts for the whole viewer; Alt-X is left out so that every run must end
@@ -54,6 +56,9 @@ inline const std::vector<std::vector<std::uint16_t>>& keyScripts() {
          pgDn, pgUp, pgUp, enter},
         {enter, p, n, p, down, down, down, right, right, right, right, pad2, pad2, pad6, pad6, pad8,
          pad4, up, up, up, shiftTab, backspace, enter, n, n, p, enter, pad9, pad9, enter},
+        // Search, repeated and failing, and the index prompt.
+        {slash, t, e, enter, f3, f3, slash, enter, tab, enter, p, slash, z, z, backspace, enter,
+         space, i, w, tab, down, down, enter, p, i, z, enter, esc, n, f3},
     };
     return scripts;
 }

@@ -31,6 +31,11 @@ constexpr std::uint16_t kKeyDown = 0x5000;
 constexpr std::uint16_t kKeyPad2 = 0x5032;
 constexpr std::uint16_t kKeyPgDn = 0x5100;
 constexpr std::uint16_t kKeyPad3 = 0x5133;
+// Keys beyond the seed's table.
+constexpr std::uint16_t kKeyI = 0x1749;
+constexpr std::uint16_t kKeySlash = 0x352F;
+constexpr std::uint16_t kKeyF1 = 0x3B00;
+constexpr std::uint16_t kKeyF3 = 0x3D00;
 
 // Waits for the next keystroke; upper nonzero turns a to z in the low byte into A to Z.
 std::uint16_t keyWait(std::int16_t upper);

@@ -11,6 +11,7 @@
 #include "shell/CommandLine.h"
 #include "shell/ConfigBlock.h"
 #include "shell/Errors.h"
+#include "shell/Search.h"
 #include "shell/Start.h"
 #include "viewer/CardFile.h"
 #include "viewer/Viewer.h"
@@ -41,6 +42,7 @@ void viewerGlobalsReset() {
     cardFileReset();
     decodeReset();
     selectReset();
+    searchReset();
     viewerReset(viewer);
 }
 

@@ -1,9 +1,11 @@
 #include "shell/Navigate.h"
 
 #include <cstring>
+#include <optional>
 
 #include "card/CardLoad.h"
 #include "card/CardShow.h"
+#include "card/Highlight.h"
 #include "card/LinkText.h"
 #include "card/Select.h"
 #include "cardfile/CardWindow.h"
@@ -18,6 +20,7 @@
 #include "shell/StartRequest.h"
 #include "viewer/History.h"
 #include "viewer/Viewer.h"
+#include "shell/ViewerCommands.h"
 
 namespace lv {
 
@@ -98,11 +101,54 @@ Status linkIntoFile(Viewer& v, const LinkEntry& link, bool barLink, std::int16_t
     return 0;
 }
 
+// Lets the user choose on the card shown. The viewer's own prompts run from here, and
+// those that lead nowhere come back to the same card and selection.
+std::int16_t chooseOnCard(Viewer& v, std::optional<TextMark>& mark, ViewerJump& jump) {
+    std::int16_t selected = v.pos.link;
+    for (;;) {
+        const std::int16_t choice = selectLink(v, selected, mark ? &*mark : nullptr, &selected);
+        mark.reset();
+        if (!isViewerCommand(choice)) return choice;
+        jump = viewerCommand(v, choice);
+        if (jump.kind != ViewerJump::Kind::stay) return choice;
+    }
+}
+
+// A jump of the viewer's own commands, from the card as the user left it. 0, or the
+// error of loading a card file that leaves nothing to fall back to.
+Status viewerJump(Viewer& v, const ViewerJump& jump, std::optional<TextMark>& mark,
+                  std::int16_t& reload) {
+    if (jump.kind == ViewerJump::Kind::match) {
+        const SearchMatch& m = jump.match;
+        std::uint8_t col = v.pos.col;
+        std::uint8_t row = v.pos.row;
+        searchScroll(v, m, col, row);
+        posSet(v.pos, static_cast<std::int16_t>(m.at.card), 0, col, row, v.path);
+        mark = TextMark{m.at.line, m.at.col, m.length};
+    } else if (jump.kind == ViewerJump::Kind::keyword) {
+        StartRequest request;
+        request.flags = kRequestKeyword;
+        request.card = kRequestKeepPosition;
+        jump.keyword.copy(request.keyword, sizeof request.keyword - 1);
+        requestPosition(v, request);
+    } else if (jump.kind == ViewerJump::Kind::file) {
+        StartRequest request;
+        request.flags = kRequestLoadFile;
+        request.card = 1;
+        jump.file.copy(request.file, sizeof request.file - 1);
+        const Status r = requestRun(v, request);
+        if (r < 0) return r;
+        reload = r;
+    }
+    return 0;
+}
+
 }  // namespace
 
 Status navigate(Viewer& v, std::int16_t reload) {
     bool quit = false;
     v.hist->keepLink = 0;
+    std::optional<TextMark> mark;  // a search match, shown until the next key
     while (!quit) {
         const Status shown = showCard(v, reload);
         if (shown < 0) return shown;
@@ -118,7 +164,8 @@ Status navigate(Viewer& v, std::int16_t reload) {
         histRecord(*v.hist, v.pos);  // the card as shown
         v.hist->keepLink = 0;
 
-        const std::int16_t choice = selectLink(v, v.pos.link);
+        ViewerJump jump;
+        const std::int16_t choice = chooseOnCard(v, mark, jump);
         v.winX = v.cardWin->outer.left;
         v.winY = v.cardWin->outer.top;
         v.pos.col = toByte(v.scrollX);
@@ -143,6 +190,11 @@ Status navigate(Viewer& v, std::int16_t reload) {
         }
 
         histRecord(*v.hist, v.pos);  // the card as the user left it
+        if (isViewerCommand(choice)) {
+            const Status r = viewerJump(v, jump, mark, reload);
+            if (r < 0) return r;
+            continue;
+        }
         const int cardCount = v.hdr.cardCount;
         switch (code) {
         case cmdQuit:

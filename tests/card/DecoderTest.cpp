@@ -135,3 +135,58 @@ TEST_F(DecoderTest, TreeThatLoopsEndsWithTheData) {
 
 }  // namespace
 }  // namespace lv
+
+namespace lv {
+namespace {
+
+// Symbols, ends, aligns and the byte reached, step by step, with or without a table.
+std::vector<int> trace(const std::vector<std::uint8_t>& data, const std::vector<std::uint8_t>& t,
+                       const DecodeTable* table) {
+    const auto treeBytes = static_cast<std::uint16_t>(t.size());
+    const auto length = static_cast<std::uint16_t>(data.size());
+    if (table) {
+        decodeStartTable(data.data(), t.data(), treeBytes, length, *table);
+    } else {
+        decodeStart(data.data(), t.data(), treeBytes, length);
+    }
+    std::vector<int> out;
+    for (int step = 0; step < 4 * static_cast<int>(data.size()) * 8 + 4; ++step) {
+        const int s = decodeNext();
+        out.push_back(s);
+        out.push_back(static_cast<int>(decoder.src - data.data()));
+        if (s == 10) decodeAlign();
+        if (s < 0) break;
+    }
+    return out;
+}
+
+// Random trees, damaged ones among them (children outside the tree, loops, codes
+// longer than a byte), and random data: the table changes nothing a reader sees.
+TEST(DecodeTableTest, GivesExactlyWhatTheBitByBitWalkGives) {
+    std::uint32_t seed = 12345;
+    const auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 400; ++round) {
+        const int nodes = 1 + static_cast<int>(next() % 40);
+        std::vector<std::uint8_t> t;
+        for (int n = 0; n < 2 * nodes; ++n) {
+            const unsigned r = next();
+            // Mostly a leaf or a deeper node; now and then a node outside the tree.
+            std::uint16_t v = r % 3 == 0 ? static_cast<std::uint16_t>(0x100 | (r >> 4 & 0xFF))
+                                         : static_cast<std::uint16_t>((r >> 4) % (nodes + 2));
+            if (round % 5 == 0 && v < 0x100) v = static_cast<std::uint16_t>(n / 2 + 1);  // deep chains
+            t.push_back(static_cast<std::uint8_t>(v));
+            t.push_back(static_cast<std::uint8_t>(v >> 8));
+        }
+        std::vector<std::uint8_t> data(next() % 24);
+        for (auto& b : data) b = static_cast<std::uint8_t>(next());
+        DecodeTable table;
+        decodeTableBuild(table, t.data(), static_cast<std::uint16_t>(t.size()));
+        ASSERT_EQ(trace(data, t, &table), trace(data, t, nullptr)) << "round " << round;
+    }
+}
+
+}  // namespace
+}  // namespace lv

@@ -207,7 +207,7 @@ TEST_F(SelectTest, HotKeysChooseButtonBarLinksAndTableKeysAreNeverHotKeys) {
     EXPECT_EQ(run(2, {kAltA}), 0);
     EXPECT_EQ(run(2, {kAltB}), 1);
     // A character code makes it no hot key; other keys are ignored.
-    EXPECT_EQ(run(2, {0x1E61, 0x3B00, kKeyEnter}), 2);
+    EXPECT_EQ(run(2, {0x1E61, 0x3C00, kKeyEnter}), 2);
     EXPECT_EQ(run(2, {kKeyAltX}), -6);
 
     // Only the first links of a short hot-key list have hot keys, and a key of

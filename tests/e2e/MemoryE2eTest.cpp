@@ -27,6 +27,7 @@ constexpr bool kSanitized = false;
 constexpr int kLimitFrom = 4000;
 constexpr int kLimitTo = 24000;
 constexpr int kLimitStep = 250;
+constexpr int kLoaderStep = 10;   // finer than the band where lv itself runs short
 
 class MemoryE2e : public ::testing::Test {
 protected:
@@ -45,6 +46,15 @@ struct Outcomes {
     int outOfMemory = 0;
 };
 
+// The loader gave up before the program ran: status 127, which neither program
+// gives, with "error while loading shared libraries" while it maps them, or its
+// bare "out of memory" when it runs short a little later (how far it gets
+// depends on the program's size).
+bool notLoaded(int status, const std::string& err) {
+    return status == 127 && (err.find("error while loading shared libraries") != std::string::npos ||
+                             err.find("out of memory") != std::string::npos);
+}
+
 TEST_F(MemoryE2e, LvtoolEndsWithItsMessageAndStatusOne) {
     const std::string dir = shell("mktemp -d /tmp/lv-memory-XXXXXX | tr -d '\\n'");
     const std::string program = dir + "/lv";
@@ -57,7 +67,7 @@ TEST_F(MemoryE2e, LvtoolEndsWithItsMessageAndStatusOne) {
                       " config " + quote(program) + " history=" + std::to_string(2 + limit % 100) +
                       " 2>&1 >/dev/null)",
                   &status);
-        if (status == 127 && err.find("error while loading shared libraries") != std::string::npos) {
+        if (notLoaded(status, err)) {
             ++seen.notLoaded;
         } else if (status == 0 && err.empty()) {
             ++seen.done;
@@ -78,12 +88,19 @@ TEST_F(MemoryE2e, LvEndsWithNotEnoughMemoryAndTheTerminalRestored) {
     std::string error;
     const std::string dir = cardFolder("lv-e2e-memory", "cards", "@card one\nCard one.\n", error);
     ASSERT_FALSE(dir.empty()) << error;
-    const std::string script = "for v in $(seq " + std::to_string(kLimitFrom) + " " +
-                               std::to_string(kLimitStep) + " " + std::to_string(kLimitTo) +
-                               "); do (ulimit -v $v; exec " + quote(LV_PROGRAM) + " " +
-                               quote(dir + "/cards.lvc") + ") 2>" + quote(dir) +
-                               "/err; echo \"$v $? $(tr '\\n\\r' '||' < " + quote(dir) + "/err)\" >> " +
-                               quote(dir) + "/results; done; touch " + quote(dir) + "/finished; sleep 30";
+    // The limits where lv itself runs short lie in a narrow band just above those where
+    // the loader gives up, and where the band lies moves with the program's size: so
+    // the limit climbs in small steps until the loader no longer gives up, then on.
+    const std::string run = "(ulimit -v $v; exec " + quote(LV_PROGRAM) + " " +
+                            quote(dir + "/cards.lvc") + ") 2>" + quote(dir) +
+                            "/err; s=$?; echo \"$v $s $(tr '\\n\\r' '||' < " + quote(dir) +
+                            "/err)\" >> " + quote(dir) + "/results; ";
+    const std::string script =
+        "v=" + std::to_string(kLimitFrom) + "; while [ $v -le " + std::to_string(kLimitTo) +
+        " ]; do " + run + "[ $s -ne 127 ] && break; v=$((v + " + std::to_string(kLoaderStep) +
+        ")); done; for v in $(seq $((v + " + std::to_string(kLimitStep) + ")) " +
+        std::to_string(kLimitStep) + " " + std::to_string(kLimitTo) + "); do " + run +
+        "done; touch " + quote(dir) + "/finished; sleep 30";
     Tmux t(script);
     // Every run that gets to show its card is ended with Esc.
     const std::string finished = dir + "/finished";
@@ -97,7 +114,7 @@ TEST_F(MemoryE2e, LvEndsWithNotEnoughMemoryAndTheTerminalRestored) {
     int status = 0;
     std::string err;
     while (results >> limit >> status && std::getline(results, err)) {
-        if (status == 127 && err.find("error while loading shared libraries") != std::string::npos) {
+        if (notLoaded(status, err)) {
             ++seen.notLoaded;
         } else if (status == 0 && err == " ") {
             ++seen.done;

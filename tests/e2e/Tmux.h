@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lv::e2e {
@@ -20,6 +21,9 @@ void useTestEnvironment();
 // the lvtool of this build. The folder, or "" with lvtool's output in error.
 std::string cardFolder(const std::string& prefix, const std::string& name,
                        const std::string& source, std::string& error);
+
+// Column (in characters) and row of text in what Tmux::screen gives, or -1.
+std::pair<int, int> find(const std::string& screen, const std::string& text);
 
 // Character and attribute of a cell in what Tmux::cells gives.
 inline int charAt(const std::vector<std::uint8_t>& cells, int x, int y) { return cells[(y * 80 + x) * 2]; }

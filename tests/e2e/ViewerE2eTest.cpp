@@ -71,28 +71,6 @@ bool hasLine(const std::string& screen, const std::string& line) {
     return false;
 }
 
-// Column and row of text on the screen, or -1.
-std::pair<int, int> find(const std::string& screen, const std::string& text) {
-    int row = 0;
-    std::size_t start = 0;
-    while (start <= screen.size()) {
-        std::size_t end = screen.find('\n', start);
-        if (end == std::string::npos) end = screen.size();
-        const std::string line = screen.substr(start, end - start);
-        const std::size_t at = line.find(text);
-        if (at != std::string::npos) {
-            // Columns count characters, not bytes.
-            int col = 0;
-            for (std::size_t i = 0; i < at; ++i)
-                if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) ++col;
-            return {col, row};
-        }
-        ++row;
-        start = end + 1;
-    }
-    return {-1, -1};
-}
-
 TEST_F(ViewerE2e, CardIsShownWithFrameTitleNumberBarAndSeparator) {
     Tmux t("exec " + lv());
     ASSERT_TRUE(t.waitFor("Welcome to the first card."));

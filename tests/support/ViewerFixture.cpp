@@ -69,7 +69,12 @@ std::string ViewerFixture::writeCard(const CardFileSpec& fileSpec, const std::st
 
 int ViewerFixture::run(const std::vector<std::string>& args,
                        std::initializer_list<std::uint16_t> script) {
-    machine.pushKeys(script);
+    return run(args, std::vector<std::uint16_t>(script));
+}
+
+int ViewerFixture::run(const std::vector<std::string>& args,
+                       const std::vector<std::uint16_t>& script) {
+    for (const std::uint16_t key : script) machine.pushKeys({key});
     std::vector<std::string> words{"lv"};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;

@@ -27,6 +27,7 @@ constexpr std::uint16_t e = 0x1265;
 constexpr std::uint16_t p = 0x1970;
 constexpr std::uint16_t n = 0x316E;
 constexpr std::uint16_t h = 0x2368;
+constexpr std::uint16_t i = 0x1769;
 }  // namespace keys
 
 // The displayed page and the cursor at one moment.
@@ -75,6 +76,7 @@ protected:
 
     // Runs lvMain with "lv" and args on the key script; returns the exit status.
     int run(const std::vector<std::string>& args, std::initializer_list<std::uint16_t> script);
+    int run(const std::vector<std::string>& args, const std::vector<std::uint16_t>& script);
 
     // The screen now, and at key i of the script.
     Screen now() const { return machine.screen(); }

@@ -1,0 +1,113 @@
+// Searching the largest card file (4096 cards) for a text it does not hold, so
+// every card is read and decoded, and the index prompt over its 4096 keywords:
+// reading them all when the prompt opens, and narrowing them for one keystroke.
+//
+//   cmake --build build --target bench_search && build/bench/bench_search
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <stdlib.h>
+#include <string>
+#include <vector>
+
+#include "bench/FourThousandCards.h"
+#include "viewer/CardFile.h"
+#include "cardfile/Keyword.h"
+#include "pc/MemoryPc.h"
+#include "shell/IndexPrompt.h"
+#include "shell/Main.h"
+#include "shell/Search.h"
+#include "shell/Start.h"
+#include "viewer/Viewer.h"
+#include "tools/source/Build.h"
+#include "tools/common/Diagnostics.h"
+
+namespace {
+
+// The viewer on a MemoryPc with the 4096-card file loaded and open.
+struct LoadedViewer {
+    lv::MemoryPc machine;
+    std::string dir;
+    std::string path;
+    bool ok = false;
+
+    LoadedViewer() {
+        char folder[] = "/tmp/lv-bench-XXXXXX";
+        if (!mkdtemp(folder)) return;
+        dir = folder;
+        path = dir + "/cards.lvc";
+        lv::tool::Diagnostics diag("bench");
+        const auto built = lv::tool::buildCardFile(lv::bench::fourThousandCards(), "bench", diag);
+        if (!built) return;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(built->layout.image.data()),
+                   static_cast<std::streamsize>(built->layout.image.size()));
+        lv::installPc(machine);
+        lv::viewerGlobalsReset();
+        ok = lv::viewerStart(lv::viewer, path.c_str(), 25, 0) == 1 &&
+             lv::cardFileReopen(lv::viewer) >= 0;
+    }
+    ~LoadedViewer() {
+        lv::viewerGlobalsReset();
+        std::remove(path.c_str());
+        std::remove(dir.c_str());
+    }
+};
+
+LoadedViewer& loaded() {
+    static LoadedViewer v;
+    return v;
+}
+
+void BM_SearchEveryCard(benchmark::State& state) {
+    if (!loaded().ok) {
+        state.SkipWithError("the card file does not load");
+        return;
+    }
+    const char* text = state.range(0) ? "Nowhere" : "nowhere";
+    for (auto _ : state) {
+        const auto m = lv::searchFile(lv::viewer, text, {});
+        if (m) state.SkipWithError("found a text the file does not hold");
+    }
+    state.counters["cards"] = lv::viewer.hdr.cardCount;
+}
+BENCHMARK(BM_SearchEveryCard)->Arg(0)->ArgName("ignoring_case")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchEveryCard)->Arg(1)->ArgName("exact_case")->Unit(benchmark::kMillisecond);
+
+void BM_IndexReadKeywords(benchmark::State& state) {
+    if (!loaded().ok) {
+        state.SkipWithError("the card file does not load");
+        return;
+    }
+    std::vector<std::string> words;
+    for (auto _ : state) {
+        if (lv::keywordList(lv::viewer.file, words) < 0) state.SkipWithError("the index does not read");
+    }
+    state.counters["keywords"] = static_cast<double>(words.size());
+}
+BENCHMARK(BM_IndexReadKeywords)->Unit(benchmark::kMillisecond);
+
+// One keystroke: "wo" holds every keyword as a prefix, "d40" some as a substring.
+void BM_IndexNarrow(benchmark::State& state) {
+    if (!loaded().ok) {
+        state.SkipWithError("the card file does not load");
+        return;
+    }
+    std::vector<std::string> words;
+    lv::keywordList(lv::viewer.file, words);
+    const char* typed = state.range(0) ? "d40" : "wo";
+    std::vector<int> matches;
+    for (auto _ : state) {
+        lv::indexNarrow(words, typed, matches);
+        benchmark::DoNotOptimize(matches.data());
+    }
+    state.counters["matches"] = static_cast<double>(matches.size());
+}
+BENCHMARK(BM_IndexNarrow)->Arg(0)->ArgName("prefix")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IndexNarrow)->Arg(1)->ArgName("substring")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

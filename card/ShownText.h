@@ -1,0 +1,15 @@
+#pragma once
+// A card text as the user sees it, line by line: the characters of plain text and
+// of links, without the link marks, their targets and their hidden texts.
+
+#include <cstdint>
+#include <string>
+
+namespace lv {
+
+// Reads the next line from the Decoder (started over an encoded text) into line,
+// replacing what it held. 10 when the line ended with a line end, -1 when the text
+// ended with it (the last line, possibly empty).
+std::int16_t readShownLine(std::string& line);
+
+}  // namespace lv

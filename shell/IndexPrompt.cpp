@@ -1,0 +1,159 @@
+#include "shell/IndexPrompt.h"
+
+#include <algorithm>
+
+#include "cardfile/Keyword.h"
+#include "screen/Keyboard.h"
+#include "screen/Video.h"
+#include "screen/Window.h"
+#include "shell/Prompt.h"
+#include "viewer/Viewer.h"
+
+namespace lv {
+
+namespace {
+
+constexpr int kListRowsMax = 8;
+constexpr std::uint8_t kBlank = 0x20;
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool sameLetter(char a, char b) { return upper(a) == upper(b); }
+
+bool beginsWith(std::string_view word, std::string_view typed) {
+    return word.size() >= typed.size() &&
+           std::equal(typed.begin(), typed.end(), word.begin(), sameLetter);
+}
+
+bool holds(std::string_view word, std::string_view typed) {
+    return std::search(word.begin(), word.end(), typed.begin(), typed.end(), sameLetter) !=
+           word.end();
+}
+
+// The list of matches above the prompt line, the chosen one in the selected colour.
+struct KeywordList {
+    Window* win = nullptr;
+    int rows = 0;
+    int first = 0;    // match shown on the top row
+    int chosen = 0;
+};
+
+void openList(KeywordList& list, const Viewer& v) {
+    const Rect& in = v.cardWin->inner;
+    list.rows = std::min(kListRowsMax, in.height - 3);
+    if (list.rows < 1) return;
+    const std::uint16_t style = frameStyle(*v.cardWin) ? frameStyle(*v.cardWin) : 1;
+    list.win = winOpen(in.left, static_cast<std::int16_t>(in.bottom - list.rows - 2), in.width,
+                       static_cast<std::int16_t>(list.rows + 2), "Keywords",
+                       static_cast<std::uint16_t>(style | kSaveUnder), v.cardWin->colours);
+}
+
+void drawList(KeywordList& list, const std::vector<std::string>& keywords,
+              const std::vector<int>& matches) {
+    if (!list.win) return;
+    const Rect& in = list.win->inner;
+    list.first = std::clamp(list.first, std::max(0, list.chosen - list.rows + 1), list.chosen);
+    const std::uint8_t plain = list.win->colours[kColText];
+    for (int r = 0; r < list.rows; ++r) {
+        const int m = list.first + r;
+        std::string_view text;
+        std::uint8_t attr = plain;
+        if (m < static_cast<int>(matches.size())) {
+            text = keywords[static_cast<std::size_t>(matches[static_cast<std::size_t>(m)])];
+            if (m == list.chosen) attr = list.win->colours[kColSelected];
+        } else if (r == 0) {
+            text = "(no keyword holds this text)";
+        }
+        std::uint8_t* cell = vidCell(in.left, in.top + r);
+        vidFill(cell, kBlank, attr, in.width);
+        const auto n = static_cast<std::uint16_t>(std::min<std::size_t>(text.size(), in.width));
+        vidPutText(cell, text.data(), attr, n);
+    }
+}
+
+}  // namespace
+
+void indexNarrow(const std::vector<std::string>& keywords, std::string_view typed,
+                 std::vector<int>& out) {
+    out.clear();
+    for (std::size_t i = 0; i < keywords.size(); ++i)
+        if (beginsWith(keywords[i], typed)) out.push_back(static_cast<int>(i));
+    for (std::size_t i = 0; i < keywords.size(); ++i)
+        if (!beginsWith(keywords[i], typed) && holds(keywords[i], typed))
+            out.push_back(static_cast<int>(i));
+}
+
+std::string indexComplete(const std::vector<std::string>& keywords, std::string_view typed) {
+    const std::string* first = nullptr;
+    std::size_t shared = 0;
+    for (const std::string& w : keywords) {
+        if (!beginsWith(w, typed)) continue;
+        if (!first) {
+            first = &w;
+            shared = w.size();
+            continue;
+        }
+        std::size_t n = 0;
+        while (n < shared && n < w.size() && sameLetter((*first)[n], w[n])) ++n;
+        shared = n;
+    }
+    if (!first) return std::string(typed);
+    return first->substr(0, shared);
+}
+
+bool indexPrompt(Viewer& v, std::string& keyword) {
+    std::vector<std::string> keywords;
+    const Status listed = keywordList(v.file, keywords);
+    KeywordList list;
+    if (!keywords.empty()) openList(list, v);
+    Prompt p;
+    if (!promptOpen(p, v, "Index: ")) {
+        if (list.win) winClose(list.win);
+        return false;
+    }
+    if (keywords.empty()) {
+        promptTell(p, listed < 0 ? "The keyword index cannot be read"
+                                 : "This card file has no keyword index");
+        promptClose(p);
+        return false;
+    }
+
+    std::vector<int> matches;
+    indexNarrow(keywords, p.text, matches);
+    bool chosen = false;
+    for (bool done = false; !done;) {
+        drawList(list, keywords, matches);
+        promptDraw(p);
+        const std::uint16_t key = keyWait(0);
+        const int count = static_cast<int>(matches.size());
+        switch (promptEdit(p, key)) {
+        case PromptEdit::accepted:
+            if (count > 0) {
+                keyword = keywords[static_cast<std::size_t>(matches[static_cast<std::size_t>(list.chosen)])];
+                chosen = true;
+                done = true;
+            }
+            continue;
+        case PromptEdit::cancelled: done = true; continue;
+        case PromptEdit::changed: break;
+        case PromptEdit::unused:
+            if (key == kKeyTab) {
+                p.text = indexComplete(keywords, p.text).substr(0, kPromptTextMax);
+                break;
+            }
+            if (key == kKeyUp) list.chosen = std::max(list.chosen - 1, 0);
+            if (key == kKeyDown) list.chosen = std::max(std::min(list.chosen + 1, count - 1), 0);
+            if (key == kKeyPgUp) list.chosen = std::max(list.chosen - list.rows, 0);
+            if (key == kKeyPgDn) list.chosen = std::max(std::min(list.chosen + list.rows, count - 1), 0);
+            continue;
+        }
+        indexNarrow(keywords, p.text, matches);
+        list.chosen = 0;
+        list.first = 0;
+    }
+    promptClose(p);
+    if (list.win) winClose(list.win);
+    return chosen;
+}
+
+}  // namespace lv

@@ -1,0 +1,27 @@
+#pragma once
+// The index prompt: the keywords of the loaded card file, narrowed while the user
+// types, one of them chosen with the arrow keys, completed with Tab.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lv {
+
+struct Viewer;
+
+// The keywords that hold typed, a-z taken as A-Z as keywords compare: first those
+// that begin with it, then the others, each group in the order given. Indexes into
+// keywords; every keyword when typed is empty.
+void indexNarrow(const std::vector<std::string>& keywords, std::string_view typed,
+                 std::vector<int>& out);
+
+// What Tab makes of typed: the longest beginning shared by every keyword that begins
+// with typed (spelt as the first of them), or typed itself when none does.
+std::string indexComplete(const std::vector<std::string>& keywords, std::string_view typed);
+
+// Runs the prompt over the card window. True with the chosen keyword in keyword;
+// false when the user cancelled or the file has no keywords (which it says).
+bool indexPrompt(Viewer& v, std::string& keyword);
+
+}  // namespace lv

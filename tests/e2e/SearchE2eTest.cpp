@@ -1,0 +1,73 @@
+// Searching with / and F3 in the real lv, as a user types it.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Tmux.h"
+
+namespace lv::e2e {
+namespace {
+
+class SearchE2e : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        useTestEnvironment();
+        std::string source = "@title Search E2E\n@size 60 x 10\n"
+                             "@card first\nThe first card, with nothing to find.\n"
+                             "@card second\n";
+        for (int i = 1; i <= 30; ++i)
+            source += i == 25 ? "The hidden Treasure is here.\n" : "Filler line " + std::to_string(i) + "\n";
+        source += "@card third\nAnother treasure, on the third card.\n";
+        std::string error;
+        dir = cardFolder("lv-e2e-search", "search", source, error);
+        ASSERT_FALSE(dir.empty()) << error;
+    }
+    static void TearDownTestSuite() { shell("rm -rf " + quote(dir)); }
+
+    void SetUp() override {
+        if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    }
+
+    static std::string dir;
+};
+std::string SearchE2e::dir;
+
+// Typed one character at a time, blanks as Space.
+std::string typed(const std::string& text) {
+    std::string keys;
+    for (const char c : text) {
+        if (!keys.empty()) keys += ' ';
+        keys += c == ' ' ? std::string("Space") : std::string(1, c);
+    }
+    return keys;
+}
+
+TEST_F(SearchE2e, SlashFindsScrollsHighlightsRepeatsAndSaysWhenNothingIsFound) {
+    Tmux t("exec " + std::string(LV_PROGRAM) + " " + dir + "/search.lvc");
+    ASSERT_TRUE(t.waitFor("nothing to find"));
+
+    t.keys("/ " + typed("treasure") + " Enter");
+    ASSERT_TRUE(t.waitFor("The hidden Treasure is here."));   // line 25 of 30, scrolled into view
+    const auto at = find(t.screen(), "Treasure");
+    const auto cells = t.cells();
+    const int text = attrAt(cells, at.first - 2, at.second);
+    EXPECT_NE(attrAt(cells, at.first, at.second), text) << "the match is highlighted";
+    EXPECT_EQ(attrAt(cells, at.first + 8, at.second), text);
+
+    t.keys("F3");
+    ASSERT_TRUE(t.waitFor("Another treasure"));
+    t.keys("/ " + typed("no such words") + " Enter");
+    ASSERT_TRUE(t.waitFor("Not found: no such words"));
+    t.keys("Space");
+    ASSERT_TRUE(t.waitGone("Not found"));
+    EXPECT_NE(t.screen().find("Another treasure"), std::string::npos) << "the same card";
+
+    t.keys("P");   // back to the card the search came from
+    ASSERT_TRUE(t.waitFor("The hidden Treasure"));
+    t.keys("q");
+    EXPECT_EQ(t.waitExit(), 0);
+}
+
+}  // namespace
+}  // namespace lv::e2e

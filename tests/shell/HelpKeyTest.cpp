@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "screen/Keyboard.h"
+#include "shell/ConfigBlock.h"
+#include "support/ViewerFixture.h"
+
+namespace lv {
+namespace {
+
+// An environment variable set for the life of the object, then put back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            ::setenv(name_, old_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// F1 looks along LVPATH, then the user's help library; both point into folders of
+// the test, so no help installed on the machine is found.
+class HelpKeyTest : public ViewerFixture {
+protected:
+    HelpKeyTest()
+        : lvPath("LVPATH", help.path()), xdg("XDG_DATA_HOME", help.path()), home("HOME", help.path()) {
+        config.start.flags = 0;
+    }
+
+    std::string readerFile(CardFileSpec fileSpec) { return writeCard(fileSpec, "reader.lvc"); }
+    void installHelp() {
+        test::writeCardFile(cardFileOf("Viewer Help", {plainCard({"the help card"})}), help.path(),
+                            "lanternview.lvc");
+    }
+
+    test::TempDir help;
+    ScopedEnv lvPath;
+    ScopedEnv xdg;
+    ScopedEnv home;
+};
+
+TEST_F(HelpKeyTest, F1OpensTheBundledHelpFoundAlongTheSearchPathAndPComesBack) {
+    installHelp();
+    const std::string path = readerFile(cardFileOf("Reader", {plainCard({"reading card"})}));
+    EXPECT_EQ(run({path}, {kKeyF1, keys::p, kKeyEsc}), 0);
+    EXPECT_TRUE(atKey(1).shows("the help card"));
+    EXPECT_TRUE(atKey(1).shows("Viewer Help"));
+    EXPECT_TRUE(atKey(2).shows("reading card"));
+    EXPECT_TRUE(screenRestored());
+}
+
+TEST_F(HelpKeyTest, WithoutTheHelpABoxSaysSoAndTheCardStays) {
+    const std::string path = readerFile(cardFileOf("Reader", {plainCard({"reading card"})}));
+    EXPECT_EQ(run({path}, {kKeyF1, kKeyEnter, kKeyEsc}), 0);
+    EXPECT_TRUE(atKey(1).shows("Help file not found"));
+    EXPECT_TRUE(atKey(1).shows("lanternview.lvc"));
+    EXPECT_EQ(atKey(2).cells, atKey(0).cells);
+}
+
+TEST_F(HelpKeyTest, ABarThatTakesF1AsAHotKeyKeepsIt) {
+    installHelp();
+    CardFileSpec fileSpec = cardFileOf("Reader", {plainCard({"reading card"}), plainCard({"own help"})});
+    fileSpec.hasBar = true;
+    fileSpec.hotKeys = {0x3B};  // F1
+    fileSpec.barText = TextBuilder().link(1, "Help").symbols();
+    fileSpec.textHeight = 8;
+    EXPECT_EQ(run({readerFile(fileSpec)}, {kKeyF1, kKeyEsc}), 0);
+    EXPECT_TRUE(atKey(1).shows("own help"));
+}
+
+}  // namespace
+}  // namespace lv

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "screen/Keyboard.h"
+#include "shell/ConfigBlock.h"
+#include "support/ViewerFixture.h"
+
+namespace lv {
+namespace {
+
+// The card window of a 40 x 10 text area: interior columns 20 to 59, rows 7 to 16;
+// the prompt line is its last row.
+constexpr int kPromptRow = 16;
+constexpr int kTextAttr = 0x30;
+constexpr int kMarkAttr = 0x03;   // the text colour reversed
+
+constexpr std::uint16_t kAltSlash = 0x3500;
+
+// A key script: key codes and typed text (the prompt reads the character alone).
+struct Script {
+    std::vector<std::uint16_t> keys;
+    Script& operator<<(std::uint16_t key) {
+        keys.push_back(key);
+        return *this;
+    }
+    Script& operator<<(const std::string& text) {
+        for (const char c : text) keys.push_back(static_cast<std::uint8_t>(c));
+        return *this;
+    }
+    operator const std::vector<std::uint16_t>&() const { return keys; }
+};
+
+class SearchTest : public ViewerFixture {
+protected:
+    SearchTest() { config.start.flags = 0; }
+
+    // Card 0: "card 0", a link whose hidden text holds "secret" and a link to card 2;
+    // card 1: twenty lines, "find me" on line 15; card 2: "Find me", then "find me"
+    // twice on a line.
+    std::string searchFile() {
+        CardSpec first;
+        first.title = "first";
+        first.text = TextBuilder()
+                         .text("card 0 ")
+                         .link(-9, "linked word", "other,secret")
+                         .lineEnd()
+                         .text("plain line ")
+                         .link(2, "to two")
+                         .symbols();
+        std::vector<std::string> tall;
+        for (int i = 0; i < 20; ++i) tall.push_back(i == 15 ? "line 15 find me" : "line " + std::to_string(i));
+        return writeCard(cardFileOf("Search", {first, plainCard(tall),
+                                              plainCard({"card 2 Find me", "find me, find me"})}),
+                         "search.lvc");
+    }
+};
+
+TEST_F(SearchTest, FindsTheNextMatchScrolledIntoViewHighlightedUntilTheNextKeyAndInTheHistory) {
+    const std::string path = searchFile();
+    EXPECT_EQ(run({path}, Script() << kKeySlash << "find me" << kKeyEnter  // 0-8
+                                   << kKeyPad8 << keys::p << kKeyEsc),      // 9-11
+              0);
+    EXPECT_EQ(atKey(2).find("/f").row, kPromptRow);
+
+    const Screen& shown = atKey(9);
+    const Screen::Cell at = shown.find("line 15 find me");
+    ASSERT_GE(at.row, 7);
+    EXPECT_LE(at.row, kPromptRow);
+    EXPECT_EQ(shown.attrAt(at.col + 8, at.row), kMarkAttr);
+    EXPECT_EQ(shown.attrAt(at.col + 14, at.row), kMarkAttr);
+    EXPECT_EQ(shown.attrAt(at.col + 7, at.row), kTextAttr);
+    EXPECT_FALSE(shown.shows("/find me"));
+
+    // The next key takes the highlight off (and scrolls one line).
+    const Screen::Cell moved = atKey(10).find("line 15 find me");
+    EXPECT_EQ(moved.row, at.row + 1);
+    EXPECT_EQ(atKey(10).attrAt(moved.col + 8, moved.row), kTextAttr);
+    // Back in the history: the card the search left.
+    EXPECT_TRUE(atKey(11).shows("card 0"));
+    EXPECT_TRUE(screenRestored());
+}
+
+TEST_F(SearchTest, RepeatsWithF3OrAnEmptyPromptAndWrapsOnceRoundTheFile) {
+    const std::string path = searchFile();
+    // Capital-free text ignores case: card 1, then card 2's "Find me" and the two on
+    // its second line, then round to card 1 again.
+    EXPECT_EQ(run({path}, Script() << kKeySlash << "find me" << kKeyEnter  // 0-8
+                                   << kKeyF3 << kKeySlash << kKeyEnter        // 9-11
+                                   << kKeyF3 << kKeyF3 << kKeyEsc),            // 12-14
+              0);
+    const auto markedAt = [&](std::size_t key, const std::string& text, int offset) {
+        const Screen::Cell c = atKey(key).find(text);
+        return c.row >= 0 && atKey(key).attrAt(c.col + offset, c.row) == kMarkAttr;
+    };
+    EXPECT_TRUE(markedAt(9, "line 15 find me", 8));
+    EXPECT_TRUE(markedAt(10, "card 2 Find me", 7));
+    EXPECT_TRUE(markedAt(12, "find me, find me", 0));
+    EXPECT_FALSE(markedAt(12, "find me, find me", 9));
+    EXPECT_TRUE(markedAt(13, "find me, find me", 9));
+    EXPECT_TRUE(markedAt(14, "line 15 find me", 8));
+}
+
+TEST_F(SearchTest, TextWithACapitalMatchesItsCaseOnlyAndHiddenTextsAreNeverSearched) {
+    const std::string path = searchFile();
+    EXPECT_EQ(run({path}, Script() << kKeySlash << "Find" << kKeyEnter    // 0-5
+                                   << kKeyF3 << kKeySlash << "word" << kKeyEnter  // 6-12
+                                   << kKeySlash << "secret" << kKeyEnter << kKeyEnter  // 13-21
+                                   << kKeyEsc),
+              0);
+    // "Find" twice is card 2's "Find me" both times: round the file and back.
+    const Screen::Cell first = atKey(6).find("card 2 Find me");
+    ASSERT_GE(first.row, 0);
+    EXPECT_EQ(atKey(6).attrAt(first.col + 7, first.row), kMarkAttr);
+    EXPECT_EQ(atKey(7).attrAt(first.col + 7, first.row), kMarkAttr);
+    // A link's shown text is found (the selected link's colours reversed).
+    const Screen::Cell link = atKey(13).find("linked word");
+    ASSERT_GE(link.row, 0);
+    EXPECT_EQ(atKey(13).attrAt(link.col + 7, link.row), 0x07);
+    EXPECT_EQ(atKey(14).attrAt(link.col + 7, link.row), 0x3F);  // unselected under the prompt
+    // Its hidden text is not.
+    EXPECT_TRUE(atKey(21).shows("Not found: secret"));
+    EXPECT_EQ(atKey(21).find("Not found: secret").row, kPromptRow);
+}
+
+TEST_F(SearchTest, NoMatchAndEscChangeNeitherTheCardNorTheHistory) {
+    const std::string path = searchFile();
+    EXPECT_EQ(run({path}, Script() << kKeyPad3 << kKeyPad2 << kKeyPad2           // 0-2
+                                   << kKeySlash << "nowhere" << kKeyEnter << "x"  // 3-12
+                                   << kKeySlash << "x" << kKeyEsc                  // 13-15
+                                   << keys::p << kKeyEsc),                          // 16-17
+              0);
+    EXPECT_TRUE(atKey(12).shows("Not found: nowhere"));
+    EXPECT_EQ(atKey(12).find("Not found").row, kPromptRow);
+    EXPECT_EQ(atKey(15).find("/x").row, kPromptRow);
+    EXPECT_EQ(atKey(13).cells, atKey(3).cells);
+    EXPECT_EQ(atKey(16).cells, atKey(3).cells);
+    // Nothing was recorded: back from card 1 is card 0.
+    EXPECT_TRUE(atKey(17).shows("card 0"));
+}
+
+TEST_F(SearchTest, ThePromptGivenUpKeepsTheLinkTheUserHadSelected) {
+    const std::string path = searchFile();
+    EXPECT_EQ(run({path}, {kKeyTab, kKeySlash, kKeyEsc, kKeyEnter, kKeyEsc}), 0);
+    EXPECT_EQ(atKey(3).attrOf("to two"), 0x70);
+    EXPECT_TRUE(atKey(4).shows("card 2 Find me"));
+}
+
+TEST_F(SearchTest, AHotKeyOfTheBarThatClaimsTheSlashKeyKeepsItsMeaning) {
+    CardFileSpec fileSpec = cardFileOf("Claimed", {plainCard({"card one"}), plainCard({"card two"})});
+    fileSpec.hasBar = true;
+    fileSpec.hotKeys = {0x35};  // the scan code of the / key
+    fileSpec.barText = TextBuilder().link(1, "Two").symbols();
+    fileSpec.textHeight = 8;
+    const std::string path = writeCard(fileSpec, "claimed.lvc");
+    EXPECT_EQ(run({path}, {kKeySlash, kAltSlash, kKeyEsc}), 0);
+    EXPECT_EQ(atKey(1).cells, atKey(0).cells);
+    EXPECT_TRUE(atKey(2).shows("card two"));
+}
+
+class IndexPromptTest : public ViewerFixture {
+protected:
+    IndexPromptTest() { config.start.flags = 0; }
+
+    std::string indexFile(bool keywords = true) {
+        std::vector<CardSpec> cards;
+        for (int i = 0; i < 6; ++i) cards.push_back(plainCard({"card " + std::to_string(i)}));
+        CardFileSpec fileSpec = cardFileOf("Index", cards);
+        if (keywords)
+            fileSpec.keywords = {{"alpha", 1}, {"alphabet", 2}, {"beta", 3}, {"config-dir", 4},
+                                 {"config-file", 5}, {"zalpha", 3}};
+        return writeCard(fileSpec, keywords ? "index.lvc" : "bare.lvc");
+    }
+};
+
+// The first rows of the keyword list, a framed window over the card window's
+// interior down to the prompt line.
+std::vector<std::string> listRows(const Screen& s, int count) {
+    std::vector<std::string> rows;
+    for (int r = 8; r < 8 + count; ++r) {
+        std::string text = s.rowText(r).substr(21, 38);
+        text.erase(text.find_last_not_of(' ') + 1);
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+TEST_F(IndexPromptTest, TypingNarrowsToPrefixesThenSubstringsAndEnterJumpsIntoTheHistory) {
+    const std::string path = indexFile();
+    EXPECT_EQ(run({path}, Script() << keys::i << "al" << kKeyDown << kKeyEnter  // 0-4
+                                   << keys::p << kKeyEsc),                          // 5-6
+              0);
+    EXPECT_EQ(listRows(atKey(1), 3), (std::vector<std::string>{"alpha", "alphabet", "beta"}));
+    EXPECT_EQ(listRows(atKey(3), 3), (std::vector<std::string>{"alpha", "alphabet", "zalpha"}));
+    EXPECT_TRUE(atKey(3).shows("Index: al"));
+    const Screen::Cell chosen = atKey(4).find("alphabet");
+    EXPECT_EQ(atKey(4).attrAt(chosen.col, chosen.row), 0x70);
+    EXPECT_TRUE(atKey(5).shows("card 2"));
+    EXPECT_TRUE(atKey(6).shows("card 0"));
+}
+
+TEST_F(IndexPromptTest, TabCompletesTheSharedBeginningAndEscLeavesEverythingAsItWas) {
+    const std::string path = indexFile();
+    EXPECT_EQ(run({path}, Script() << kKeyPad3 << keys::i << "CO" << kKeyTab << "f" << kKeyEsc  // 0-6
+                                   << keys::p << kKeyEsc),                                          // 7-8
+              0);
+    EXPECT_TRUE(atKey(5).shows("Index: config-"));
+    EXPECT_EQ(listRows(atKey(6), 1), (std::vector<std::string>{"config-file"}));
+    EXPECT_EQ(atKey(7).cells, atKey(1).cells);
+    EXPECT_TRUE(atKey(8).shows("card 0"));  // back from card 1: nothing was recorded between
+}
+
+TEST_F(IndexPromptTest, AFileWithoutKeywordsSaysSo) {
+    const std::string path = indexFile(false);
+    EXPECT_EQ(run({path}, Script() << keys::i << kKeyEnter << kKeyEsc), 0);
+    EXPECT_TRUE(atKey(1).shows("This card file has no keyword index"));
+    EXPECT_EQ(atKey(2).cells, atKey(0).cells);
+}
+
+}  // namespace
+}  // namespace lv
