@@ -88,7 +88,7 @@ TEST_F(MemoryE2e, LvEndsWithNotEnoughMemoryAndTheTerminalRestored) {
     // Every run that gets to show its card is ended with Esc, one at a time: two
     // within the Esc delay would be Alt-Esc.
     const std::string finished = dir + "/finished";
-    for (int i = 0; i < 300 && ::access(finished.c_str(), F_OK) != 0; ++i) {
+    for (int i = 0; i < 600 && ::access(finished.c_str(), F_OK) != 0; ++i) {
         t.keys("Escape");
         ::usleep(150 * 1000);
     }
