@@ -11,6 +11,7 @@
 #include "shell/CommandLine.h"
 #include "shell/Errors.h"
 #include "shell/Main.h"
+#include "terminal/Cp437.h"
 #include "terminal/TerminalPc.h"
 #include "terminal/TerminalState.h"
 
@@ -34,6 +35,20 @@ void finishAtExit() {
     ::_exit(static_cast<std::uint8_t>(lv::errNoMemory));
 }
 
+// A bad command line is answered with what was typed: its control bytes are
+// shown as their glyphs, as in every console message, so they cannot act on
+// the terminal.
+std::string shownOnConsole(const std::string& text, bool utf8) {
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if ((byte >= 0x20 && byte != 0x7F) || c == '\n') out += c;
+        else if (utf8) out += lv::cp437Utf8(byte);
+        else out += lv::cp437Ascii(byte);
+    }
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -42,7 +57,8 @@ int main(int argc, char** argv) {
     // version on standard output, a bad command line on standard error.
     const lv::CommandLine line = lv::readCommandLine(argc, argv, lv::config);
     if (line.action != lv::CommandLine::Action::run) {
-        const std::string text = lv::commandLineAnswer(line);
+        const std::string text = shownOnConsole(lv::commandLineAnswer(line),
+                                                lv::TerminalEnv::fromEnvironment().utf8);
         std::FILE* out = line.action == lv::CommandLine::Action::usage ? stderr : stdout;
         std::fputs(text.c_str(), out);
         return std::fflush(out) == 0 ? lv::commandLineStatus(line) : 1;

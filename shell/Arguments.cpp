@@ -176,7 +176,7 @@ void readArguments(int argc, const char* const argv[]) {
         const std::string text = commandLineAnswer(line);
         std::size_t start = 0;
         for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-            vidTeletype(text.substr(start, end - start).c_str());
+            vidTeletypeGlyphs(text.substr(start, end - start).c_str());
             vidTeletype("\r\n");
         }
         throw ProgramExit{commandLineStatus(line)};

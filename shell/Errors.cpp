@@ -42,7 +42,7 @@ void reportError(Status code, const char* detail) {
 }
 
 void consoleReport(const char* message, const char* detail) {
-    vidTeletype(message);
+    vidTeletypeGlyphs(message);
     if (detail && detail[0] != '\0') {
         vidTeletype(": ");
         vidTeletypeGlyphs(detail);

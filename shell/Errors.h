@@ -23,7 +23,7 @@ const char* errorMessage(Status code);
 void reportError(Status code, const char* detail);
 
 // Writes "message: detail" (or the message alone when detail is empty) and CR LF
-// through the teletype.
+// through the teletype; message and detail (either may be a file name) as glyphs.
 void consoleReport(const char* message, const char* detail);
 
 // Tests: back to console reports.

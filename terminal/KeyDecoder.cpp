@@ -63,10 +63,10 @@ std::uint8_t modsFromParam(unsigned m) {
 
 }  // namespace
 
-KeyDecoder::KeyDecoder(KeyVariant variant, bool utf8) : variant_(variant), utf8_(utf8) {}
+KeyDecoder::KeyDecoder(KeyVariant variant, bool utf8, Millis escDelay)
+    : variant_(variant), utf8_(utf8), escDelay_(std::clamp<Millis>(escDelay, 0, kEscDelayMax)) {}
 
 void KeyDecoder::feed(std::string_view bytes, Millis now) {
-    tick(now);
     if (bytes.empty()) return;
     pending_.append(bytes);
     last_ = now;
@@ -74,12 +74,12 @@ void KeyDecoder::feed(std::string_view bytes, Millis now) {
 }
 
 void KeyDecoder::tick(Millis now) {
-    if (!pending_.empty() && now - last_ >= kEscDelay) drain(true);
+    if (!pending_.empty() && now - last_ >= escDelay_) drain(true);
 }
 
 KeyDecoder::Millis KeyDecoder::timeout(Millis now) const {
     if (pending_.empty()) return -1;
-    return std::max<Millis>(0, last_ + kEscDelay - now);
+    return std::max<Millis>(0, last_ + escDelay_ - now);
 }
 
 std::uint16_t KeyDecoder::takeKey() {

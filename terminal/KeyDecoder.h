@@ -4,9 +4,12 @@
 // timing rules are tested with made-up clocks.
 //
 // A lone Esc is told from the start of a sequence by time: when nothing has
-// followed it for kEscDelay ms it is the Esc key; a key that arrives sooner
-// makes it an Alt prefix (ESC x is Alt-X). Sequences the table does not know
-// are consumed whole and give no key.
+// followed it for the Esc delay it is the Esc key; a key that arrives sooner
+// makes it an Alt prefix (ESC x is Alt-X). Only tick settles by time: bytes fed
+// continue whatever is pending, however late they are read, because they may
+// have waited while the program was busy; the caller ticks when it has waited
+// out the timeout and nothing came. Sequences the table does not know are
+// consumed whole and give no key.
 
 #include <cstdint>
 #include <deque>
@@ -20,17 +23,23 @@ namespace lv {
 class KeyDecoder {
 public:
     using Millis = std::int64_t;
-    static constexpr Millis kEscDelay = 25;
+    // Sequences split on their way arrive well within 1 ms of each other here,
+    // under load too (docs/terminal.md); the rest of the delay leaves room for a
+    // slow link, and a lone Esc is still answered as soon as in an editor.
+    static constexpr Millis kEscDelay = 100;
+    static constexpr Millis kEscDelayMax = 10000;
     // Longest run of parameter bytes taken as a key sequence; longer runs are skipped.
     static constexpr std::size_t kMaxSequence = 32;
 
     // utf8: input is UTF-8 (other characters become their code page 437 byte);
     // otherwise a byte from 80h up is an 8-bit meta key (Alt + the byte less 80h).
-    explicit KeyDecoder(KeyVariant variant = kvXterm, bool utf8 = true);
+    // escDelay: the Esc delay in ms, from 0 to kEscDelayMax.
+    explicit KeyDecoder(KeyVariant variant = kvXterm, bool utf8 = true,
+                        Millis escDelay = kEscDelay);
 
     // Bytes read from the terminal at time now (milliseconds, any steady origin).
     void feed(std::string_view bytes, Millis now);
-    // Time passes: settles what waited longer than kEscDelay.
+    // Time passes: settles what has waited the Esc delay.
     void tick(Millis now);
     // Milliseconds from now until tick has something to settle; -1 when nothing waits.
     Millis timeout(Millis now) const;
@@ -67,6 +76,7 @@ private:
 
     KeyVariant variant_;
     bool utf8_;
+    Millis escDelay_;
     std::string pending_;
     Millis last_ = 0;
     bool skipping_ = false;   // inside an overlong sequence, until its final byte

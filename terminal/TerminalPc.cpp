@@ -1,6 +1,7 @@
 #include "terminal/TerminalPc.h"
 
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -116,7 +117,18 @@ TerminalEnv TerminalEnv::fromEnvironment() {
     // binding names the pane it was opened over in LV_TMUX_PANE.
     env.tmuxPane = envOr("TMUX_PANE");
     if (env.tmuxPane.empty()) env.tmuxPane = envOr("LV_TMUX_PANE");
+    env.escDelay = escDelayFrom(envOr("LV_ESCDELAY"));
     return env;
+}
+
+std::int64_t escDelayFrom(const char* value) {
+    const std::string_view text = value ? value : "";
+    std::int64_t ms = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), ms);
+    if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || ms < 0 ||
+        ms > KeyDecoder::kEscDelayMax)
+        return KeyDecoder::kEscDelay;
+    return ms;
 }
 
 ColourDepth colourDepthFor(const TerminalEnv& env) {
@@ -140,7 +152,7 @@ TerminalPc::TerminalPc(int fd, TerminalEnv env)
       env_(std::move(env)),
       mode_(colourDepthFor(env_) == ColourDepth::mono ? 7 : 3),
       writer_(WriterOptions{colourDepthFor(env_), env_.utf8}),
-      decoder_(keyVariantFor(env_.term, env_.inTmux), env_.utf8),
+      decoder_(keyVariantFor(env_.term, env_.inTmux), env_.utf8, env_.escDelay),
       state_(fd),
       colour_(kSegmentBytes, 0),
       mono_(kSegmentBytes, 0) {
@@ -334,7 +346,8 @@ void TerminalPc::waitForKey() {
         } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
             hangUp();
         }
-        decoder_.tick(nowMs());
+        // Time settles a pending Esc only once the wait for more has run out.
+        if (r == 0) decoder_.tick(nowMs());
     }
 }
 

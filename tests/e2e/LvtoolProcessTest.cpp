@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -81,8 +81,10 @@ private:
 };
 
 std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg())), '\0');
+    in.seekg(0).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 class LvtoolProcess : public ::testing::Test {
@@ -129,6 +131,7 @@ protected:
     bool waitForTemp(Child& c) {
         while (c.running()) {
             if (!temps().empty()) return true;
+            ::usleep(100);  // leave the processor to the run being watched
         }
         return false;
     }
@@ -172,7 +175,7 @@ TEST_F(LvtoolProcess, ASecondRunWaitsForTheLockAndAppliesItsChangeOnTop) {
 // whole (the old one or the new one), the run ends by that signal. After
 // SIGKILL nothing can remove the copy; the next run does.
 TEST_F(LvtoolProcess, ASignalDuringTheWriteLeavesNoCopyBehind) {
-    copyProgram(8 << 20);
+    copyProgram(4 << 20);
     for (const int sig : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
         int interrupted = 0;
         for (int round = 0; round < 3; ++round) {

@@ -102,9 +102,13 @@ TEST_F(MemoryE2e, LvEndsWithNotEnoughMemoryAndTheTerminalRestored) {
         std::to_string(kLimitStep) + " " + std::to_string(kLimitTo) + "); do " + run +
         "done; touch " + quote(dir) + "/finished; sleep 30";
     Tmux t(script);
-    // Every run that gets to show its card is ended with Esc.
+    // Every run that gets to show its card is ended with Esc, one at a time: two
+    // within the Esc delay would be Alt-Esc.
     const std::string finished = dir + "/finished";
-    for (int i = 0; i < 600 && ::access(finished.c_str(), F_OK) != 0; ++i) t.keys("Escape");
+    for (int i = 0; i < 600 && ::access(finished.c_str(), F_OK) != 0; ++i) {
+        t.keys("Escape");
+        ::usleep(150 * 1000);
+    }
     ASSERT_EQ(::access(finished.c_str(), F_OK), 0) << t.screen();
     EXPECT_EQ(t.tmux("display -p '#{alternate_on}'"), "0\n");
 

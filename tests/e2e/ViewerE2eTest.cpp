@@ -286,6 +286,17 @@ TEST_F(ViewerE2e, UsageTextAndMissingFile) {
     }
 }
 
+// What the user typed comes back in the answer to a bad command line with its
+// control bytes as glyphs: it cannot set the title, ring or overwrite the line.
+TEST_F(ViewerE2e, ABadCommandLineShowsItsControlBytesAsGlyphs) {
+    int status = 0;
+    const std::string err =
+        shell(std::string(LV_PROGRAM) + " \"$(printf '\\055\\033]0;X\\a\\r\\b')\" 2>&1 >/dev/null", &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(err.find("-\u2190]0;X\u2022\u266A\u25D8\n"), std::string::npos) << err;
+    EXPECT_EQ(err.find_first_of("\x1b\a\r\b"), std::string::npos);
+}
+
 TEST_F(ViewerE2e, NoTerminalAtAll) {
     int status = 0;
     const std::string out = shell("setsid " + lv() + " </dev/null 2>&1 >/dev/null", &status);

@@ -56,6 +56,9 @@ TEST_F(ErrorsTest, ConsoleDetailShowsEveryByteAsItsGlyph) {
     EXPECT_EQ(machine.rowTrimmed(3), "Error opening file: x\rLoaded OK\a\b\n.lvc");
     EXPECT_EQ(machine.cursorCol(), 0);
     EXPECT_EQ(machine.cursorRow(), 4);
+    consoleReport("/docs/\a\r", "Is a directory");  // a name as the message
+    EXPECT_EQ(machine.bells(), 0u);
+    EXPECT_EQ(machine.rowTrimmed(4), "/docs/\a\r: Is a directory");
 }
 
 TEST_F(ErrorsTest, InBoxReportsGoToTheMessageBox) {

@@ -24,25 +24,47 @@ Codes decode(std::string_view bytes, KeyVariant v = kvXterm, bool utf8 = true) {
     return take(d);
 }
 
-TEST(KeyDecoder, EscAfter24MsIsAPrefixAfter25MsAKey) {
+// The Esc delay's boundary, for the default and for delays LV_ESCDELAY gives.
+TEST(KeyDecoder, EscJustBeforeTheDelayIsAPrefixAtTheDelayAKey) {
+    for (const KeyDecoder::Millis delay : {KeyDecoder::kEscDelay, KeyDecoder::Millis{25}, KeyDecoder::Millis{0}}) {
+        SCOPED_TRACE(delay);
+        KeyDecoder d(kvXterm, true, delay);
+        if (delay > 0) {
+            d.feed("\x1b", 0);
+            EXPECT_FALSE(d.hasKey());
+            EXPECT_EQ(d.timeout(0), delay);
+            EXPECT_EQ(d.timeout(delay - 1), 1);
+            d.tick(delay - 1);
+            d.feed("x", delay - 1);
+            EXPECT_EQ(take(d), (Codes{0x2D00}));   // Alt-X
+        }
+        d.feed("\x1b", 1000);
+        d.tick(1000 + delay);
+        d.feed("x", 1000 + delay);
+        EXPECT_EQ(take(d), (Codes{0x011B, 0x2D78}));   // Esc, then x
+
+        d.feed("\x1b", 2000);
+        if (delay > 0) {
+            d.tick(2000 + delay - 1);
+            EXPECT_FALSE(d.hasKey());
+        }
+        d.tick(2000 + delay);
+        EXPECT_EQ(take(d), (Codes{0x011B}));
+        EXPECT_EQ(d.timeout(3000), -1);
+    }
+}
+
+// The rest of a sequence read long after its ESC (the program was busy, or the
+// machine loaded) was waiting all along: it is still that sequence's key.
+TEST(KeyDecoder, BytesReadLateContinueThePendingSequence) {
     KeyDecoder d;
     d.feed("\x1b", 0);
-    EXPECT_FALSE(d.hasKey());
-    EXPECT_EQ(d.timeout(0), 25);
-    EXPECT_EQ(d.timeout(10), 15);
-    d.feed("x", 24);
-    EXPECT_EQ(take(d), (Codes{0x2D00}));   // Alt-X
-
-    d.feed("\x1b", 100);
-    d.feed("x", 125);
-    EXPECT_EQ(take(d), (Codes{0x011B, 0x2D78}));   // Esc, then x
-
-    d.feed("\x1b", 200);
-    d.tick(224);
-    EXPECT_FALSE(d.hasKey());
-    d.tick(225);
-    EXPECT_EQ(take(d), (Codes{0x011B}));
-    EXPECT_EQ(d.timeout(300), -1);
+    d.feed("[5~", 500);
+    EXPECT_EQ(take(d), (Codes{0x4900}));   // PgUp
+    EXPECT_EQ(KeyDecoder(kvXterm, true, -5).timeout(0), -1);
+    KeyDecoder clamped(kvXterm, true, 1 << 30);
+    clamped.feed("\x1b", 0);
+    EXPECT_EQ(clamped.timeout(0), KeyDecoder::kEscDelayMax);
 }
 
 TEST(KeyDecoder, SequenceSplitAcrossReads) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
+#include <thread>
 #include <unistd.h>
 
 #include "Pty.h"
@@ -116,6 +118,33 @@ TEST(TerminalPc, UnchangedScreenIsNotPrintedAndLateTeletypeComesAfter) {
     std::string rest = out.substr(left + 8);
     std::erase(rest, '\r');   // the terminal's own CR before LF may be there too
     EXPECT_EQ(rest, "Error\n");
+}
+
+// ESC and the rest of a PgUp 40 ms apart, as a loaded machine or a slow link
+// delivers them: still PgUp, not Esc (which would end the viewer).
+TEST(TerminalPc, ASequenceSplitInDeliveryIsStillItsKey) {
+    Pty pty;
+    TerminalPc pc(pty.slave(), xterm());
+    pty.type("\x1b");
+    std::thread rest([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        pty.type("[5~");
+    });
+    EXPECT_EQ(pc.readKey(), 0x4900);
+    rest.join();
+    pc.finish();
+}
+
+TEST(TerminalEnv, EscDelayFromLvEscdelay) {
+    const struct {
+        const char* value;
+        std::int64_t ms;
+    } cases[] = {
+        {nullptr, KeyDecoder::kEscDelay}, {"", KeyDecoder::kEscDelay}, {"0", 0},
+        {"50", 50}, {"10000", 10000}, {"10001", KeyDecoder::kEscDelay},
+        {"-5", KeyDecoder::kEscDelay}, {"50ms", KeyDecoder::kEscDelay}, {" 50", KeyDecoder::kEscDelay},
+    };
+    for (const auto& c : cases) EXPECT_EQ(escDelayFrom(c.value), c.ms) << (c.value ? c.value : "unset");
 }
 
 TEST(TerminalPc, ResizeRedraws) {
