@@ -13,7 +13,9 @@
 namespace lv::import::info {
 namespace {
 
-const std::vector<std::string> kDefaultPath = {"/usr/share/info", "/usr/local/share/info"};
+// Plain pointers: a static that allocates would run before main could catch
+// a failed allocation.
+constexpr const char* kDefaultPath[] = {"/usr/share/info", "/usr/local/share/info"};
 
 bool isFile(const std::string& path) {
     struct stat st{};
@@ -41,14 +43,14 @@ bool isSubfile(const std::string& name) {
 
 std::vector<std::string> infoPath() {
     const char* env = std::getenv("INFOPATH");
-    if (!env || !*env) return kDefaultPath;
+    if (!env || !*env) return {std::begin(kDefaultPath), std::end(kDefaultPath)};
     std::vector<std::string> out;
     const std::string path = env;
     std::size_t at = 0;
     for (;;) {
         const auto colon = path.find(':', at);
         const std::string part = path.substr(at, colon == std::string::npos ? std::string::npos : colon - at);
-        if (part.empty()) out.insert(out.end(), kDefaultPath.begin(), kDefaultPath.end());
+        if (part.empty()) out.insert(out.end(), std::begin(kDefaultPath), std::end(kDefaultPath));
         else out.push_back(part);
         if (colon == std::string::npos) break;
         at = colon + 1;
