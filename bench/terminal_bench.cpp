@@ -1,6 +1,8 @@
 // What the terminal is sent and what waiting costs:
 //   - bytes for the first paint of a card window, a one-line scroll and a page,
-//     from the screen writer (the same bytes lv writes to the terminal);
+//     from the screen writer (the same bytes lv writes to the terminal), beside
+//     the floor an independent encoder finds for the first paint and a full
+//     repaint of the page's cells;
 //   - the CPU time lv spends waiting for a key, measured with getrusage over a
 //     few idle seconds on a pseudo-terminal and scaled to a minute.
 //
@@ -19,6 +21,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "MinimalEncoder.h"
 #include "terminal/TerminalPc.h"
 
 namespace {
@@ -40,7 +43,8 @@ struct CardScreen {
     void text(int x, int y, const std::string& s, std::uint8_t attr) {
         for (char c : s) put(x++, y, static_cast<std::uint8_t>(c), attr);
     }
-    explicit CardScreen(int firstLine) {
+    // fullWidth: each text row's text runs to the frame.
+    explicit CardScreen(int firstLine, bool fullWidth = false) {
         for (int y = 0; y < kRows; ++y)
             for (int x = 0; x < kCols; ++x) put(x, y, ' ', y == 0 || y == kRows - 1 ? 0x78 : 0x30);
         for (int y = 1; y < kRows - 1; ++y) {
@@ -54,8 +58,9 @@ struct CardScreen {
         for (int x = 1; x < kCols - 1; ++x) put(x, 2, 0xC4, 0x30);
         for (int y = 3; y < kRows - 1; ++y) {
             const int line = firstLine + y - 3;
-            text(2, y, "Line " + std::to_string(line) + " of the card: the viewer shows one card at a time.",
-                 0x30);
+            std::string words = "Line " + std::to_string(line) + " of the card: the viewer shows one card at a time.";
+            if (fullWidth) words = (words + " More words to the edge of the window.").substr(0, kCols - 4);
+            text(2, y, words, 0x30);
             if (line % 4 == 0) text(40, y, "a link", 0x3F);
         }
         text(1, kRows - 1, "1", 0x78);   // the card number: the same while scrolling
@@ -84,20 +89,25 @@ void BM_FirstPaint(benchmark::State& state) {
         bytes = out.size();
         benchmark::DoNotOptimize(out);
     }
+    const double floor = static_cast<double>(lv::bench::minimalPaintBytes(card.data(), 1, 3));
     state.counters["bytes"] = static_cast<double>(bytes);
+    state.counters["floor_bytes"] = floor;
+    state.counters["x_floor"] = static_cast<double>(bytes) / floor;
 }
 BENCHMARK(BM_FirstPaint);
 
-// Bytes sent for going from the card shown from its first line to the card
-// shown from line.
-void scrollFrom1To(benchmark::State& state, int line) {
-    const CardScreen before(1);
-    const CardScreen after(line);
+// Bytes sent for going from the card shown from line from to the card shown
+// from line to, after the first paint (and the move to from when from is not 1).
+void scroll(benchmark::State& state, int from, int to, bool fullWidth = false) {
+    const CardScreen first(1, fullWidth);
+    const CardScreen before(from, fullWidth);
+    const CardScreen after(to, fullWidth);
     std::size_t bytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         ScreenWriter w;
         w.clear();
+        w.update(first.data(), 1, 3);
         w.update(before.data(), 1, 3);
         state.ResumeTiming();
         const std::string out = w.update(after.data(), 1, 3);
@@ -105,12 +115,31 @@ void scrollFrom1To(benchmark::State& state, int line) {
         benchmark::DoNotOptimize(out);
     }
     state.counters["bytes"] = static_cast<double>(bytes);
+    // The same cells painted on a fresh terminal.
+    ScreenWriter fresh;
+    const std::string repaint = fresh.clear() + fresh.update(after.data(), 1, 3);
+    state.counters["repaint_bytes"] = static_cast<double>(repaint.size());
 }
 
-void BM_LineScroll(benchmark::State& state) { scrollFrom1To(state, 2); }
+void BM_LineScroll(benchmark::State& state) { scroll(state, 1, 2); }
 BENCHMARK(BM_LineScroll);
 
-void BM_Page(benchmark::State& state) { scrollFrom1To(state, 21); }
+// A text row as wide as the window scrolled in, the first time (the scroll
+// region is set) and the next; the peer's figure for a one-line scroll (69
+// bytes, from the measurement in docs/performance.md).
+void BM_LineScrollFullRow(benchmark::State& state) {
+    scroll(state, 1, 2, true);
+    state.counters["peer_bytes"] = 69;
+}
+BENCHMARK(BM_LineScrollFullRow);
+
+void BM_NextLineScrollFullRow(benchmark::State& state) {
+    scroll(state, 2, 3, true);
+    state.counters["peer_bytes"] = 69;
+}
+BENCHMARK(BM_NextLineScrollFullRow);
+
+void BM_Page(benchmark::State& state) { scroll(state, 1, 21); }
 BENCHMARK(BM_Page);
 
 double cpuSeconds(const rusage& r) {

@@ -33,6 +33,10 @@ ScreenWriter::ScreenWriter(WriterOptions options) : options_(options) {
                 style_[a] = static_cast<std::uint8_t>(b);
                 break;
             }
+        // In colour a blank shows only its background; on a monochrome adapter
+        // reverse video and underline show on blanks too.
+        if (mono) blank_[a] = style_[a];
+        else blank_[a] = a == kNormalAttr ? 8 : static_cast<std::uint8_t>((a >> 4) & 0x07);
     }
 }
 
@@ -91,7 +95,32 @@ std::string ScreenWriter::glyph(std::uint8_t ch, std::uint8_t attr) const {
 }
 
 bool ScreenWriter::same(const std::uint8_t* cell, const Shown& shown) const {
-    return shown.known && shown.ch == cell[0] && style_[shown.attr] == style_[cell[1]];
+    if (!shown.known) return false;
+    if (blankChar(cell[0]) && blankChar(shown.ch)) return blank_[shown.attr] == blank_[cell[1]];
+    return shown.ch == cell[0] && style_[shown.attr] == style_[cell[1]];
+}
+
+// Whether the terminal can erase cells to look like blanks of attr.
+bool ScreenWriter::erasesTo(std::uint8_t attr) const {
+    if (options_.backgroundErase && options_.colours != ColourDepth::mono) return true;
+    return blank_[attr] == blank_[kNormalAttr];
+}
+
+// Sets the SGR, where needed, so that erased cells look like blanks of attr
+// (when erasesTo(attr)): from a colour pen, changing only the background is
+// enough.
+void ScreenWriter::prepareErase(std::uint8_t attr) {
+    if (!options_.backgroundErase || options_.colours == ColourDepth::mono) return;
+    if (sgrKnown_ && blank_[sgrAttr_] == blank_[attr]) return;
+    const auto mixed = static_cast<std::uint8_t>((sgrAttr_ & 0x8F) | (attr & 0x70));
+    const bool keepForeground = sgrKnown_ && sgrAttr_ != kNormalAttr && attr != kNormalAttr && mixed != kNormalAttr;
+    setAttr(keepForeground ? mixed : attr);
+}
+
+// The look of the cells the terminal erases now.
+std::uint8_t ScreenWriter::erasedAttr() const {
+    if (!options_.backgroundErase || options_.colours == ColourDepth::mono || !sgrKnown_) return kNormalAttr;
+    return sgrAttr_;
 }
 
 bool ScreenWriter::rowMatches(const std::uint8_t* cells, int newRow, int shownRow) const {
@@ -106,12 +135,42 @@ bool ScreenWriter::rowBlank(const std::uint8_t* cells, int row) const {
     const std::uint8_t* p = cells + row * kScreenCols * kCellBytes;
     const int vc = visibleCols();
     for (int x = 0; x < vc; ++x)
-        if (p[x * kCellBytes] != 0x20 || style_[p[x * kCellBytes + 1]] != style_[kNormalAttr])
-            return false;
-    return true;
+        if (!blankChar(p[x * kCellBytes]) || blank_[p[x * kCellBytes + 1]] != blank_[p[1]]) return false;
+    return erasesTo(p[1]);
 }
 
-bool ScreenWriter::findScroll(const std::uint8_t* cells, Scroll& best) const {
+// The attribute of the most blanks in rows [top, bottom] of cells other than
+// those that look like except's (-1: none), that the terminal can erase to;
+// the terminal's own colours when there is none.
+std::uint8_t ScreenWriter::commonBlank(const std::uint8_t* cells, int top, int bottom, int except) const {
+    int ofAttr[256] = {};
+    const int vc = visibleCols();
+    for (int y = top; y <= bottom; ++y)
+        for (int x = 0; x < vc; ++x) {
+            const std::uint8_t* c = cells + (y * kScreenCols + x) * kCellBytes;
+            if (blankChar(c[0])) ++ofAttr[c[1]];
+        }
+    // Blanks that look alike counted together, each look named by its most
+    // frequent attribute.
+    int count[256] = {};
+    std::uint8_t attrOf[256] = {};
+    for (int a = 0; a < 256; ++a) {
+        const int k = blank_[a];
+        if (ofAttr[a] > ofAttr[attrOf[k]] || count[k] == 0) attrOf[k] = static_cast<std::uint8_t>(a);
+        count[k] += ofAttr[a];
+    }
+    std::uint8_t best = kNormalAttr;
+    int most = 0;
+    for (int k = 0; k < 256; ++k)
+        if (count[k] > most && (except < 0 || k != blank_[except]) && erasesTo(attrOf[k])) {
+            most = count[k];
+            best = attrOf[k];
+        }
+    return best;
+}
+
+// The scrolls worth trying, those that keep most rows first; how many there are.
+int ScreenWriter::findScrolls(const std::uint8_t* cells, Scroll (&found)[kScrollTrials]) const {
     const int vr = visibleRows();
     bool unchanged[kScreenRows];
     bool blank[kScreenRows];
@@ -123,8 +182,9 @@ bool ScreenWriter::findScroll(const std::uint8_t* cells, Scroll& best) const {
     }
     // A scroll saves only rows that changed: with none (each wake-up while
     // waiting for a key, say) the search below cannot find one.
-    if (!anyChanged) return false;
-    int bestNet = 0;
+    if (!anyChanged) return 0;
+    int nets[kScrollTrials] = {};
+    int n = 0;
     for (int k = 1; k < vr; ++k) {
         for (int dir = 1; dir >= -1; dir -= 2) {
             // Rows y of the new screen that the terminal holds at y + dir * k.
@@ -145,18 +205,36 @@ bool ScreenWriter::findScroll(const std::uint8_t* cells, Scroll& best) const {
                 // Rows the scroll blanks: a loss where they were already right.
                 const int e0 = dir > 0 ? b + 1 : a - k;
                 for (int r = e0; r < e0 + k; ++r) net -= (unchanged[r] && !blank[r]) ? 1 : 0;
-                if (net > bestNet) {
-                    bestNet = net;
-                    best = dir > 0 ? Scroll{a, b + k, k} : Scroll{a - k, b, -k};
+                if (net <= 0) continue;
+                int at = n < kScrollTrials ? n++ : kScrollTrials;
+                while (at > 0 && nets[at - 1] < net) {
+                    if (at < kScrollTrials) {
+                        nets[at] = nets[at - 1];
+                        found[at] = found[at - 1];
+                    }
+                    --at;
+                }
+                if (at < kScrollTrials) {
+                    nets[at] = net;
+                    found[at] = dir > 0 ? Scroll{a, b + k, k} : Scroll{a - k, b, -k};
                 }
             }
         }
     }
-    return bestNet > 0;
+    return n;
 }
 
-void ScreenWriter::applyScroll(const Scroll& s) {
-    setAttr(kNormalAttr);   // lines the terminal blanks take the current background
+void ScreenWriter::eraseAll(std::uint8_t fill) {
+    prepareErase(fill);
+    escEraseAll(out_);   // the whole terminal; the cursor stays
+    const Shown blankCell{0x20, erasedAttr(), true};
+    for (auto& row : shown_)
+        for (auto& cell : row) cell = blankCell;
+    if (cols_ > kScreenCols || rows_ > kScreenRows) outsideDirty_ = true;
+}
+
+void ScreenWriter::applyScroll(const Scroll& s, std::uint8_t fill) {
+    prepareErase(fill);   // lines the terminal blanks take the current background
     // The region stays set: only line feed and reverse index, which nothing
     // else sends, heed it. Setting it homes the cursor.
     if (regionTop_ != s.top || regionBottom_ != s.bottom) {
@@ -176,7 +254,7 @@ void ScreenWriter::applyScroll(const Scroll& s) {
         for (int i = 0; i < k; ++i) escReverseIndex(out_);
     }
 
-    const Shown blankCell{0x20, kNormalAttr, true};
+    const Shown blankCell{0x20, erasedAttr(), true};
     if (s.lines > 0) {
         for (int y = s.top; y <= s.bottom; ++y)
             for (int x = 0; x < kScreenCols; ++x)
@@ -220,7 +298,10 @@ void ScreenWriter::setAttr(std::uint8_t attr) {
 }
 
 void ScreenWriter::putCell(std::uint8_t ch, std::uint8_t attr, int col, int row) {
-    setAttr(attr);
+    // A blank needs only the right background.
+    // A blank needs only the right background; where the pen has another, the
+    // cell's own look serves the cells that follow best.
+    if (!(blankChar(ch) && sgrKnown_ && blank_[sgrAttr_] == blank_[attr])) setAttr(attr);
     appendGlyph(out_, ch, attr);
     shown_[row][col] = Shown{ch, attr, true};
     ++curCol_;
@@ -233,6 +314,17 @@ void ScreenWriter::drawRow(const std::uint8_t* cells, int row) {
     const int vc = visibleCols();
     auto cell = [&](int x) { return p + x * kCellBytes; };
     auto isSame = [&](int x) { return same(cell(x), shown_[row][x]); };
+    // Whether the unchanged cells [from, to) cost a byte each to send again, as
+    // they are, in the current pen.
+    auto cheap = [&](int from, int to) {
+        if (!sgrKnown_) return false;
+        for (int i = from; i < to; ++i) {
+            const std::uint8_t* c = cell(i);
+            const bool looks = blankChar(c[0]) ? blank_[c[1]] == blank_[sgrAttr_] : style_[c[1]] == style_[sgrAttr_];
+            if (!looks || c[0] >= 0x80) return false;
+        }
+        return true;
+    };
 
     int x = 0;
     while (x < vc) {
@@ -240,19 +332,25 @@ void ScreenWriter::drawRow(const std::uint8_t* cells, int row) {
             ++x;
             continue;
         }
+        // A cell or two ahead on the cursor's row: sending them again is
+        // shorter than a move.
+        if (cursorKnown_ && curRow_ == row && curCol_ < x && x - curCol_ <= 2 && cheap(curCol_, x))
+            for (int i = curCol_; i < x; ++i) putCell(cell(i)[0], cell(i)[1], i, row);
         moveTo(x, row);
         while (x < vc) {
             const std::uint8_t ch = cell(x)[0];
             const std::uint8_t attr = cell(x)[1];
-            if (options_.colours != ColourDepth::mono && blankChar(ch)) {
+            if (blankChar(ch) && erasesTo(attr)) {
                 int n = 1;
-                while (x + n < vc && blankChar(cell(x + n)[0]) &&
-                       style_[cell(x + n)[1]] == style_[attr])
-                    ++n;
+                while (x + n < vc && blankChar(cell(x + n)[0]) && blank_[cell(x + n)[1]] == blank_[attr]) ++n;
                 if (n >= kEraseMin) {
-                    setAttr(attr);
-                    escEraseCells(out_, n);
-                    for (int i = 0; i < n; ++i) shown_[row][x + i] = Shown{cell(x + i)[0], cell(x + i)[1], true};
+                    prepareErase(attr);
+                    // To the end of the line where that is the end of what is shown;
+                    // the cursor stays.
+                    if (x + n == vc && cols_ <= kScreenCols) escEraseToRowEnd(out_);
+                    else escEraseCells(out_, n);
+                    const Shown erased{0x20, erasedAttr(), true};
+                    for (int i = 0; i < n; ++i) shown_[row][x + i] = erased;
                     x += n;
                     break;
                 }
@@ -269,10 +367,7 @@ void ScreenWriter::drawRow(const std::uint8_t* cells, int row) {
                 x += gap;
                 break;
             }
-            bool cheap = true;
-            for (int i = 0; i < gap; ++i)
-                if (style_[cell(x + i)[1]] != style_[sgrAttr_] || cell(x + i)[0] >= 0x80) cheap = false;
-            if (!cheap) {
+            if (!cheap(x, x + gap)) {
                 x += gap;
                 break;
             }
@@ -287,21 +382,61 @@ void ScreenWriter::clearOutside() {
     if (cols_ > kScreenCols) {
         for (int y = 0; y < visibleRows(); ++y) {
             moveTo(kScreenCols, y);
-            setAttr(kNormalAttr);
+            prepareErase(kNormalAttr);
             escEraseToRowEnd(out_);
         }
     }
     if (rows_ > kScreenRows) {
         moveTo(0, kScreenRows);
-        setAttr(kNormalAttr);
+        prepareErase(kNormalAttr);
         escEraseToEnd(out_);
     }
 }
 
 std::string ScreenWriter::update(const std::uint8_t* cells, int cursorCol, int cursorRow) {
+    Plan plans[2 * kScrollTrials + 3];
+    int n = 1;   // plans[0]: cells drawn over what is shown
+    Scroll scrolls[kScrollTrials];
+    const int found = findScrolls(cells, scrolls);
+    // Rows scrolled in take the colour of most of their blanks or the next most.
+    for (int i = 0; i < found; ++i) {
+        const Scroll& sc = scrolls[i];
+        const int k = sc.lines > 0 ? sc.lines : -sc.lines;
+        const int first = sc.lines > 0 ? sc.bottom - k + 1 : sc.top;
+        const std::uint8_t most = commonBlank(cells, first, first + k - 1);
+        const std::uint8_t next = commonBlank(cells, first, first + k - 1, most);
+        plans[n++] = Plan{sc, false, most};
+        if (blank_[next] != blank_[most]) plans[n++] = Plan{sc, false, next};
+    }
+    // Many rows changed: erasing the screen first in a colour of many of its
+    // blanks may be cheaper.
+    int changed = 0;
+    for (int y = 0; y < visibleRows(); ++y) changed += rowMatches(cells, y, y) ? 0 : 1;
+    if (changed * 2 >= visibleRows()) {
+        const std::uint8_t first = commonBlank(cells, 0, visibleRows() - 1);
+        plans[n++] = Plan{{}, true, first};
+        const std::uint8_t second = commonBlank(cells, 0, visibleRows() - 1, first);
+        if (blank_[second] != blank_[first]) plans[n++] = Plan{{}, true, second};
+    }
+    if (n == 1) {
+        render(cells, plans[0], cursorCol, cursorRow);
+        return out_;
+    }
+    ScreenWriter best = *this;
+    best.render(cells, plans[0], cursorCol, cursorRow);
+    for (int i = 1; i < n; ++i) {
+        ScreenWriter trial = *this;
+        trial.render(cells, plans[i], cursorCol, cursorRow);
+        if (trial.out_.size() < best.out_.size()) best = std::move(trial);
+    }
+    *this = std::move(best);
+    return out_;
+}
+
+void ScreenWriter::render(const std::uint8_t* cells, const Plan& plan, int cursorCol, int cursorRow) {
     out_.clear();
-    Scroll s;
-    if (findScroll(cells, s)) applyScroll(s);
+    if (plan.eraseAll) eraseAll(plan.fill);
+    else if (plan.scroll.lines != 0) applyScroll(plan.scroll, plan.fill);
     for (int y = 0; y < visibleRows(); ++y) drawRow(cells, y);
     clearOutside();
 
@@ -315,7 +450,6 @@ std::string ScreenWriter::update(const std::uint8_t* cells, int cursorCol, int c
         if (cursorShown_ != 0) escCursorVisible(out_, false);
         cursorShown_ = 0;
     }
-    return out_;
 }
 
 std::string ScreenWriter::lines(const std::uint8_t* cells, int firstRow, int lastRow,

@@ -2,7 +2,9 @@
 // Brings a terminal to the state of an 80 x 25 cell screen: it keeps what the
 // terminal shows, compares, and produces only the bytes for what changed
 // (cursor moves, attribute changes, glyphs), using the terminal's scroll region
-// when whole rows moved up or down. Pure: cells in, bytes out.
+// when whole rows moved up or down. Of the ways to get there (scrolling, erasing
+// the screen in one colour first, or neither) it sends the one of fewest bytes.
+// Pure: cells in, bytes out.
 
 #include <cstdint>
 #include <string>
@@ -15,6 +17,9 @@ namespace lv {
 struct WriterOptions {
     ColourDepth colours = ColourDepth::sixteen;
     bool utf8 = true;
+    // Erasing (and scrolling in rows) gives the current background colour, as
+    // xterm does; without it erased cells take the terminal's own colours.
+    bool backgroundErase = true;
 };
 
 class ScreenWriter {
@@ -61,8 +66,15 @@ private:
     struct Scroll {
         int top = 0;
         int bottom = 0;
-        int lines = 0;   // > 0: rows move up, < 0: down
+        int lines = 0;   // > 0: rows move up, < 0: down, 0: none
     };
+    // One way of bringing the terminal to the new cells.
+    struct Plan {
+        Scroll scroll;
+        bool eraseAll = false;
+        std::uint8_t fill = 0;   // the attribute erased or scrolled-in cells are to look like
+    };
+    static constexpr int kScrollTrials = 3;
 
     int visibleCols() const;
     int visibleRows() const;
@@ -70,8 +82,14 @@ private:
     bool same(const std::uint8_t* cell, const Shown& shown) const;
     bool rowMatches(const std::uint8_t* cells, int newRow, int shownRow) const;
     bool rowBlank(const std::uint8_t* cells, int row) const;
-    bool findScroll(const std::uint8_t* cells, Scroll& best) const;
-    void applyScroll(const Scroll& s);
+    int findScrolls(const std::uint8_t* cells, Scroll (&found)[kScrollTrials]) const;
+    std::uint8_t commonBlank(const std::uint8_t* cells, int top, int bottom, int except = -1) const;
+    bool erasesTo(std::uint8_t attr) const;
+    void prepareErase(std::uint8_t attr);
+    std::uint8_t erasedAttr() const;
+    void render(const std::uint8_t* cells, const Plan& plan, int cursorCol, int cursorRow);
+    void eraseAll(std::uint8_t fill);
+    void applyScroll(const Scroll& s, std::uint8_t fill);
     void drawRow(const std::uint8_t* cells, int row);
     void moveTo(int col, int row);
     void setAttr(std::uint8_t attr);
@@ -82,6 +100,7 @@ private:
     std::string sgr_[256];
     std::string sgrOverNormal_[256];   // from the terminal's own colours: no reset
     std::uint8_t style_[256];        // attributes with the same SGR share a style
+    std::uint8_t blank_[256];        // attributes whose blanks look the same share this
     Shown shown_[kScreenRows][kScreenCols];
     int cols_ = kScreenCols;
     int rows_ = kScreenRows;

@@ -146,12 +146,22 @@ ColourDepth colourDepthFor(const TerminalEnv& env) {
     return ColourDepth::eight;
 }
 
+bool backgroundEraseFor(const TerminalEnv& env) {
+    if (env.inTmux) return true;
+    const std::string_view t = env.term;
+    if (t == "linux") return true;
+    for (std::string_view known : {"xterm", "rxvt", "urxvt", "putty", "kitty", "alacritty", "foot",
+                                   "wezterm", "konsole", "gnome", "vte", "iterm", "st-", "tmux"})
+        if (t.starts_with(known)) return true;
+    return false;
+}
+
 TerminalPc::TerminalPc(int fd, TerminalEnv env)
     : fd_(fd),
       consoleFd_(fd),
       env_(std::move(env)),
       mode_(colourDepthFor(env_) == ColourDepth::mono ? 7 : 3),
-      writer_(WriterOptions{colourDepthFor(env_), env_.utf8}),
+      writer_(WriterOptions{colourDepthFor(env_), env_.utf8, backgroundEraseFor(env_)}),
       decoder_(keyVariantFor(env_.term, env_.inTmux), env_.utf8, env_.escDelay),
       state_(fd),
       colour_(kSegmentBytes, 0),
@@ -292,22 +302,29 @@ void TerminalPc::querySize() {
 void TerminalPc::enterFullScreen() {
     flushTeletype();
     if (!state_.enterRaw()) hangUp();
-    state_.enter("\x1b[?1049h", "\x1b[?1049l");   // alternate screen
+    // The modes go out with the first paint, in one write.
+    auto enter = [this](std::string_view on, std::string_view off) {
+        state_.entered(on, off);
+        startup_ += on;
+    };
+    enter("\x1b[?1049h", "\x1b[?1049l");   // alternate screen
     // Alt sends ESC before the key, not an 8-bit character; the user's own
     // setting is saved and put back.
-    state_.enter("\x1b[?1036s\x1b[?1036h", "\x1b[?1036r");
-    state_.enter("\x1b=", "\x1b>");               // application keypad
-    state_.enter("\x1b[?7l", "\x1b[?7h");         // no autowrap: the last cell never scrolls
-    state_.enter("", "\x1b[r\x1b[0m\x1b[?25h");
+    enter("\x1b[?1036s\x1b[?1036h", "\x1b[?1036r");
+    enter("\x1b=", "\x1b>");               // application keypad
+    enter("\x1b[?7l", "\x1b[?7h");         // no autowrap: the last cell never scrolls
+    enter("", "\x1b[r\x1b[0m\x1b[?25h");
     fullScreen_ = true;
     querySize();
-    send(writer_.clear());
+    startup_ += writer_.clear();
 }
 
 void TerminalPc::flushScreen() {
     if (!fullScreen_) return;
     const Cursor& c = cursors_[0];
-    send(writer_.update(page(), c.col, c.row));
+    startup_ += writer_.update(page(), c.col, c.row);
+    send(startup_);
+    startup_.clear();
 }
 
 void TerminalPc::handleEvents() {

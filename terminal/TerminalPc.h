@@ -40,6 +40,9 @@ std::int64_t escDelayFrom(const char* value);
 // UTF-8 by the first of LC_ALL, LC_CTYPE, LANG that is set and not empty.
 bool localeIsUtf8(const char* lcAll, const char* lcCtype, const char* lang);
 ColourDepth colourDepthFor(const TerminalEnv& env);
+// Whether erasing gives the current background colour (tmux, xterm and its
+// kin, the Linux console); GNU screen does so only when set to.
+bool backgroundEraseFor(const TerminalEnv& env);
 
 class TerminalPc : public HostPc {
 public:
@@ -125,6 +128,7 @@ private:
 
     std::string teletypeOut_;   // waiting for the end of its line
     std::string teletypeLater_; // written while full-screen: shown after it
+    std::string startup_;       // the modes and the clearing, sent with the first paint
     std::deque<std::uint16_t> keys_;
 };
 

@@ -161,9 +161,13 @@ bool TerminalState::enterRaw() {
 }
 
 void TerminalState::enter(std::string_view on, std::string_view off) {
+    entered(on, off);
+    writeAll(fd_, on);
+}
+
+void TerminalState::entered(std::string_view on, std::string_view off) {
     undo_.push_back(Undo{false, std::string(on), std::string(off)});
     publish();
-    writeAll(fd_, on);
 }
 
 void TerminalState::leave() {

@@ -34,6 +34,8 @@ public:
     bool enterRaw();
     // Sends on now; off is sent when leaving (after whatever is entered later).
     void enter(std::string_view on, std::string_view off);
+    // As enter, but the caller sends on itself (with more, in one write).
+    void entered(std::string_view on, std::string_view off);
     // Undoes everything, newest first.
     void leave();
     bool active() const { return !undo_.empty(); }

@@ -148,8 +148,8 @@ TEST_F(ConfigE2e, TheMonoColoursApplyWithDisplaySelectionMono) {
         ASSERT_GE(text.y, 0);
         EXPECT_EQ(attrAt(cells, text.x, text.y), 0x30);
         const Cell frame = frameLeftOf(cells, text);
-        EXPECT_EQ(attrAt(cells, frame.x, frame.y), 0x78);
-        EXPECT_EQ(charAt(cells, frame.x, frame.y), ' ');  // the blank frame
+        EXPECT_EQ(charAt(cells, frame.x, frame.y), ' ');  // the blank frame: only its background shows
+        EXPECT_EQ(attrAt(cells, frame.x, frame.y) & 0xF0, 0x70);
         t.keys("Escape");
         EXPECT_EQ(t.waitExit(), 0);
     }

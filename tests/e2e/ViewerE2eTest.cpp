@@ -103,7 +103,8 @@ TEST_F(ViewerE2e, CardIsShownWithFrameTitleNumberBarAndSeparator) {
     // the frame and title colours of the card window.
     const auto cells = t.cells();
     const int left = sep.first - 1;
-    for (int y = bar.second; y <= number.second; ++y) EXPECT_EQ(attrAt(cells, left, y), 0x78) << y;
+    // The frame's cells are blank: only their background shows.
+    for (int y = bar.second; y <= number.second; ++y) EXPECT_EQ(attrAt(cells, left, y) & 0xF0, 0x70) << y;
     EXPECT_EQ(attrAt(cells, title.first, title.second), 0x70);
     EXPECT_EQ(attrAt(cells, text.first, text.second), 0x30);
     t.keys("Escape");

@@ -5,8 +5,8 @@
 
 namespace lv::test {
 
-FakeTerminal::FakeTerminal(int cols, int rows)
-    : cols_(cols), rows_(rows), cells_(static_cast<std::size_t>(cols * rows)), bottom_(rows - 1) {}
+FakeTerminal::FakeTerminal(int cols, int rows, bool backgroundErase)
+    : cols_(cols), rows_(rows), backgroundErase_(backgroundErase), cells_(static_cast<std::size_t>(cols * rows)), bottom_(rows - 1) {}
 
 std::string FakeTerminal::rowText(int row) const {
     std::string s;
@@ -19,7 +19,7 @@ void FakeTerminal::fault(std::string what) { faults_.push_back(std::move(what));
 FakeTerminal::Cell FakeTerminal::blank() const {
     // Erased cells take the current background, nothing else (as xterm does).
     Pen p;
-    p.bg = pen_.bg;
+    if (backgroundErase_) p.bg = pen_.bg;
     return Cell{" ", p};
 }
 

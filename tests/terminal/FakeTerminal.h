@@ -12,7 +12,9 @@ namespace lv::test {
 
 class FakeTerminal {
 public:
-    FakeTerminal(int cols, int rows);
+    // backgroundErase: erased cells take the current background (as xterm's);
+    // without it they take the default colours.
+    FakeTerminal(int cols, int rows, bool backgroundErase = true);
 
     void run(std::string_view bytes);
 
@@ -53,6 +55,7 @@ private:
 
     int cols_;
     int rows_;
+    bool backgroundErase_;
     std::vector<Cell> cells_;
     int col_ = 0;
     int row_ = 0;

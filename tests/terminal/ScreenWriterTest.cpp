@@ -3,6 +3,7 @@
 #include <random>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FakeTerminal.h"
@@ -150,8 +151,22 @@ TEST(ScreenWriter, LongBlankRunsAreErased) {
     w.update(s.data(), 0, 0);
     for (int x = 0; x < 80; ++x) s.put(x, 3, ' ', 0x1E);
     s.text(0, 3, "ab", 0x1E);
-    const std::string out = w.update(s.data(), 0, 0);
-    EXPECT_EQ(out, "\x1b[4H\x1b[93;44mab\x1b[78X\x1b[H");
+    EXPECT_EQ(w.update(s.data(), 0, 0), "\x1b[4H\x1b[93;44mab\x1b[K\x1b[H");
+    s.put(20, 3, 'c', 0x1E);
+    EXPECT_EQ(w.update(s.data(), 0, 0), "\x1b[4;21Hc\x1b[H");
+    // A blank's foreground does not show: no colour change for it.
+    s.put(40, 3, 'd', 0x1E);
+    s.put(41, 3, ' ', 0x1A);
+    s.put(42, 3, 'e', 0x1E);
+    EXPECT_EQ(w.update(s.data(), 0, 0), "\x1b[4;41Hd e\x1b[H");
+
+    // Where erasing gives the terminal's own colours only those blanks are erased.
+    ScreenWriter plain(WriterOptions{ColourDepth::sixteen, true, false});
+    plain.clear();
+    const std::string out = plain.update(s.data(), 0, 0);
+    EXPECT_EQ(out.find("X"), std::string::npos);
+    EXPECT_EQ(out.find("\x1b[K"), std::string::npos);
+    EXPECT_EQ(out.find("\x1b[2J"), std::string::npos);
 }
 
 TEST(ScreenWriter, WholeRowsMovedUseTheScrollRegion) {
@@ -233,11 +248,13 @@ TEST(ScreenWriter, RandomChangesAlwaysEndOnTheRightScreen) {
         int cols, rows;
     };
     for (Size size : {Size{80, 25}, Size{120, 40}, Size{60, 20}, Size{80, 24}}) {
-        for (ColourDepth depth : {ColourDepth::sixteen, ColourDepth::mono}) {
+        // Terminals that erase in the current background and those that do not.
+        for (auto [depth, bce] : {std::pair{ColourDepth::sixteen, true}, std::pair{ColourDepth::sixteen, false},
+                                  std::pair{ColourDepth::mono, true}}) {
             std::mt19937 rng(static_cast<unsigned>(size.cols * 31 + size.rows));
-            ScreenWriter w(WriterOptions{depth, true});
+            ScreenWriter w(WriterOptions{depth, true, bce});
             w.setSize(size.cols, size.rows);
-            FakeTerminal term(size.cols, size.rows);
+            FakeTerminal term(size.cols, size.rows, bce);
             term.run(w.clear());
             Screen s;
             for (int step = 0; step < 200; ++step) {
@@ -283,7 +300,8 @@ TEST(ScreenWriter, RandomChangesAlwaysEndOnTheRightScreen) {
                 }
                 const std::string bytes = w.update(s.data(), static_cast<int>(rng() % 80), static_cast<int>(rng() % 25));
                 term.run(bytes);
-                ASSERT_NO_FATAL_FAILURE(expectShows(term, w, s, size.cols, size.rows)) << "step " << step;
+                ASSERT_NO_FATAL_FAILURE(expectShows(term, w, s, size.cols, size.rows))
+                    << "step " << step << (bce ? "" : " without background erase");
             }
         }
     }

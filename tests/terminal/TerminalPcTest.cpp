@@ -261,5 +261,23 @@ TEST(TerminalPc, EnvironmentDecidesColoursAndCharacters) {
     }
 }
 
+TEST(TerminalPc, BackgroundEraseByTerminalName) {
+    struct Case {
+        const char* term;
+        bool tmux;
+        bool erases;
+    };
+    const Case cases[] = {
+        {"xterm-256color", false, true}, {"linux", false, true}, {"screen", true, true},
+        {"screen", false, false},        {"vt100", false, false}, {"", false, false},
+    };
+    for (const Case& c : cases) {
+        TerminalEnv env;
+        env.term = c.term;
+        env.inTmux = c.tmux;
+        EXPECT_EQ(backgroundEraseFor(env), c.erases) << c.term;
+    }
+}
+
 }  // namespace
 }  // namespace lv
