@@ -197,17 +197,20 @@ void TerminalPc::takeScreenAsFound() {
     if (!env_.inTmux) return;
     std::vector<std::string> target;
     if (!env_.tmuxPane.empty()) target = {"-t", env_.tmuxPane};
+    // One tmux client for both: the cursor on the first line, the pane's rows after it.
     std::vector<std::string> args = {"display-message", "-p"};
     args.insert(args.end(), target.begin(), target.end());
     args.push_back("#{cursor_x} #{cursor_y}");
-    std::string out;
-    if (!runTmux(args, out)) return;
+    args.insert(args.end(), {";", "capture-pane", "-p", "-e", "-N"});
+    args.insert(args.end(), target.begin(), target.end());
+    std::string reply;
+    if (!runTmux(args, reply)) return;
+    const std::size_t lineEnd = reply.find('\n');
+    if (lineEnd == std::string::npos) return;
     int cx = 0;
     int cy = 0;
-    if (std::sscanf(out.c_str(), "%d %d", &cx, &cy) != 2 || cx < 0 || cy < 0) return;
-    args = {"capture-pane", "-p", "-e", "-N"};
-    args.insert(args.end(), target.begin(), target.end());
-    if (!runTmux(args, out)) return;
+    if (std::sscanf(reply.substr(0, lineEnd).c_str(), "%d %d", &cx, &cy) != 2 || cx < 0 || cy < 0) return;
+    const std::string out = reply.substr(lineEnd + 1);
     // A pane larger than the screen: the part that holds the cursor.
     const int firstRow = cy >= kScreenRows ? cy - (kScreenRows - 1) : 0;
     const int firstCol = cx >= kScreenCols ? cx - (kScreenCols - 1) : 0;

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <csignal>
 #include <cstring>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Pty.h"
@@ -202,6 +206,50 @@ TEST(TerminalPc, ScreenAsFoundIsWhereTheViewerStarts) {
     ASSERT_TRUE(pty.waitFor("\x1b[?1049l"));
     const std::string out = pty.output();
     EXPECT_EQ(out.substr(out.find("\x1b[?1049l") + 8), "");
+}
+
+TEST(TerminalPc, ThePaneAsFoundTakesOneTmuxClient) {
+    // A tmux that logs each run and answers as tmux does to the cursor query
+    // followed by the capture.
+    char dir[] = "/tmp/lv-tmux-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string log = std::string(dir) + "/runs";
+    const std::string script = std::string(dir) + "/tmux";
+    {
+        FILE* f = std::fopen(script.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fprintf(f, "#!/bin/sh\necho \"$*\" >> %s\nprintf '3 1\\nhello\\nworld\\n'\n", log.c_str());
+        std::fclose(f);
+        ASSERT_EQ(chmod(script.c_str(), 0755), 0);
+    }
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (std::string(dir) + ":" + oldPath).c_str(), 1);
+    Pty pty;
+    TerminalEnv env = xterm();
+    env.inTmux = true;
+    env.tmuxPane = "%1";
+    TerminalPc pc(pty.slave(), env);
+    pc.takeScreenAsFound();
+    setenv("PATH", oldPath.c_str(), 1);
+
+    std::uint8_t col = 0, row = 0;
+    pc.getCursor(0, col, row);
+    EXPECT_EQ(col, 3);
+    EXPECT_EQ(row, 1);
+    const std::uint8_t* cells = pc.segment(kColourSegment);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(cells), 10), "h\ae\al\al\ao\a");
+    EXPECT_EQ(cells[160], 'w');
+    std::string runs;
+    if (FILE* f = std::fopen(log.c_str(), "r")) {
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, f)) runs += buf;
+        std::fclose(f);
+    }
+    EXPECT_EQ(std::count(runs.begin(), runs.end(), '\n'), 1) << runs;
+    EXPECT_NE(runs.find("-t %1"), std::string::npos) << runs;
+    std::remove(log.c_str());
+    std::remove(script.c_str());
+    rmdir(dir);
 }
 
 TEST(TerminalPc, ALastScreenOverAPaneReplacesThePaneRowsInPlace) {
