@@ -176,7 +176,7 @@ std::uint8_t MemoryPc::inPort(std::uint16_t port) {
     checkScreenWrites();
     ++portReads_;
     std::uint8_t bit = kRetraceBits[portPhase_];
-    portPhase_ = (portPhase_ + 1) % std::size(kRetraceBits);
+    portPhase_ = static_cast<unsigned>((portPhase_ + 1) % std::size(kRetraceBits));
     if (!interruptsOn_ && bit == 1 && lastBit_ == 0) {
         ++retraceWaits_;
         retraceSinceDisable_ = true;
