@@ -74,6 +74,12 @@ int main(int argc, char** argv) {
     {
         lv::TerminalPc terminal(fd, lv::TerminalEnv::fromEnvironment());
         terminal.setConsole(STDERR_FILENO);
+        if (const char* trace = std::getenv("LV_TRACE"); trace && *trace) {
+            if (!terminal.startTrace(trace, message)) {
+                std::fprintf(stderr, "lv: %s\n", message.c_str());
+                return 1;
+            }
+        }
         running = &terminal;
         std::atexit(finishAtExit);
         lv::installPc(terminal);

@@ -273,8 +273,14 @@ void TerminalPc::flushTeletype() {
     teletypeOut_.clear();
 }
 
+bool TerminalPc::startTrace(const std::string& path, std::string& message) {
+    return trace_.open(path, {env_.term, env_.inTmux, env_.utf8, env_.escDelay}, nowMs(), message);
+}
+
 void TerminalPc::send(const std::string& bytes) {
-    if (!bytes.empty()) TerminalState::writeAll(fd_, bytes);
+    if (bytes.empty()) return;
+    trace_.output(bytes, nowMs());
+    TerminalState::writeAll(fd_, bytes);
 }
 
 
@@ -349,7 +355,10 @@ void TerminalPc::waitForKey() {
     for (;;) {
         handleEvents();
         flushScreen();
-        while (decoder_.hasKey()) keys_.push_back(decoder_.takeKey());
+        while (decoder_.hasKey()) {
+            keys_.push_back(decoder_.takeKey());
+            trace_.key(keys_.back(), nowMs());
+        }
         if (!keys_.empty()) return;
         const auto limit = decoder_.timeout(nowMs());
         pollfd fds[2] = {{fd_, POLLIN, 0}, {eventFd_, POLLIN, 0}};
@@ -361,13 +370,23 @@ void TerminalPc::waitForKey() {
         if (fds[0].revents & POLLIN) {
             char buf[256];
             const ssize_t n = ::read(fd_, buf, sizeof buf);
-            if (n > 0) decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)), nowMs());
-            else if (n == 0 || (errno != EINTR && errno != EAGAIN)) hangUp();
+            if (n > 0) {
+                const std::string_view bytes(buf, static_cast<std::size_t>(n));
+                const auto now = nowMs();
+                trace_.input(bytes, now);
+                decoder_.feed(bytes, now);
+            } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+                hangUp();
+            }
         } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
             hangUp();
         }
         // Time settles a pending Esc only once the wait for more has run out.
-        if (r == 0) decoder_.tick(nowMs());
+        if (r == 0) {
+            const auto now = nowMs();
+            trace_.tick(now);
+            decoder_.tick(now);
+        }
     }
 }
 

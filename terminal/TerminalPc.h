@@ -18,6 +18,7 @@
 #include "terminal/KeyDecoder.h"
 #include "terminal/ScreenWriter.h"
 #include "terminal/TerminalState.h"
+#include "terminal/Trace.h"
 
 namespace lv {
 
@@ -54,6 +55,10 @@ public:
 
     // The controlling terminal (/dev/tty), or -1 with the reason in message.
     static int openTerminal(std::string& message);
+
+    // Records the terminal's traffic into path from now on (see Trace). False, with
+    // the reason in message, when the file cannot be created.
+    bool startTrace(const std::string& path, std::string& message);
 
     // The screen as found: the tmux pane's text, colours and cursor when inside
     // tmux, else a blank screen with the cursor at the top left.
@@ -109,6 +114,7 @@ private:
     ScreenWriter writer_;
     KeyDecoder decoder_;
     TerminalState state_;
+    Trace trace_;
     int eventFd_ = -1;
     bool fullScreen_ = false;
     bool finished_ = false;
