@@ -16,7 +16,6 @@
 #include "shell/ConfigBlock.h"
 #include "shell/Errors.h"
 #include "shell/Request.h"
-#include "shell/Start.h"
 #include "shell/StartRequest.h"
 #include "viewer/History.h"
 #include "viewer/Viewer.h"
@@ -64,16 +63,10 @@ Status showCard(Viewer& v, std::int16_t& reload) {
     return 0;
 }
 
-// A history entry of another card file: that file, from the directory of the name
-// given on the command line, or the loaded one again when it fails to load.
+// A history entry of another card file: that file again, by the path it was loaded
+// from, or the loaded one again when it fails to load.
 Status historyIntoFile(Viewer& v, std::int16_t& reload) {
-    char name[kPathMax];
-    storedText(name, config.start.file, sizeof config.start.file);
-    if (replaceBase(name, sizeof name, v.pos.name, kCardFileExt) < 0) {
-        reportError(errInvalidPath, v.pos.name);
-        return 0;
-    }
-    const Status r = requestLoad(v, true, name);
+    const Status r = requestLoad(v, true, v.pos.path);
     if (r < 0) return r;
     reload = 1;
     return 0;
@@ -158,7 +151,7 @@ Status navigate(Viewer& v, std::int16_t reload) {
             if (link >= v.links.count) link = static_cast<std::uint8_t>(v.hdr.fallbackLink);
             v.pos.link = link;
         }
-        // The position names the loaded file by its base name.
+        // The position names the loaded file.
         posSet(v.pos, static_cast<std::int16_t>(v.pos.card), v.pos.link, v.pos.col, v.pos.row,
                v.path);
         histRecord(*v.hist, v.pos);  // the card as shown
@@ -179,11 +172,7 @@ Status navigate(Viewer& v, std::int16_t reload) {
 
         if (code == cmdHistoryBack || code == cmdHistoryForward) {
             v.pos = histStep(*v.hist, v.pos, code == cmdHistoryForward ? 1 : 0);
-            // The entry is compared with the loaded file under the ring's own rule.
-            HistEntry loaded = v.pos;
-            posSet(loaded, static_cast<std::int16_t>(loaded.card), loaded.link, loaded.col,
-                   loaded.row, v.path);
-            if (histSame(loaded, v.pos)) continue;
+            if (std::strcmp(v.pos.path, v.path) == 0) continue;
             const Status r = historyIntoFile(v, reload);
             if (r < 0) return r;
             continue;

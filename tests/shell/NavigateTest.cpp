@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -303,24 +304,41 @@ INSTANTIATE_TEST_SUITE_P(
                                    "Internal out of bounds error", nullptr}),
     [](const auto& test) { return std::string(test.param.name); });
 
-TEST_F(NavigateTest, AHistoryStepBuildsALongPathFromTheCommandLineDirectory) {
-    // A directory that leaves room for a short name within the 79 characters of the
-    // command line, but not for the long one the history step adds.
-    const std::string folder = dir.path() + "/" + std::string(50, 'd');
-    std::filesystem::create_directory(folder);
-    const std::string longName = std::string(60, 'n');
-    test::writeCardFile(secondFile(2), folder, longName + ".lvc");
-    test::writeCardFile(firstFile(longName), folder, "a.lvc");
-    const std::string path = folder + "/a";
-    ASSERT_LT(path.size(), 80u);
+// The first file is help.lvc; the link leads to a second file of 3 cards elsewhere.
+struct OtherFileCase {
+    const char* name;
+    const char* hidden;  // the link's hidden text
+    const char* second;  // where the second file lies, relative to the first
+};
 
-    EXPECT_EQ(run({path}, {kKeyEnter, keys::p, keys::n, kKeyEsc}), 0);
+void PrintTo(const OtherFileCase& c, std::ostream* os) { *os << c.name; }
 
-    EXPECT_TRUE(atKey(1).shows("second card 0"));
+class OtherFileTest : public NavigateTest, public ::testing::WithParamInterface<OtherFileCase> {};
+
+TEST_P(OtherFileTest, HistoryStepsReopenTheFileEachEntryCameFrom) {
+    const OtherFileCase& c = GetParam();
+    std::filesystem::create_directory(dir.file("sub"));
+    writeCard(secondFile(3), c.second);
+    const std::string path = writeCard(firstFile(c.hidden), "help.lvc");
+
+    EXPECT_EQ(run({path}, {kKeyEnter, keys::p, keys::n, keys::p, kKeyEsc}), 0);
+
+    EXPECT_TRUE(atKey(1).shows("second card 1"));
     EXPECT_TRUE(atKey(2).shows("First File"));
-    EXPECT_TRUE(atKey(3).shows("second card 0"));
-    EXPECT_EQ(std::string(viewer.path), folder + "/" + longName + ".lvc");
+    EXPECT_EQ(atKey(2).attrOf("over there"), kSelected);
+    EXPECT_TRUE(atKey(3).shows("second card 1"));
+    EXPECT_TRUE(atKey(4).shows("First File"));
+    for (std::size_t key = 1; key <= 4; ++key) EXPECT_FALSE(atKey(key).shows("Error")) << key;
+    EXPECT_EQ(std::string(viewer.path), path);
+    EXPECT_TRUE(screenRestored());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, OtherFileTest,
+    ::testing::Values(OtherFileCase{"InAFolderBelow", "sub/other,N=2", "sub/other.lvc"},
+                      OtherFileCase{"OfTheSameNameInAFolderBelow", "sub/help,N=2", "sub/help.lvc"},
+                      OtherFileCase{"WhoseNameDiffersInCase", "HELP.lvc,N=2", "HELP.lvc"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Works in a folder whose path is close to the longest a path may be, and goes back
 // to the previous working folder at the end.
