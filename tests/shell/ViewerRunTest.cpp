@@ -127,11 +127,14 @@ TEST_F(ViewerRunTest, CardDamagedDuringTheRunClosesTheWindowThenReportsWithStatu
     EXPECT_TRUE(screenRestored());
 }
 
-TEST_F(ViewerRunTest, ReopenFailingAtTheStartEndsQuietlyWithItsStatus) {
+// The file start-up checked cannot be opened again: its message, then the end.
+TEST_F(ViewerRunTest, ReopenFailingAtTheStartSaysSoAndEndsWithItsStatus) {
     const std::string path = threeCards();
     machine.failAfter(FileOp::open, 1);  // start-up opens once, then the start request
-    EXPECT_EQ(run({path}, {}), 256 + errOpen);
+    EXPECT_EQ(run({path}, {kKeyEnter}), 256 + errOpen);
     EXPECT_EQ(machine.teletypeLog(), "");
+    EXPECT_EQ(atKey(0).find("Error opening file").row, 11);
+    EXPECT_EQ(atKey(0).find(path).row, 12);
     EXPECT_TRUE(screenRestored());
 }
 
