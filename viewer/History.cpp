@@ -49,8 +49,8 @@ bool histSame(const HistEntry& a, const HistEntry& b) {
            std::strcmp(a.path, b.path) == 0;
 }
 
-void posSet(HistEntry& pos, std::int16_t card, std::uint8_t link, std::uint8_t col,
-            std::uint8_t row, const char* path) {
+void posSet(HistEntry& pos, std::int16_t card, std::uint8_t link, std::int16_t col,
+            std::int16_t row, const char* path) {
     pos.card = static_cast<std::uint16_t>(card);
     pos.link = link;
     pos.col = col;

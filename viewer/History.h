@@ -14,8 +14,8 @@ namespace lv {
 // reopens exactly that file whatever folder it is in; entries live in memory only.
 struct HistEntry {
     std::uint16_t card = 0;  // 0-based
-    std::uint8_t col = 0;    // columns scrolled out at the left
-    std::uint8_t row = 0;    // lines scrolled out at the top
+    std::int16_t col = 0;    // columns scrolled out at the left, as wide as a card line
+    std::int16_t row = 0;    // lines scrolled out at the top
     std::uint8_t link = 0;   // selected link in the link table
     char path[kPathMax] = {};  // full path of the card file
 };
@@ -48,8 +48,8 @@ std::int16_t ringRetreat(std::int16_t& index, std::int16_t size);
 
 // Sets the position's numbers and its card file's path (cut at kPathMax - 1 bytes,
 // which no path the viewer loads reaches).
-void posSet(HistEntry& pos, std::int16_t card, std::uint8_t link, std::uint8_t col,
-            std::uint8_t row, const char* path);
+void posSet(HistEntry& pos, std::int16_t card, std::uint8_t link, std::int16_t col,
+            std::int16_t row, const char* path);
 
 // Two positions are the same when card, link, scroll and path agree exactly: file
 // names differ by case on this file system.
