@@ -75,11 +75,11 @@ Status historyIntoFile(Viewer& v, const HistEntry& before, std::int16_t beforeCu
 }
 
 // A link whose hidden text names a card file and a card number or keyword in it.
-Status linkIntoFile(Viewer& v, const LinkEntry& link, bool barLink, std::int16_t& reload) {
+Status linkIntoFile(Viewer& v, std::int16_t link, std::int16_t& reload) {
     char hidden[kLinkTextSize];
     char name[kLinkTextSize];
     StartRequest request;
-    linkText(v, hidden, link.startCol, link.line, barLink);
+    linkText(v, hidden, link);
     request.flags = static_cast<std::uint16_t>(
         parseLinkText(name, request.keyword, request.card, hidden));
     std::memcpy(request.file, v.path, sizeof request.file);
@@ -207,7 +207,7 @@ Status navigate(Viewer& v, std::int16_t reload) {
             break;
         default:
             if (code == cmdOtherFile && choice >= 0) {
-                const Status r = linkIntoFile(v, linkAt(v, choice), choice < v.barLinks, reload);
+                const Status r = linkIntoFile(v, choice, reload);
                 if (r < 0) return r;
             } else if (code >= 0) {
                 goToCard(v, code);

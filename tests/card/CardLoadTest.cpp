@@ -7,6 +7,7 @@
 
 #include "card/Decoder.h"
 #include "card/Encoder.h"
+#include "cardfile/Chain.h"
 #include "cardfile/Format.h"
 #include "cardfile/LinkCommand.h"
 #include "support/CardFixture.h"
@@ -203,6 +204,24 @@ TEST_F(CardLoadTest, ACardRecordAtTheCapacityLoadsAndOneByteMoreIsRefused) {
     EXPECT_EQ(tableLines(v), lines);
     EXPECT_EQ(v.cardLines, 4);
     EXPECT_EQ(v.cardDefaultLink, 1);
+}
+
+// Another writer may store a card in blocks far smaller than 256 bytes: a record of
+// 3000 bytes in 16-byte blocks takes more blocks than full blocks ever would.
+TEST_F(CardLoadTest, ACardStoredInSmallBlocksLoads) {
+    CardFileSpec fileSpec = test::simpleSpec({"small blocks\nsecond line"});
+    fileSpec.cards[0].title.assign(2980, 'T');  // pads the record to 3000 bytes
+    const std::vector<std::uint8_t> image = compileCardFile(fileSpec);
+    loadImage(image);
+    ASSERT_EQ(loadCard(0), 0);
+    const std::vector<std::uint8_t> text(v.cardData.data, v.cardData.data + v.cardData.count);
+
+    const std::vector<std::uint8_t> small = test::withCardInSmallBlocks(image, 0, 16);
+    ASSERT_GT((small.size() - image.size()) / 16, static_cast<std::size_t>(kChainMaxBlocks));
+    loadImage(small);
+    ASSERT_EQ(loadCard(0), 0);
+    EXPECT_EQ(std::vector<std::uint8_t>(v.cardData.data, v.cardData.data + v.cardData.count), text);
+    EXPECT_EQ(v.cardLines, 2);
 }
 
 TEST_F(CardLoadTest, ACardNumberBeyondTheIndexFailsWithOutOfBounds) {

@@ -312,6 +312,21 @@ TEST_F(NavigateTest, AHistoryStepIntoAFileThatFailsToLoadPutsBackThePlaceBeforeI
     }
 }
 
+TEST_F(NavigateTest, ALinkRightAfterAnEmptyLinkFollowsItsOwnHiddenText) {
+    writeCard(cardFileOf("File AAA", {plainCard({"card of aaa"})}), "aaa.lvc");
+    writeCard(cardFileOf("File BBB", {plainCard({"card of bbb"})}), "bbb.lvc");
+    TextBuilder text;
+    text.text("next: ").link(-9, "", "aaa").link(-9, "there", "bbb");
+    CardSpec card;
+    card.text = text.symbols();
+    const std::string path = writeCard(cardFileOf("Empty Link", {card}), "empty.lvc");
+
+    EXPECT_EQ(run({path}, {kKeyTab, kKeyEnter, kKeyEsc}), 0);
+
+    EXPECT_EQ(atKey(1).attrOf("there"), kSelected);
+    EXPECT_TRUE(atKey(2).shows("card of bbb"));
+}
+
 // The first file is help.lvc; the link leads to a second file of 3 cards elsewhere.
 struct OtherFileCase {
     const char* name;

@@ -30,7 +30,8 @@ Status readRecord(RecFile& f, std::int32_t offset, bool measureFirst, RecordScan
     rec.offset = offset;
     std::int32_t at = offset;
     std::uint8_t block[kBlockMax];
-    for (int n = 0; at != 0 && n < kChainMaxBlocks; ++n) {
+    const int limit = chainBlockLimit(f);
+    for (int n = 0; at != 0 && n < limit; ++n) {
         std::int32_t next = 0;
         if (chainReadBlock(f, at, next, block) < 0) break;
         rec.blocks.push_back({at, block[kBlkLength] + 1});
@@ -93,6 +94,9 @@ private:
             return;
         }
         const Status st = cardFileCheck(file());
+        // The readers bound their walks by the file's length: the real one, whatever
+        // the header says.
+        file().header.fileLength = out_.realLength;
         if (st == errNotLvc) {
             out_.problem("file header", kHdrFileLength,
                          "the length field says " + std::to_string(out_.file.fileLength) +
