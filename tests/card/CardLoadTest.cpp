@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <ostream>
 #include <vector>
 
 #include "card/Decoder.h"
@@ -109,6 +110,9 @@ struct BuildCase {
     Symbols text;
     std::vector<LinkEntry> links;
 };
+
+// A short name in test listings instead of the raw bytes of the case.
+void PrintTo(const BuildCase& c, std::ostream* os) { *os << c.name; }
 
 class TableBuildTest : public CardLoadTest, public ::testing::WithParamInterface<BuildCase> {};
 
@@ -236,6 +240,9 @@ struct RecordCase {
     Status status;
 };
 
+// A short name in test listings instead of the raw bytes of the case.
+void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
+
 class CardRecordTest : public CardLoadTest, public ::testing::WithParamInterface<RecordCase> {};
 
 TEST_P(CardRecordTest, AHeaderWithoutRoomOrTitleEndIsRefused) {
@@ -282,6 +289,9 @@ struct BarCase {
     bool withText;
     std::int16_t barLinks;
 };
+
+// A short name in test listings instead of the raw bytes of the case.
+void PrintTo(const BarCase& c, std::ostream* os) { *os << c.name; }
 
 class BarRecordTest : public CardLoadTest, public ::testing::WithParamInterface<BarCase> {};
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,9 @@ struct CardCase {
     std::int16_t card;
     int shown;  // 0-based
 };
+
+// A short name in test listings instead of the raw bytes of the case.
+void PrintTo(const CardCase& c, std::ostream* os) { *os << "card " << c.card; }
 
 class StartCardTest : public RequestTest, public ::testing::WithParamInterface<CardCase> {};
 

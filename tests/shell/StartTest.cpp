@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -36,6 +37,9 @@ struct StartFailure {
     Status code;
     bool directory = false;  // a folder of that name instead of a file
 };
+
+// A short name in test listings instead of the raw bytes of the case.
+void PrintTo(const StartFailure& c, std::ostream* os) { *os << c.name; }
 
 class StartFailureTest : public StartTest, public ::testing::WithParamInterface<StartFailure> {};
 
@@ -190,6 +194,9 @@ struct ColourCase {
     std::uint8_t boxText;
     bool synchronised;        // with snow set in the block
 };
+
+// A short name in test listings instead of the raw bytes of the case.
+void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.name; }
 
 class ColourTest : public StartTest, public ::testing::WithParamInterface<ColourCase> {};
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <ostream>
 #include <vector>
 
 #include "base/ErrorCodes.h"
@@ -32,6 +33,9 @@ struct ContextCase {
     int cursorCol;
     const char* shown;
 };
+
+// A short name in test listings instead of the raw bytes of the case.
+void PrintTo(const ContextCase& c, std::ostream* os) { *os << c.name; }
 
 class ContextStartTest : public ViewerRunTest,
                          public ::testing::WithParamInterface<ContextCase> {};
