@@ -1,5 +1,7 @@
 #include "card/LinkText.h"
 
+#include <cstring>
+
 #include "card/CardLoad.h"
 #include "card/Decoder.h"
 #include "cardfile/Format.h"
@@ -42,31 +44,52 @@ std::uint8_t screenChar(int x, int y) { return *vidCell(x, y); }
 
 }  // namespace
 
-char* linkText(Viewer& v, char* out, std::int16_t startCol, std::int16_t line, bool bar) {
-    enum class State { outside, hidden, shown } state = State::outside;
-    decodeAtLine(v, line, bar);
-    int col = 0;
+char* linkText(Viewer& v, char* out, std::int16_t link) {
+    out[0] = 0;
+    if (link < 0 || link >= v.links.count) return out;
+    // The link is found by its place among the links the table builder recorded for
+    // its line, not by its column: links with an empty shown text share a column.
+    const bool bar = link < v.barLinks;
+    const LinkEntry& wanted = linkAt(v, link);
+    int place = link;
+    if (!bar) {
+        place = 0;
+        for (int j = link - 1; j >= v.barLinks && linkAt(v, j).line == wanted.line; --j) ++place;
+    }
+
+    decodeAtLine(v, wanted.line, bar);
+    char hidden[kLinkTextSize];
     std::size_t k = 0;
+    bool open = false;
+    bool pastLine = false;  // an open link runs on into the next line
+    int recorded = 0;
     for (std::int16_t s = decodeNext(); s >= 0; s = decodeNext()) {
-        if (state == State::hidden) {
-            // Hidden text runs to its terminator whatever it holds, as the table
-            // builder and the drawing read it.
-            if (col >= startCol) {
-                if (s >= format::kSymHiddenEnd) break;
-                if (k < kTextMax) out[k++] = static_cast<char>(s);
-            } else if (s >= format::kSymHiddenEnd) {
-                state = State::shown;
-            }
-        } else if (s == format::kSymLinkStart) {
+        if (s == format::kSymLinkStart) {
+            if (pastLine) break;  // a link of the next line
             if (decodeNext() < 0 || decodeNext() < 0) break;
-            state = State::hidden;
+            // Hidden text runs to its terminator whatever it holds, as the table
+            // builder reads it.
+            k = 0;
+            for (s = decodeNext(); s >= 0 && s < format::kSymHiddenEnd; s = decodeNext())
+                if (k < kTextMax) hidden[k++] = static_cast<char>(s);
+            if (s < 0) break;
+            open = true;
         } else if (s == format::kSymLinkEnd) {
-            state = State::outside;
-        } else {
-            ++col;
+            if (!open) continue;
+            open = false;
+            if (recorded++ == place) {
+                std::memcpy(out, hidden, k);
+                out[k] = 0;
+                return out;
+            }
+        } else if (s == format::kSymLineEnd) {
+            if (!bar) {
+                if (!open) break;
+                pastLine = true;
+            }
+            decodeAlign();
         }
     }
-    out[k] = 0;
     return out;
 }
 

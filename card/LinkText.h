@@ -12,10 +12,10 @@ struct Viewer;
 // Size of the buffers of this file: 79 characters and a zero.
 constexpr std::size_t kLinkTextSize = 80;
 
-// The hidden text of the link whose start comes at visible column startCol of card
-// line `line` (or of the button-bar text when bar is set), cut to 79 characters.
-// out holds kLinkTextSize bytes. Returns out.
-char* linkText(Viewer& v, char* out, std::int16_t startCol, std::int16_t line, bool bar);
+// The hidden text of link `link` of the link table (a button-bar link's from the
+// bar text), cut to 79 characters; empty for an index outside the table. out holds
+// kLinkTextSize bytes. Returns out.
+char* linkText(Viewer& v, char* out, std::int16_t link);
 
 // "name", "name,N=number", "name,K=keyword" or "name,keyword". name and keyword hold
 // kLinkTextSize bytes each; number is 1 unless "N=" gives one. Returns 4 (file and

@@ -27,6 +27,11 @@ Head classify(std::uint8_t length, std::int32_t next) {
 
 }  // namespace
 
+int chainBlockLimit(const RecFile& f) {
+    const std::int32_t length = std::max<std::int32_t>(f.header.fileLength, 0);
+    return std::max(kChainMaxBlocks, length / static_cast<std::int32_t>(kLaterBlockHead) + 1);
+}
+
 Status chainReadBlock(RecFile& f, std::int32_t offset, std::int32_t& next,
                       std::uint8_t (&block)[kBlockMax]) {
     if (offset < 0) return errSeek;
@@ -42,7 +47,8 @@ Status chainReadBlock(RecFile& f, std::int32_t offset, std::int32_t& next,
 }
 
 std::int32_t chainMeasure(RecFile& f, std::int32_t offset) {
-    for (int blocks = 0; blocks < kChainMaxBlocks; ++blocks) {
+    const int limit = chainBlockLimit(f);
+    for (int blocks = 0; blocks < limit; ++blocks) {
         if (offset < 0) return errSeek;
         std::uint8_t head[kFirstBlockHead];
         const std::int32_t got = recTransfer(f, RecDirection::read, head, sizeof head, offset);
@@ -68,8 +74,9 @@ Status chainRead(RecFile& f, std::int32_t offset, std::uint8_t* dest, std::size_
     std::size_t total = 0;
     bool seenFirst = false;
     std::uint8_t block[kBlockMax];
+    const int limit = chainBlockLimit(f);
     for (int blocks = 0; offset != 0; ++blocks) {
-        if (blocks == kChainMaxBlocks) {
+        if (blocks == limit) {
             length = static_cast<std::uint16_t>(gathered);
             return errDataMismatch;
         }

@@ -11,10 +11,15 @@
 
 namespace lv {
 
-// The most blocks a reader follows: more than the longest record needs. A Chain
-// that goes on beyond it links back on itself and is refused (errDataMismatch).
+// More blocks than the longest record needs in full blocks.
 constexpr int kChainMaxBlocks = 1 + (format::kRecordMax - format::kFirstBlockData +
                                      format::kLaterBlockData - 1) / format::kLaterBlockData + 1;
+
+// The most blocks a reader follows in f: every block holds at least its head, so a
+// Chain of distinct blocks has no more than the file's length (as its header gives
+// it) allows, and never fewer than kChainMaxBlocks. A Chain that goes on beyond it
+// links back on itself and is refused (errDataMismatch).
+int chainBlockLimit(const RecFile& f);
 
 // Reads the block at offset into block and stores its next offset. The bytes after
 // the 6-byte head (L - 5), or an error: errSync, errReadWrite (the block runs past

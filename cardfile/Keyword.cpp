@@ -96,11 +96,18 @@ std::int32_t keywordLookup(RecFile& file, std::uint8_t* nodeBuf, const char* key
     const auto* sought = reinterpret_cast<const std::uint8_t*>(keyword);
     if (sought[0] == 0) return errNotFound;
 
-    // The keyword that led into the current node: the node's first keyword must sort
-    // after it. Each descent therefore climbs strictly, so no node is met twice.
+    // The keyword that led into the current node: the node's first keyword must not
+    // sort before it. One equal to it can never be found, but the rest of the node
+    // can, so it is passed over rather than refused. A tree that links back on itself
+    // through such equal keywords is stopped by depth: no path is longer than the
+    // file has room for nodes (each a chain head and one entry with its keyword).
     std::uint8_t bound[kKeywordNodeMax];
     bool haveBound = false;
-    for (;;) {
+    const std::int32_t maxDepth =
+        std::max<std::int32_t>(file.header.fileLength, 0) /
+            static_cast<std::int32_t>(kFirstBlockHead + kKwEntries + kKwEntrySize + 1) + 1;
+    for (std::int32_t depth = 0;; ++depth) {
+        if (depth == maxDepth) return errDataMismatch;
         Node node{nodeBuf, 0, 0};
         const Status st = chainRead(file, offset, nodeBuf, kKeywordNodeMax, node.length);
         if (st < 0) return st;
@@ -113,7 +120,7 @@ std::int32_t keywordLookup(RecFile& file, std::uint8_t* nodeBuf, const char* key
         for (; i < node.n; ++i) {
             const std::uint8_t* word = node.keyword(i);
             if (!word) return errDataMismatch;
-            if (i == 0 && haveBound && keywordCompare(text(word), text(bound)) <= 0) return errDataMismatch;
+            if (i == 0 && haveBound && keywordCompare(text(word), text(bound)) < 0) return errDataMismatch;
             const int order = keywordCompare(text(sought), text(word));
             if (order == 0) return getU16(node.entry(i) + kKwEntCard);
             if (order < 0) break;

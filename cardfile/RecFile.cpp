@@ -36,6 +36,7 @@ void recInit(RecFile& f, std::uint16_t recSize) {
     f.path[0] = '\0';
     f.recSize = recSize;
     f.isOpen = 0;
+    f.header = {};  // no file yet: a length of 0 bounds nothing beyond the defaults
 }
 
 Status recOpen(RecFile& f, const char* name, int mode) {

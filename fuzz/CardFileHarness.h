@@ -99,10 +99,9 @@ inline std::string exerciseCards(const std::string& path) {
         const int links = static_cast<int>(viewer.links.count);
         if (links > 128) return "more links than the table holds";
         for (int i = 0; i < links; ++i) {
-            const LinkEntry link = linkAt(viewer, i);
             char hidden[kLinkTextSize];
             std::memset(hidden, 'x', sizeof hidden);
-            linkText(viewer, hidden, link.startCol, link.line, i < viewer.barLinks);
+            linkText(viewer, hidden, static_cast<std::int16_t>(i));
             if (!std::memchr(hidden, 0, sizeof hidden)) return "link text without its zero";
             char name[kLinkTextSize];
             char keyword[kLinkTextSize];

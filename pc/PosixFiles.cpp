@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -98,15 +99,51 @@ FileKind PosixFiles::kind(const char* name) {
     return S_ISDIR(st.st_mode) ? FileKind::directory : FileKind::none;
 }
 
-bool PosixFiles::fullPath(const char* name, char* out, std::size_t outSize) {
-    if (!name || !*name) return false;
-    if (name[0] == '/') return normalisePath("/", name, out, outSize);
+namespace {
+
+// The name made absolute against the current directory, as text.
+bool absoluteName(const char* name, std::string& joined) {
+    if (name[0] == '/') {
+        joined = name;
+        return true;
+    }
     std::vector<char> cwd(kPathMax);
     while (!::getcwd(cwd.data(), cwd.size())) {
         if (errno != ERANGE || cwd.size() > (1u << 20)) return false;
         cwd.resize(cwd.size() * 2);
     }
-    return normalisePath(cwd.data(), name, out, outSize);
+    joined = std::string(cwd.data()) + "/" + name;
+    return true;
+}
+
+}  // namespace
+
+bool PosixFiles::fullPath(const char* name, char* out, std::size_t outSize) {
+    if (!name || !*name) return false;
+    std::string joined;
+    if (!absoluteName(name, joined)) return false;
+    // The longest leading part that exists is resolved by the file system (links
+    // followed, so ".." after a link goes where it goes for every other program);
+    // only the rest, which does not exist yet, is tidied as text.
+    std::size_t cut = joined.size();
+    for (;;) {
+        const std::string head = joined.substr(0, cut);
+        if (char* resolved = ::realpath(head.empty() ? "/" : head.c_str(), nullptr)) {
+            const std::string dir = resolved;
+            std::free(resolved);
+            const std::string rest = joined.substr(cut);
+            if (rest.find_first_not_of('/') == std::string::npos) {
+                if (dir.size() + 1 > outSize) return false;
+                std::memcpy(out, dir.c_str(), dir.size() + 1);
+                return true;
+            }
+            return normalisePath(dir.c_str(), rest.c_str() + rest.find_first_not_of('/'), out,
+                                 outSize);
+        }
+        if (cut == 0) return false;
+        cut = joined.rfind('/', cut - 1);
+        if (cut == std::string::npos) cut = 0;
+    }
 }
 
 bool normalisePath(const char* dir, const char* name, char* out, std::size_t outSize) {

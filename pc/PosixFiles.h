@@ -29,7 +29,8 @@ public:
 
     std::size_t openCount() const { return handles_.size(); }
 
-    // Absolute, normalised path of name against the current directory.
+    // Absolute path of name against the current directory: the part that exists as
+    // the file system resolves it (links followed), the rest normalised as text.
     static bool fullPath(const char* name, char* out, std::size_t outSize);
     // A regular file (what open accepts), a directory, or none (missing, or a pipe
     // or device).

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "screen/Keyboard.h"
 #include "screen/Viewport.h"
@@ -14,11 +16,26 @@ namespace {
 // Frame style 1 with save-under; the other bits are carried without effect.
 constexpr std::uint16_t kBoxFlags = 0x2701;
 constexpr std::uint16_t kKeyCloseBox = 0xFF10;
+constexpr auto kLineRoom = static_cast<std::size_t>(kScreenCols - 2);  // inside the frame of a full-width box
+constexpr std::string_view kEllipsis = "...";
+
+// A detail line, usually a path, that is wider than the box: its start and at least
+// its last component (the file name) stay, the middle gives way to "...".
+std::string fitDetail(std::string_view detail) {
+    if (detail.size() <= kLineRoom) return std::string(detail);
+    const std::size_t keep = kLineRoom - kEllipsis.size();
+    const std::size_t slash = detail.rfind('/');
+    const std::size_t lastPart = slash == std::string_view::npos ? detail.size() : detail.size() - slash;
+    const std::size_t tail = std::min(keep, std::max(keep - keep / 2, lastPart));
+    return std::string(detail.substr(0, keep - tail)) + std::string(kEllipsis) +
+           std::string(detail.substr(detail.size() - tail));
+}
 }  // namespace
 
 void msgBox(const char* message, const char* detail) {
     if (!message) message = "";
-    if (!detail) detail = "";
+    const std::string shownDetail = fitDetail(detail ? detail : "");
+    detail = shownDetail.c_str();
     std::size_t textWidth = std::max({std::size_t{15}, std::strlen(message), std::strlen(detail)});
     auto width = static_cast<std::int16_t>(std::min<std::size_t>(textWidth + 3, kScreenCols));
     std::int16_t height = detail[0] ? 5 : 4;

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/ErrorCodes.h"
 #include "base/ProgramExit.h"
 #include "screen/Video.h"
 #include "shell/CommandLine.h"
@@ -170,7 +171,7 @@ CommandLine readCommandLine(int argc, const char* const argv[], const ConfigBloc
     return Reader(argc, argv, stored).read();
 }
 
-void readArguments(int argc, const char* const argv[]) {
+void readArguments(int argc, const char* const argv[], char* file, std::size_t fileSize) {
     const CommandLine line = readCommandLine(argc, argv, config);
     if (line.action != CommandLine::Action::run) {
         const std::string text = commandLineAnswer(line);
@@ -181,18 +182,21 @@ void readArguments(int argc, const char* const argv[]) {
         }
         throw ProgramExit{commandLineStatus(line)};
     }
-    if (line.file.size() >= sizeof config.start.file) {
-        // The field is laid out in the program file; a cut name would open some
-        // other file, so the name is refused.
-        consoleReport("File name too long (79 characters at most)", line.file.c_str());
-        throw ProgramExit{1};
-    }
     config = line.settings;
     mouseChoice = line.mouse;
-    if (!line.file.empty()) {
-        std::memset(config.start.file, 0, sizeof config.start.file);
-        std::memcpy(config.start.file, line.file.data(), line.file.size());
+    // A name given is held at this platform's path size; the stored field, laid out
+    // in the program file, is only the default.
+    const std::string name =
+        line.file.empty()
+            ? std::string(config.start.file, strnlen(config.start.file, sizeof config.start.file - 1))
+            : line.file;
+    if (name.size() >= fileSize) {
+        // A cut name would open some other file, so the name is refused.
+        consoleReport("File name too long", name.c_str());
+        throw ProgramExit{exitStatus(errInvalidPath)};
     }
+    std::memcpy(file, name.data(), name.size());
+    file[name.size()] = '\0';
 }
 
 }  // namespace lv

@@ -3,6 +3,7 @@
 // Options change the settings of this run only, in memory; the configuration block
 // in the program file stays the default and is never written.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -35,10 +36,11 @@ std::string commandLineAnswer(const CommandLine& line);
 int commandLineStatus(const CommandLine& line);
 
 // readCommandLine against `config`. A run takes its settings into `config` and
-// `mouseChoice`, and its file name into `config.start.file`. Anything else is
-// written through the teletype and ends the program (ProgramExit), as does a name
-// that does not fit the field.
-void readArguments(int argc, const char* const argv[]);
+// `mouseChoice`, and its file name (the stored `config.start.file` when none is
+// named) into file, which holds fileSize bytes. Anything else is written through
+// the teletype and ends the program (ProgramExit), as does a name that does not fit
+// file (with the status of errInvalidPath).
+void readArguments(int argc, const char* const argv[], char* file, std::size_t fileSize);
 
 // The version number of the project, for --version and the usage text.
 const char* versionNumber();

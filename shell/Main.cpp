@@ -20,13 +20,12 @@ namespace lv {
 
 int lvMain(int argc, char** argv) {
     try {
-        readArguments(argc, argv);
-        char name[sizeof config.start.file];
-        storedText(name, config.start.file, sizeof config.start.file);
+        char name[kPathMax];
+        readArguments(argc, argv, name, sizeof name);
         const Status r = viewerStart(viewer, name, config.historySize,
                                      static_cast<std::uint8_t>(config.snow & 0xFF));
-        if (r != 1) return 0;
-        return static_cast<std::uint8_t>(enterViewer());
+        if (r != 1) return exitStatus(r);
+        return exitStatus(enterViewer(name));
     } catch (const ProgramExit& e) {
         return e.status;
     }

@@ -16,7 +16,6 @@
 #include "shell/ConfigBlock.h"
 #include "shell/Errors.h"
 #include "shell/Request.h"
-#include "shell/Start.h"
 #include "shell/StartRequest.h"
 #include "viewer/History.h"
 #include "viewer/Viewer.h"
@@ -26,12 +25,7 @@ namespace lv {
 
 namespace {
 
-// Positions keep their scroll and link in bytes; larger values stop at 255.
-std::uint8_t toByte(int value) {
-    if (value < 0) return 0;
-    if (value > 255) return 255;
-    return static_cast<std::uint8_t>(value);
-}
+std::int16_t atLeast0(int value) { return static_cast<std::int16_t>(value < 0 ? 0 : value); }
 
 void goToCard(Viewer& v, int card) {
     posSet(v.pos, static_cast<std::int16_t>(card), 0, 0, 0, v.path);
@@ -43,11 +37,11 @@ Status showCard(Viewer& v, std::int16_t& reload) {
     if (loaded < 0) return loaded;
     if (pgUpAtTop == 1) {
         // The window of this file is still open: its text area may be cut to the screen.
-        v.pos.row = toByte(v.cardLines - textAreaHeight(v));
+        v.pos.row = atLeast0(v.cardLines - textAreaHeight(v));
         pgUpAtTop = 0;
     }
-    if (v.pos.col >= v.cardWidth) v.pos.col = toByte(v.cardWidth - 1);
-    if (v.pos.row >= v.cardLines) v.pos.row = toByte(v.cardLines - 1);
+    if (v.pos.col >= v.cardWidth) v.pos.col = atLeast0(v.cardWidth - 1);
+    if (v.pos.row >= v.cardLines) v.pos.row = atLeast0(v.cardLines - 1);
     v.scrollX = v.pos.col;
     v.scrollY = v.pos.row;
 
@@ -64,27 +58,28 @@ Status showCard(Viewer& v, std::int16_t& reload) {
     return 0;
 }
 
-// A history entry of another card file: that file, from the directory of the name
-// given on the command line, or the loaded one again when it fails to load.
-Status historyIntoFile(Viewer& v, std::int16_t& reload) {
-    char name[kPathMax];
-    storedText(name, config.start.file, sizeof config.start.file);
-    if (replaceBase(name, sizeof name, v.pos.name, kCardFileExt) < 0) {
-        reportError(errInvalidPath, v.pos.name);
-        return 0;
-    }
-    const Status r = requestLoad(v, true, name);
+// A step to a history entry of another card file: that file again, by the path it
+// was loaded from. When it fails to load, the loaded one is open again and the
+// position and the ring's current entry are put back as they were before the step.
+Status historyIntoFile(Viewer& v, const HistEntry& before, std::int16_t beforeCur,
+                       std::int16_t& reload) {
+    const Status r = requestLoad(v, true, v.pos.path);
     if (r < 0) return r;
-    reload = 1;
+    if (r == 1) {
+        reload = 1;
+    } else {
+        v.pos = before;
+        v.hist->cur = beforeCur;
+    }
     return 0;
 }
 
 // A link whose hidden text names a card file and a card number or keyword in it.
-Status linkIntoFile(Viewer& v, const LinkEntry& link, bool barLink, std::int16_t& reload) {
+Status linkIntoFile(Viewer& v, std::int16_t link, std::int16_t& reload) {
     char hidden[kLinkTextSize];
     char name[kLinkTextSize];
     StartRequest request;
-    linkText(v, hidden, link.startCol, link.line, barLink);
+    linkText(v, hidden, link);
     request.flags = static_cast<std::uint16_t>(
         parseLinkText(name, request.keyword, request.card, hidden));
     std::memcpy(request.file, v.path, sizeof request.file);
@@ -120,8 +115,8 @@ Status viewerJump(Viewer& v, const ViewerJump& jump, std::optional<TextMark>& ma
                   std::int16_t& reload) {
     if (jump.kind == ViewerJump::Kind::match) {
         const SearchMatch& m = jump.match;
-        std::uint8_t col = v.pos.col;
-        std::uint8_t row = v.pos.row;
+        std::int16_t col = v.pos.col;
+        std::int16_t row = v.pos.row;
         searchScroll(v, m, col, row);
         posSet(v.pos, static_cast<std::int16_t>(m.at.card), 0, col, row, v.path);
         mark = TextMark{m.at.line, m.at.col, m.length};
@@ -158,7 +153,7 @@ Status navigate(Viewer& v, std::int16_t reload) {
             if (link >= v.links.count) link = static_cast<std::uint8_t>(v.hdr.fallbackLink);
             v.pos.link = link;
         }
-        // The position names the loaded file by its base name.
+        // The position names the loaded file.
         posSet(v.pos, static_cast<std::int16_t>(v.pos.card), v.pos.link, v.pos.col, v.pos.row,
                v.path);
         histRecord(*v.hist, v.pos);  // the card as shown
@@ -168,8 +163,8 @@ Status navigate(Viewer& v, std::int16_t reload) {
         const std::int16_t choice = chooseOnCard(v, mark, jump);
         v.winX = v.cardWin->outer.left;
         v.winY = v.cardWin->outer.top;
-        v.pos.col = toByte(v.scrollX);
-        v.pos.row = toByte(v.scrollY);
+        v.pos.col = v.scrollX;
+        v.pos.row = v.scrollY;
 
         std::int16_t code = choice;
         if (choice >= 0) {
@@ -178,13 +173,11 @@ Status navigate(Viewer& v, std::int16_t reload) {
         }
 
         if (code == cmdHistoryBack || code == cmdHistoryForward) {
+            const HistEntry before = v.pos;
+            const std::int16_t beforeCur = v.hist->cur;
             v.pos = histStep(*v.hist, v.pos, code == cmdHistoryForward ? 1 : 0);
-            // The entry is compared with the loaded file under the ring's own rule.
-            HistEntry loaded = v.pos;
-            posSet(loaded, static_cast<std::int16_t>(loaded.card), loaded.link, loaded.col,
-                   loaded.row, v.path);
-            if (histSame(loaded, v.pos)) continue;
-            const Status r = historyIntoFile(v, reload);
+            if (std::strcmp(v.pos.path, v.path) == 0) continue;
+            const Status r = historyIntoFile(v, before, beforeCur, reload);
             if (r < 0) return r;
             continue;
         }
@@ -214,7 +207,7 @@ Status navigate(Viewer& v, std::int16_t reload) {
             break;
         default:
             if (code == cmdOtherFile && choice >= 0) {
-                const Status r = linkIntoFile(v, linkAt(v, choice), choice < v.barLinks, reload);
+                const Status r = linkIntoFile(v, choice, reload);
                 if (r < 0) return r;
             } else if (code >= 0) {
                 goToCard(v, code);

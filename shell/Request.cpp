@@ -20,6 +20,7 @@ static_assert(sizeof config.start.keyword == kLinkTextSize,
 Status requestLoad(Viewer& v, bool open, const char* name) {
     if (!open) {
         const Status r = cardFileReopen(v);
+        if (r < 0) reportError(r, v.path);
         return r < 0 ? r : 0;
     }
     const Status r = cardFileLoad(v, name, true, reportError);

@@ -17,7 +17,7 @@ struct StartRequest;
 Status requestRun(Viewer& v, StartRequest& request);
 
 // open: loads the named card file with fall-back (1 loaded, 0 fell back); otherwise
-// reopens the loaded one (0). Or the error.
+// reopens the loaded one (0). Or the error, reported.
 Status requestLoad(Viewer& v, bool open, const char* name);
 
 // Sets the position from the request's card number and keyword.

@@ -197,18 +197,18 @@ std::optional<SearchMatch> searchCommand(Viewer& v, bool again) {
     return m;
 }
 
-void searchScroll(const Viewer& v, const SearchMatch& m, std::uint8_t& col, std::uint8_t& row) {
+void searchScroll(const Viewer& v, const SearchMatch& m, std::int16_t& col, std::int16_t& row) {
     const int width = textAreaWidth(v);
     const int height = textAreaHeight(v);
     const int end = m.at.col + m.length;
     const bool here = m.at.card == v.pos.card;
-    const auto toByte = [](int n) { return static_cast<std::uint8_t>(std::clamp(n, 0, 255)); };
+    const auto toPosition = [](int n) { return static_cast<std::int16_t>(std::clamp(n, 0, 32767)); };
     if (!(here && m.at.line >= v.skipY && m.at.line < v.skipY + height)) {
         // The first page when it holds the match, else the match's line at the top.
-        row = toByte(m.at.line < height ? 0 : m.at.line);
+        row = toPosition(m.at.line < height ? 0 : m.at.line);
     }
     if (!(here && m.at.col >= v.skipX && end <= v.skipX + width)) {
-        col = toByte(end <= width ? 0 : m.length > width ? m.at.col : end - width);
+        col = toPosition(end <= width ? 0 : m.length > width ? m.at.col : end - width);
     }
 }
 

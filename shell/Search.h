@@ -40,7 +40,7 @@ std::optional<SearchMatch> searchCommand(Viewer& v, bool again);
 
 // Where to show a match: the scroll position (the match in view) for the card it is
 // on; the current one when the match is on the current card and already in view.
-void searchScroll(const Viewer& v, const SearchMatch& m, std::uint8_t& col, std::uint8_t& row);
+void searchScroll(const Viewer& v, const SearchMatch& m, std::int16_t& col, std::int16_t& row);
 
 // Forgets the last search (tests, and every run of the viewer).
 void searchReset();

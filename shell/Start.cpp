@@ -37,7 +37,10 @@ Status viewerStart(Viewer& v, const char* name, std::int16_t historySize, std::u
     viewerReset(v);
     video.snowCheck = snow;
     const Status r = viewerAlloc(v, historySize);
-    if (r < 0) return r;
+    if (r < 0) {
+        reportError(r, "");
+        return r;
+    }
     std::string found;
     Status loaded;
     switch (findCardFile(name, helpFolders(), found)) {
@@ -57,13 +60,13 @@ Status viewerStart(Viewer& v, const char* name, std::int16_t historySize, std::u
     return 1;
 }
 
-Status enterViewer() {
+Status enterViewer(const char* file) {
     keepSize = true;
     errorsInBox = true;
     StartRequest request;
     request.flags = config.start.flags;
     request.card = config.start.card;
-    storedText(request.file, config.start.file, sizeof config.start.file);
+    std::memcpy(request.file, file, strnlen(file, sizeof request.file - 1));
     storedText(request.keyword, config.start.keyword, sizeof config.start.keyword);
     return viewerRun(viewer, request);
 }

@@ -14,15 +14,16 @@ struct StartRequest;
 
 // Window system, Viewer tables and history ring, then one load of the card file to
 // check it and read its tables; the file is closed again and the history reset to
-// its first card. 1, or the error (a failed load is reported on the console).
+// its first card. 1, or the error, reported on the console.
 Status viewerStart(Viewer& v, const char* name, std::int16_t historySize, std::uint8_t snow);
 
 // From here on errors go to message boxes and later loads keep the window's size;
-// runs the configuration block's start request. 0 after a normal end, else the error.
-Status enterViewer();
+// runs the configuration block's start request, its file the one start-up loaded
+// (file). 0 after a normal end, else the error.
+Status enterViewer(const char* file);
 
 // Colours, the start request, the navigation loop, shutdown. 0 after a normal end,
-// else the error the run ended with (reported unless the start request gave it).
+// else the error the run ended with, reported.
 Status viewerRun(Viewer& v, StartRequest& request);
 
 // The colour or the monochrome settings, by video mode and displaySelect. 0.

@@ -3,29 +3,16 @@
 #include <cstring>
 #include <new>
 
-#include "cardfile/Path.h"
 #include "pc/Pc.h"
 
 namespace lv {
 
 namespace {
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool sameName(const char* a, const char* b) {
-    for (std::size_t i = 0; i < kHistNameSize; ++i) {
-        if (upper(a[i]) != upper(b[i])) return false;
-        if (a[i] == '\0') return true;
-    }
-    return true;
-}
-
-void setName(HistEntry& pos, const char* path) {
-    const char* base = baseName(path);
-    std::size_t n = std::strlen(base);
-    if (n > kHistNameSize - 1) n = kHistNameSize - 1;
-    std::memcpy(pos.name, base, n);
-    pos.name[n] = '\0';
+void setPath(HistEntry& pos, const char* path) {
+    const std::size_t n = strnlen(path, sizeof pos.path - 1);
+    std::memcpy(pos.path, path, n);
+    pos.path[n] = '\0';
 }
 
 }  // namespace
@@ -59,16 +46,16 @@ void histDestroy(HistRing* ring) {
 
 bool histSame(const HistEntry& a, const HistEntry& b) {
     return a.card == b.card && a.link == b.link && a.col == b.col && a.row == b.row &&
-           sameName(a.name, b.name);
+           std::strcmp(a.path, b.path) == 0;
 }
 
-void posSet(HistEntry& pos, std::int16_t card, std::uint8_t link, std::uint8_t col,
-            std::uint8_t row, const char* path) {
+void posSet(HistEntry& pos, std::int16_t card, std::uint8_t link, std::int16_t col,
+            std::int16_t row, const char* path) {
     pos.card = static_cast<std::uint16_t>(card);
     pos.link = link;
     pos.col = col;
     pos.row = row;
-    setName(pos, path);
+    setPath(pos, path);
 }
 
 HistEntry histReset(HistRing& ring, const char* path) {

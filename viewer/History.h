@@ -6,18 +6,18 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pc/Pc.h"
+
 namespace lv {
 
-// A base name here can be NAME_MAX (255) bytes, not the 12 of an 8.3 name. The entry
-// must hold it whole: stepping into another card file rebuilds its path from it.
-constexpr std::size_t kHistNameSize = 256;
-
+// An entry names its card file by the full path it was loaded from, so a step back
+// reopens exactly that file whatever folder it is in; entries live in memory only.
 struct HistEntry {
     std::uint16_t card = 0;  // 0-based
-    std::uint8_t col = 0;    // columns scrolled out at the left
-    std::uint8_t row = 0;    // lines scrolled out at the top
+    std::int16_t col = 0;    // columns scrolled out at the left, as wide as a card line
+    std::int16_t row = 0;    // lines scrolled out at the top
     std::uint8_t link = 0;   // selected link in the link table
-    char name[kHistNameSize] = {};  // base name of the card file
+    char path[kPathMax] = {};  // full path of the card file
 };
 
 // One heap block: this header, then `size` slots (`slots` points into the block).
@@ -46,13 +46,13 @@ HistEntry histStep(HistRing& ring, const HistEntry& pos, int direction);
 std::int16_t ringAdvance(std::int16_t& index, std::int16_t size);
 std::int16_t ringRetreat(std::int16_t& index, std::int16_t size);
 
-// Sets the position's numbers and the base name of path (cut at kHistNameSize - 1
-// bytes, which no base name of this file system reaches).
-void posSet(HistEntry& pos, std::int16_t card, std::uint8_t link, std::uint8_t col,
-            std::uint8_t row, const char* path);
+// Sets the position's numbers and its card file's path (cut at kPathMax - 1 bytes,
+// which no path the viewer loads reaches).
+void posSet(HistEntry& pos, std::int16_t card, std::uint8_t link, std::int16_t col,
+            std::int16_t row, const char* path);
 
-// Two positions are the same when card, link and scroll agree and the names agree
-// with the letters a-z taken as A-Z.
+// Two positions are the same when card, link, scroll and path agree exactly: file
+// names differ by case on this file system.
 bool histSame(const HistEntry& a, const HistEntry& b);
 
 }  // namespace lv

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <ostream>
 #include <vector>
 
 #include "card/Decoder.h"
 #include "card/Encoder.h"
+#include "cardfile/Chain.h"
 #include "cardfile/Format.h"
 #include "cardfile/LinkCommand.h"
 #include "support/CardFixture.h"
@@ -109,6 +111,9 @@ struct BuildCase {
     std::vector<LinkEntry> links;
 };
 
+// A short name in test listings instead of the raw bytes of the case.
+void PrintTo(const BuildCase& c, std::ostream* os) { *os << c.name; }
+
 class TableBuildTest : public CardLoadTest, public ::testing::WithParamInterface<BuildCase> {};
 
 TEST_P(TableBuildTest, LinksAsTheEncoderReadsThem) {
@@ -205,6 +210,24 @@ TEST_F(CardLoadTest, ACardRecordAtTheCapacityLoadsAndOneByteMoreIsRefused) {
     EXPECT_EQ(v.cardDefaultLink, 1);
 }
 
+// Another writer may store a card in blocks far smaller than 256 bytes: a record of
+// 3000 bytes in 16-byte blocks takes more blocks than full blocks ever would.
+TEST_F(CardLoadTest, ACardStoredInSmallBlocksLoads) {
+    CardFileSpec fileSpec = test::simpleSpec({"small blocks\nsecond line"});
+    fileSpec.cards[0].title.assign(2980, 'T');  // pads the record to 3000 bytes
+    const std::vector<std::uint8_t> full = compileCardFile(fileSpec);
+    loadImage(full);
+    ASSERT_EQ(loadCard(0), 0);
+    const std::vector<std::uint8_t> text(v.cardData.data, v.cardData.data + v.cardData.count);
+
+    const std::vector<std::uint8_t> small = test::withCardInSmallBlocks(full, 0, 16);
+    ASSERT_GT((small.size() - full.size()) / 16, static_cast<std::size_t>(kChainMaxBlocks));
+    loadImage(small);
+    ASSERT_EQ(loadCard(0), 0);
+    EXPECT_EQ(std::vector<std::uint8_t>(v.cardData.data, v.cardData.data + v.cardData.count), text);
+    EXPECT_EQ(v.cardLines, 2);
+}
+
 TEST_F(CardLoadTest, ACardNumberBeyondTheIndexFailsWithOutOfBounds) {
     loadFile(test::simpleSpec({"only"}));
     EXPECT_EQ(loadCard(64), errOutOfBounds);
@@ -216,6 +239,9 @@ struct RecordCase {
     std::vector<std::uint8_t> record;
     Status status;
 };
+
+// A short name in test listings instead of the raw bytes of the case.
+void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
 
 class CardRecordTest : public CardLoadTest, public ::testing::WithParamInterface<RecordCase> {};
 
@@ -263,6 +289,9 @@ struct BarCase {
     bool withText;
     std::int16_t barLinks;
 };
+
+// A short name in test listings instead of the raw bytes of the case.
+void PrintTo(const BarCase& c, std::ostream* os) { *os << c.name; }
 
 class BarRecordTest : public CardLoadTest, public ::testing::WithParamInterface<BarCase> {};
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -189,6 +190,9 @@ struct SizeCase {
     std::int16_t askW, askH;
     std::int16_t textW, textH, outerW, outerH;
 };
+
+// A short name in test listings instead of the raw bytes of the case.
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
 
 class WindowSize : public ::testing::TestWithParam<SizeCase> {};
 

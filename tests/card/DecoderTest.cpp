@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <initializer_list>
 #include <vector>
 
@@ -89,6 +90,9 @@ struct OutsideCase {
     std::vector<std::uint8_t> tree;
     std::uint16_t treeBytes;
 };
+
+// A short name in test listings instead of the raw bytes of the case.
+void PrintTo(const OutsideCase& c, std::ostream* os) { *os << c.name; }
 
 class DecoderOutsideTree : public DecoderTest, public ::testing::WithParamInterface<OutsideCase> {};
 

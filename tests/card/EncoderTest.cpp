@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <functional>
 #include <queue>
 #include <random>
@@ -112,6 +113,9 @@ struct CountsCase {
     const char* name;
     std::function<SymbolCounts()> make;
 };
+
+// A short name in test listings instead of the raw bytes of the case.
+void PrintTo(const CountsCase& c, std::ostream* os) { *os << c.name; }
 
 class OptimalCode : public ::testing::TestWithParam<CountsCase> {};
 
@@ -304,6 +308,9 @@ struct LayoutCase {
     std::int16_t lineCount;
     std::vector<TextLink> links;
 };
+
+// A short name in test listings instead of the raw bytes of the case.
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
 class TextLayout : public ::testing::TestWithParam<LayoutCase> {};
 

@@ -75,8 +75,7 @@ protected:
     std::string hidden(std::int16_t link) {
         char out[kLinkTextSize + 8];
         std::memset(out, '#', sizeof out);
-        const LinkEntry e = linkAt(v, link);
-        EXPECT_EQ(linkText(v, out, e.startCol, e.line, link < v.barLinks), out);
+        EXPECT_EQ(linkText(v, out, link), out);
         EXPECT_EQ(out[kLinkTextSize], '#');   // nothing past the buffer
         return out;
     }
@@ -102,16 +101,41 @@ TEST_F(LinkTextTest, TheHiddenTextOfEachLink) {
     EXPECT_EQ(hidden(1), "MORE");
     EXPECT_EQ(hidden(2), "ONE,N=2");
     EXPECT_EQ(hidden(3), "TWO,K=x");   // the second link of the line, not the first
-    EXPECT_EQ(hidden(4), "EMPTY");     // shows nothing, so both start at column 0
+    // The empty link shows nothing, so both links of that line start at column 0:
+    // each still has its own hidden text.
+    EXPECT_EQ(hidden(4), "EMPTY");
+    EXPECT_EQ(hidden(5), "");
     EXPECT_EQ(hidden(6), std::string(79, 'h'));
+    EXPECT_EQ(hidden(7), "");   // no such link
+    EXPECT_EQ(hidden(-1), "");
+}
 
-    // The bar text whatever the line; the first link that starts at or after the
-    // column; nothing after the last one.
-    char out[kLinkTextSize];
-    EXPECT_STREQ(linkText(v, out, 0, 2, true), "INDEX,K=contents");
-    EXPECT_STREQ(linkText(v, out, 7, 0, false), "TWO,K=x");
-    EXPECT_STREQ(linkText(v, out, 20, 0, false), "");
-    EXPECT_STREQ(linkText(v, out, 0, 9, false), "");
+// Links whose shown text is empty, several on a line, and one that starts again
+// before it ends (the table keeps only the later one): the text of each link in the
+// table is its own.
+TEST_F(LinkTextTest, EachLinkOfALineHasItsOwnHiddenTextWhereverItStarts) {
+    CardFileSpec fileSpec;
+    fileSpec.title = "Places";
+    CardSpec card;
+    card.title = "c";
+    TextBuilder text;
+    text.text("next: ").link(-9, "", "AAA").link(-9, "there", "BBB").link(-9, "", "CCC")
+        .lineEnd().text("x");
+    std::vector<std::uint8_t> symbols = text.symbols();
+    // A link start whose link never ends, then a complete link on the same line.
+    const std::vector<std::uint8_t> open = TextBuilder().link(-9, "lost", "LOST").symbols();
+    symbols.insert(symbols.end(), open.begin(), open.end() - 1);
+    const std::vector<std::uint8_t> kept = TextBuilder().link(-9, "kept", "KEPT").symbols();
+    symbols.insert(symbols.end(), kept.begin(), kept.end());
+    card.text = symbols;
+    fileSpec.cards.push_back(card);
+    loadFile(fileSpec);
+    ASSERT_EQ(loadCard(0), 0);
+    ASSERT_EQ(v.links.count, 4);
+    EXPECT_EQ(hidden(0), "AAA");
+    EXPECT_EQ(hidden(1), "BBB");
+    EXPECT_EQ(hidden(2), "CCC");
+    EXPECT_EQ(hidden(3), "KEPT");
 }
 
 TEST_F(LinkTextTest, MarkupCodesInAHiddenTextAreReadAsTheTableBuilderReadsThem) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,9 @@ struct MoveCase {
     std::int16_t chosen;
     std::int16_t scrollX;
 };
+
+// A short name in test listings instead of the raw bytes of the case.
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 
 class OneLineTest : public SelectTest, public ::testing::WithParamInterface<MoveCase> {};
 

@@ -221,6 +221,34 @@ TEST_F(ChainTest, AChainThatLinksBackOnItselfIsRefused) {
     EXPECT_LE(machine.fileCalls(FileOp::read), 3u * kChainMaxBlocks + 3u);
 }
 
+// The bound on blocks comes from the file's length, every block at least its head:
+// a chain that links back on itself still ends, a valid one of small blocks is read.
+TEST_F(ChainTest, TheBlockBoundFollowsTheFileLength) {
+    Image img;
+    const Bytes record = run(900, 7);
+    std::size_t at = 100;
+    img.first(img.at(at), 8, static_cast<std::int32_t>(at + 9), 900, 7);  // 1 data byte
+    for (std::size_t done = 1; done < record.size(); done += 3) {
+        at += 9;
+        const bool last = done + 3 >= record.size();
+        img.later(img.at(at), 8, last ? 0 : static_cast<std::int32_t>(at + 9),
+                  static_cast<std::uint8_t>(7 + done));
+    }
+    const std::size_t ring = img.bytes.size() + 16;
+    img.later(img.at(ring), 5, static_cast<std::int32_t>(ring), 0);
+    img.first(img.at(ring + 16), 8, static_cast<std::int32_t>(ring), 100, 0);
+    open(img.bytes);
+    f.header.fileLength = static_cast<std::int32_t>(img.bytes.size());
+
+    Bytes out;
+    ASSERT_EQ(read(100, out), errOk);
+    EXPECT_EQ(out, record);
+    EXPECT_EQ(chainMeasure(f, 100), 900);
+    const unsigned before = machine.fileCalls(FileOp::read);
+    EXPECT_EQ(read(static_cast<std::int32_t>(ring + 16), out), errDataMismatch);
+    EXPECT_LE(machine.fileCalls(FileOp::read) - before, img.bytes.size() / 6 + 2);
+}
+
 TEST_F(ChainTest, TheLongestRecordIsWithinTheBlockBound) {
     Bytes image(16, 0);
     const Bytes record = run(65535, 3);

@@ -71,6 +71,7 @@ protected:
     // Writes the image with keywordRoot as its keyword root and opens it.
     void open(std::int32_t keywordRoot) {
         putI32(image.data() + format::kHdrKeywordRoot, keywordRoot);
+        putI32(image.data() + format::kHdrFileLength, static_cast<std::int32_t>(image.size()));
         const std::string name = test::writeBytes(image, dir.path(), "kw.lvc");
         ASSERT_EQ(recOpenHeader(v->file, name.c_str(), recModeRead), errOk);
     }
@@ -228,7 +229,28 @@ TEST_F(KeywordTest, ATreeThatLinksBackIsRefused) {
     EXPECT_EQ(child, inner);
     open(append(node({{"BETA", 2, 0}, {"DELTA", 4, child}})));
     EXPECT_EQ(lookup("EPSILON"), 5);
+    // EPSILON leads to a node that starts with EPSILON again, itself: the walk ends
+    // after no more levels than the file has room for nodes.
+    const unsigned before = reads();
     EXPECT_EQ(lookup("ZETA"), errDataMismatch);
+    EXPECT_LE(reads() - before, image.size() / 19 + 2);
+}
+
+// A child node whose first keyword equals (ignoring case) the keyword that leads to
+// it: that one entry cannot be reached, every other keyword of the node can.
+TEST_F(KeywordTest, AChildStartingWithItsParentsKeywordKeepsTheRestReachable) {
+    const std::int32_t child = append(node({{"delta", 9, 0}, {"DELTOID", 6, 0}, {"EPSILON", 5, 0}}));
+    open(append(node({{"BETA", 2, 0}, {"DELTA", 4, child}})));
+    EXPECT_EQ(lookup("DELTA"), 4);
+    EXPECT_EQ(lookup("deltoid"), 6);
+    EXPECT_EQ(lookup("EPSILON"), 5);
+    EXPECT_EQ(lookup("ZETA"), errNotFound);
+
+    // One that sorts before the keyword above it is damage still.
+    recClose(v->file);
+    const std::int32_t before = append(node({{"CHARLIE", 9, 0}, {"EPSILON", 5, 0}}));
+    open(append(node({{"BETA", 2, 0}, {"DELTA", 4, before}})));
+    EXPECT_EQ(lookup("EPSILON"), errDataMismatch);
 }
 
 TEST_F(KeywordTest, ReadErrorsPassUp) {

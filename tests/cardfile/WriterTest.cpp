@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <map>
 #include <optional>
 #include <random>
@@ -70,6 +71,9 @@ struct ChainCase {
     std::size_t length;
     std::vector<std::size_t> blocks;  // data bytes of each block
 };
+
+// A short name in test listings instead of the raw bytes of the case.
+void PrintTo(const ChainCase& c, std::ostream* os) { *os << "length " << c.length; }
 
 class ChainSplit : public ::testing::TestWithParam<ChainCase> {};
 
@@ -312,6 +316,9 @@ struct TreeCase {
     std::vector<WriterKeyword> keywords;
     int depth;  // 0: not checked
 };
+
+// A short name in test listings instead of the raw bytes of the case.
+void PrintTo(const TreeCase& c, std::ostream* os) { *os << c.name; }
 
 class KeywordTree : public ::testing::TestWithParam<TreeCase> {};
 

@@ -279,8 +279,9 @@ TEST_F(ViewerE2e, UsageTextAndMissingFile) {
         EXPECT_EQ(t.tmux("display -p '#{alternate_on}'"), "0\n");
     }
     {
+        // Told apart from a usage error: the low byte of "Error opening file" (-2).
         Tmux t(std::string(LV_PROGRAM) + " " + dir + "/missing.lvc" + kThenStatus);
-        ASSERT_TRUE(t.waitFor("status=0"));
+        ASSERT_TRUE(t.waitFor("status=254"));
         const std::string s = t.screen();
         EXPECT_NE(s.find("Error opening file"), std::string::npos) << s;
         EXPECT_NE(s.find("missing.lvc"), std::string::npos) << s;

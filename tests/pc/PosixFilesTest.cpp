@@ -80,6 +80,31 @@ protected:
     std::filesystem::path dir;
 };
 
+// The part of a name that exists is resolved by the file system, symbolic links
+// followed, so ".." after a link leads where it leads for every other program; the
+// rest, which does not exist, is tidied as text.
+TEST_F(PosixFilesTest, FullPathFollowsLinksInThePartThatExists) {
+    std::filesystem::create_directories(dir / "real" / "inner");
+    std::ofstream(dir / "real" / "help.lvc") << "x";
+    std::filesystem::create_directory_symlink("real/inner", dir / "link");
+    const std::string real = std::filesystem::canonical(dir).string();
+    const struct {
+        const char* name;
+        std::string expected;
+    } cases[] = {
+        {"link/../help.lvc", real + "/real/help.lvc"},
+        {"link/../missing.lvc", real + "/real/missing.lvc"},
+        {"link/new/../file", real + "/real/inner/file"},
+        {"link/missing/../../help.lvc", real + "/real/help.lvc"},
+        {"link", real + "/real/inner"},
+    };
+    for (const auto& c : cases) {
+        char out[kPathMax];
+        ASSERT_TRUE(PosixFiles::fullPath(file(c.name).c_str(), out, sizeof out)) << c.name;
+        EXPECT_EQ(std::string(out), c.expected) << c.name;
+    }
+}
+
 TEST_F(PosixFilesTest, CreateWriteSeekReadBack) {
     PosixFiles files;
     std::string name = file("new.bin");

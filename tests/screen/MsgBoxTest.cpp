@@ -76,6 +76,28 @@ TEST_F(MsgBoxTest, ALongMessageTakesTheWholeWidthAndIsCut) {
     EXPECT_EQ(machine.charAt(78, 11), 'X');
 }
 
+// A path wider than the box keeps its start and its file name; the middle gives way.
+TEST_F(MsgBoxTest, ALongDetailKeepsItsEndAndElidesTheMiddle) {
+    const std::string head = "/home/user/src/";
+    const std::string middle(70, 'm');
+    const std::string tail = "/build/examples/lanternview.lvc";
+    const std::string detail = head + middle + tail;
+    showAndStop("Error opening file", detail.c_str());
+    EXPECT_EQ(box->outer.width, 80);
+    const std::string shown = machine.rowText(12, 1, 78);
+    EXPECT_EQ(shown.size(), 78u);
+    EXPECT_EQ(shown.substr(0, head.size()), head);
+    EXPECT_EQ(shown.substr(78 - tail.size()), tail);
+    EXPECT_NE(shown.find("..."), std::string::npos);
+    EXPECT_EQ(machine.charAt(79, 12), 0xB3);
+
+    // A file name alone wider than the line keeps its end.
+    winStart();
+    const std::string name = "/" + std::string(40, 'a') + std::string(60, 'z') + ".lvc";
+    showAndStop("Error opening file", name.c_str());
+    EXPECT_EQ(machine.rowText(12, 1, 78), "..." + name.substr(name.size() - 75));
+}
+
 TEST_F(MsgBoxTest, OnlyEnterEscAndFF10CloseTheBox) {
     for (std::uint16_t closer : {kKeyEnter, kKeyEsc, std::uint16_t{0xFF10}}) {
         SCOPED_TRACE(closer);

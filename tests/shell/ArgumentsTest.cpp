@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ErrorCodes.h"
 #include "base/ProgramExit.h"
 #include "shell/CommandLine.h"
 #include "support/MemoryPcFixture.h"
@@ -50,12 +51,14 @@ protected:
         std::vector<const char*> argv;
         for (const std::string& a : args) argv.push_back(a.c_str());
         try {
-            readArguments(static_cast<int>(argv.size()), argv.data());
+            readArguments(static_cast<int>(argv.size()), argv.data(), file, sizeof file);
         } catch (const ProgramExit& e) {
             return e.status;
         }
         return -1;
     }
+
+    char file[kPathMax] = {};  // the name the viewer is to open
 
     static std::string usageText(const std::string& newline = "\r\n") {
         std::string text = kFirstLine + newline;
@@ -102,7 +105,7 @@ TEST_F(ArgumentsTest, EachCommandLineGivesItsStartRequest) {
     for (const auto& c : cases) {
         configReset();
         EXPECT_EQ(run(c.args), -1) << joined(c.args);
-        EXPECT_STREQ(config.start.file, c.file) << joined(c.args);
+        EXPECT_STREQ(file, c.file) << joined(c.args);
         EXPECT_EQ(int{config.start.flags}, c.flags) << joined(c.args);
         EXPECT_EQ(int{config.start.card}, c.card) << joined(c.args);
         EXPECT_STREQ(config.start.keyword, c.keyword) << joined(c.args);
@@ -217,22 +220,26 @@ TEST_F(ArgumentsTest, HelpAndVersionAnswerWithStatusZero) {
     EXPECT_EQ(machine.teletypeLog(), std::string("lv (Lanternview) ") + versionNumber() + "\r\n");
 }
 
-TEST_F(ArgumentsTest, NameLongerThanTheFieldIsRefused) {
-    const std::string fits(79, 'f');
-    EXPECT_EQ(run({fits}), -1);
-    EXPECT_EQ(std::string(config.start.file), fits);
-
-    configReset();
+TEST_F(ArgumentsTest, ANameOfAnyPathLengthIsTakenAndTheStoredDefaultStays) {
     const ConfigBlock before = config;
-    const std::string tooLong = "/" + std::string(79, 'g');
-    EXPECT_EQ(run({"-m", tooLong}), 1);
-    EXPECT_EQ(machine.teletypeLog(),
-              "File name too long (79 characters at most): " + tooLong + "\r\n");
+    const std::string longPath = "/" + std::string(200, 'd') + "/" + std::string(250, 'n') + ".lvc";
+    EXPECT_EQ(run({longPath}), -1);
+    EXPECT_EQ(std::string(file), longPath);
     EXPECT_EQ(std::memcmp(&config, &before, sizeof config), 0);
+
+    const std::string fits(kPathMax - 1, 'f');
+    EXPECT_EQ(run({fits}), -1);
+    EXPECT_EQ(std::string(file), fits);
+}
+
+TEST_F(ArgumentsTest, ANameBeyondThePathSizeIsRefusedWithTheInvalidPathStatus) {
+    const std::string tooLong = "/" + std::string(kPathMax, 'g');
+    EXPECT_EQ(run({"-m", tooLong}), 256 + errInvalidPath);
+    EXPECT_EQ(machine.teletypeLog(), "File name too long: " + tooLong + "\r\n");
 
     // Only the name that counts is checked: a later one replaces it.
     EXPECT_EQ(run({tooLong, "HELP"}), -1);
-    EXPECT_STREQ(config.start.file, "HELP");
+    EXPECT_STREQ(file, "HELP");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -129,6 +130,26 @@ TEST_F(NavigateTest, HistoryGoesBackToTheScrollAndLinkTheUserLeftThenToTheCardAs
     // Forward from the newest entry wraps to the oldest.
     EXPECT_NE(atKey(10).rowText(kTextTop).find("L00"), std::string::npos);
     EXPECT_TRUE(screenRestored());
+}
+
+// Card lines may be wider than 255 columns: the history keeps the scroll as it was.
+TEST_F(NavigateTest, HistoryReturnsToAScrollColumnBeyond255) {
+    TextBuilder text;
+    text.text(std::string(400, 'a')).link(1, "far link").lineEnd().text("second line");
+    CardSpec wide;
+    wide.text = text.symbols();
+    const std::string path = writeCard(cardFileOf("Wide", {wide, plainCard({"card one"})}), "wide.lvc");
+    constexpr int kRights = 380;  // the link at columns 400 to 407 comes into view
+    for (int i = 0; i < kRights; ++i) machine.pushKey(kKeyRight);
+    machine.pushKeys({kKeyEnter, keys::p, kKeyEsc});
+
+    EXPECT_EQ(run({path}, {}), 0);
+
+    EXPECT_EQ(atKey(kRights).attrOf("far link"), kSelected);
+    EXPECT_TRUE(atKey(kRights + 1).shows("card one"));
+    const Screen& back = atKey(kRights + 2);
+    EXPECT_EQ(back.attrOf("far link"), kSelected);
+    EXPECT_EQ(back.find("far link").col, atKey(kRights).find("far link").col);
 }
 
 TEST_F(NavigateTest, UnsupportedTargetsShowABoxAndKeepTheCard) {
@@ -259,67 +280,111 @@ TEST_F(NavigateTest, ALinkIntoAMissingFileReportsItsFullPathAndKeepsCardAndLink)
     EXPECT_TRUE(screenRestored());
 }
 
-struct LostFileCase {
+// Into the second file, back, the second file goes away, forward: the step fails, its
+// box shows, and the viewer stays where it was before the step, history included.
+TEST_F(NavigateTest, AHistoryStepIntoAFileThatFailsToLoadPutsBackThePlaceBeforeIt) {
+    for (int card : {2, 4}) {  // 4: a card the first file does not have
+        SCOPED_TRACE(card);
+        viewerGlobalsReset();
+        machine.seen.clear();
+        const std::string second = writeCard(secondFile(4), "bee.lvc");
+        const std::string path = writeCard(firstFile("bee,N=" + std::to_string(card)), "first.lvc");
+        machine.beforeKey = [&](std::size_t key) {
+            if (key == 2) std::filesystem::remove(second);
+        };
+
+        EXPECT_EQ(run({path}, {kKeyEnter, keys::p, keys::n, kKeyEnter, keys::n, kKeyEnter, kKeyEsc}),
+                  0);
+
+        EXPECT_TRUE(atKey(1).shows("second card " + std::to_string(card - 1)));
+        const Screen& before = atKey(2);
+        EXPECT_TRUE(before.shows("First File"));
+        EXPECT_EQ(atKey(3).find("Error opening file").row, 11);
+        EXPECT_EQ(atKey(3).find(second).row, 12);
+        const Screen& after = atKey(4);
+        EXPECT_EQ(after.cells, before.cells);
+        EXPECT_EQ(after.attrOf("over there"), kSelected);
+        // The ring is where it was: forward leads to the lost file again.
+        EXPECT_TRUE(atKey(5).shows("Error opening file"));
+        EXPECT_EQ(atKey(6).cells, before.cells);
+        EXPECT_EQ(std::string(viewer.path), path);
+        EXPECT_TRUE(screenRestored());
+    }
+}
+
+TEST_F(NavigateTest, ALinkRightAfterAnEmptyLinkFollowsItsOwnHiddenText) {
+    writeCard(cardFileOf("File AAA", {plainCard({"card of aaa"})}), "aaa.lvc");
+    writeCard(cardFileOf("File BBB", {plainCard({"card of bbb"})}), "bbb.lvc");
+    TextBuilder text;
+    text.text("next: ").link(-9, "", "aaa").link(-9, "there", "bbb");
+    CardSpec card;
+    card.text = text.symbols();
+    const std::string path = writeCard(cardFileOf("Empty Link", {card}), "empty.lvc");
+
+    EXPECT_EQ(run({path}, {kKeyTab, kKeyEnter, kKeyEsc}), 0);
+
+    EXPECT_EQ(atKey(1).attrOf("there"), kSelected);
+    EXPECT_TRUE(atKey(2).shows("card of bbb"));
+}
+
+// The first file is help.lvc; the link leads to a second file of 3 cards elsewhere.
+struct OtherFileCase {
     const char* name;
-    int secondCard;   // 1-based card of the second file the link goes to
-    int status;
-    const char* lastBox;  // the box after the failed load's, or null
-    const char* shown;    // the card shown from the first file, or null
+    const char* hidden;  // the link's hidden text
+    const char* second;  // where the second file lies, relative to the first
 };
 
-class LostFileTest : public NavigateTest, public ::testing::WithParamInterface<LostFileCase> {};
+void PrintTo(const OtherFileCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_P(LostFileTest, AHistoryStepIntoAFileThatFailsToLoadStaysInTheLoadedFile) {
-    const LostFileCase& c = GetParam();
-    const std::string second = writeCard(secondFile(4), "bee.lvc");
-    const std::string path = writeCard(firstFile("bee,N=" + std::to_string(c.secondCard)), "first.lvc");
-    machine.beforeKey = [&](std::size_t key) {
-        if (key == 2) std::filesystem::remove(second);
-    };
+class OtherFileTest : public NavigateTest, public ::testing::WithParamInterface<OtherFileCase> {};
 
-    // Into the second file, back, the second file goes away, forward.
-    EXPECT_EQ(run({path}, {kKeyEnter, keys::p, keys::n, kKeyEnter, kKeyEsc}), c.status);
+TEST_P(OtherFileTest, HistoryStepsReopenTheFileEachEntryCameFrom) {
+    const OtherFileCase& c = GetParam();
+    std::filesystem::create_directory(dir.file("sub"));
+    writeCard(secondFile(3), c.second);
+    const std::string path = writeCard(firstFile(c.hidden), "help.lvc");
 
-    EXPECT_TRUE(atKey(1).shows("second card " + std::to_string(c.secondCard - 1)));
-    EXPECT_EQ(atKey(3).find("Error opening file").row, 11);
-    EXPECT_EQ(atKey(3).find(second).row, 12);
-    const Screen& next = atKey(4);
-    if (c.lastBox) {
-        // The card window was closed first: the box stands over the screen as found.
-        EXPECT_EQ(next.find(c.lastBox).row, 11);
-        EXPECT_FALSE(next.shows("First File"));
-        for (int row : {0, 5, 9, 14, 24}) EXPECT_EQ(next.rowText(row), found.rowText(row));
-    } else {
-        EXPECT_TRUE(next.shows("First File"));
-        EXPECT_TRUE(next.shows(c.shown));
-    }
+    EXPECT_EQ(run({path}, {kKeyEnter, keys::p, keys::n, keys::p, kKeyEsc}), 0);
+
+    EXPECT_TRUE(atKey(1).shows("second card 1"));
+    EXPECT_TRUE(atKey(2).shows("First File"));
+    EXPECT_EQ(atKey(2).attrOf("over there"), kSelected);
+    EXPECT_TRUE(atKey(3).shows("second card 1"));
+    EXPECT_TRUE(atKey(4).shows("First File"));
+    for (std::size_t key = 1; key <= 4; ++key) EXPECT_FALSE(atKey(key).shows("Error")) << key;
+    EXPECT_EQ(std::string(viewer.path), path);
     EXPECT_TRUE(screenRestored());
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cards, LostFileTest,
-    ::testing::Values(LostFileCase{"CardInBothFiles", 2, 0, nullptr, "first card 1"},
-                      LostFileCase{"CardBeyondTheLoadedFile", 4, 256 + errOutOfBounds,
-                                   "Internal out of bounds error", nullptr}),
-    [](const auto& test) { return std::string(test.param.name); });
+    Places, OtherFileTest,
+    ::testing::Values(OtherFileCase{"InAFolderBelow", "sub/other,N=2", "sub/other.lvc"},
+                      OtherFileCase{"OfTheSameNameInAFolderBelow", "sub/help,N=2", "sub/help.lvc"},
+                      OtherFileCase{"WhoseNameDiffersInCase", "HELP.lvc,N=2", "HELP.lvc"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(NavigateTest, AHistoryStepBuildsALongPathFromTheCommandLineDirectory) {
-    // A directory that leaves room for a short name within the 79 characters of the
-    // command line, but not for the long one the history step adds.
-    const std::string folder = dir.path() + "/" + std::string(50, 'd');
-    std::filesystem::create_directory(folder);
-    const std::string longName = std::string(60, 'n');
-    test::writeCardFile(secondFile(2), folder, longName + ".lvc");
-    test::writeCardFile(firstFile(longName), folder, "a.lvc");
-    const std::string path = folder + "/a";
-    ASSERT_LT(path.size(), 80u);
+// A folder reached through a symbolic link: ".." leads where the file system says,
+// for the name on the command line and for a link's "../" alike; beside the link
+// lie decoys where tidying the text alone would lead.
+TEST_F(NavigateTest, DotDotAfterASymlinkedFolderLeadsWhereTheFileSystemSays) {
+    std::filesystem::create_directories(dir.file("real/inner"));
+    std::filesystem::create_directory_symlink("real/inner", dir.file("link"));
+    const CardFileSpec decoy = cardFileOf("Decoy", {plainCard({"decoy"}), plainCard({"decoy"})});
+    writeCard(decoy, "other.lvc");
+    writeCard(decoy, "help.lvc");
+    writeCard(secondFile(3), "real/other.lvc");
+    writeCard(cardFileOf("Real Help", {plainCard({"real help"})}), "real/help.lvc");
+    writeCard(firstFile("../other,N=2"), "real/inner/first.lvc");
 
-    EXPECT_EQ(run({path}, {kKeyEnter, keys::p, keys::n, kKeyEsc}), 0);
+    EXPECT_EQ(run({dir.file("link/first")}, {kKeyEnter, kKeyEsc}), 0);
+    EXPECT_TRUE(atKey(0).shows("First File"));
+    EXPECT_TRUE(atKey(1).shows("second card 1"));
+    EXPECT_EQ(std::string(viewer.path), std::filesystem::canonical(dir.file("real/other.lvc")).string());
 
-    EXPECT_TRUE(atKey(1).shows("second card 0"));
-    EXPECT_TRUE(atKey(2).shows("First File"));
-    EXPECT_TRUE(atKey(3).shows("second card 0"));
-    EXPECT_EQ(std::string(viewer.path), folder + "/" + longName + ".lvc");
+    viewerGlobalsReset();
+    machine.seen.clear();
+    EXPECT_EQ(run({dir.file("link/../help")}, {kKeyEsc}), 0);
+    EXPECT_TRUE(atKey(0).shows("real help"));
 }
 
 // Works in a folder whose path is close to the longest a path may be, and goes back

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,9 @@ struct CardCase {
     std::int16_t card;
     int shown;  // 0-based
 };
+
+// A short name in test listings instead of the raw bytes of the case.
+void PrintTo(const CardCase& c, std::ostream* os) { *os << "card " << c.card; }
 
 class StartCardTest : public RequestTest, public ::testing::WithParamInterface<CardCase> {};
 
@@ -155,7 +159,7 @@ TEST_F(RequestTest, AFileAndKeywordFromALinkLoadThatFileAndLookTheKeywordUpThere
     EXPECT_EQ(requestRun(viewer, byKeyword), 1);
     EXPECT_EQ(std::string(viewer.path), otherPath);
     EXPECT_EQ(viewer.pos.card, 1);
-    EXPECT_STREQ(viewer.pos.name, "other.lvc");
+    EXPECT_EQ(std::string(viewer.pos.path), otherPath);
 
     // Not found there: the card number decides.
     StartRequest missing = request(kRequestLoadFile | kRequestKeyword, 1, "gamma", otherPath);
@@ -163,15 +167,18 @@ TEST_F(RequestTest, AFileAndKeywordFromALinkLoadThatFileAndLookTheKeywordUpThere
     EXPECT_EQ(viewer.pos.card, 0);
 }
 
-TEST_F(RequestTest, AReopenThatFailsIsReturnedAndLeavesThePosition) {
+TEST_F(RequestTest, AReopenThatFailsIsReportedReturnedAndLeavesThePosition) {
     start(fiveCards());
     moveTo(2);
     const HistEntry before = viewer.pos;
     machine.failNextOpen();
+    machine.pushKeys({kKeyEnter});
     StartRequest r = request(kRequestKeyword, 1, "gamma");
     EXPECT_EQ(requestRun(viewer, r), errOpen);
     EXPECT_TRUE(histSame(viewer.pos, before));
-    EXPECT_EQ(machine.seen.size(), 0u);  // reopening reports nothing
+    ASSERT_EQ(machine.seen.size(), 1u);
+    EXPECT_TRUE(machine.seen[0].shows("Error opening file"));
+    EXPECT_TRUE(machine.seen[0].shows(dir.file("five.lvc")));
 }
 
 }  // namespace

@@ -136,9 +136,10 @@ TEST_P(FileFaultTest, AtEveryCallOfARunEndsWithItsCodeAndTheScreenAsFound) {
             EXPECT_TRUE(t.restored());
             break;
         }
-        if (status == 0 && !console.empty()) {
+        if (!console.empty()) {
             // The start-up load: on the console with the path, nothing else touched.
             EXPECT_EQ(console, message + ": " + pathA + "\r\n");
+            EXPECT_EQ(status, 256 + f.code);
             EXPECT_EQ(t.changedAboveConsole(), 0);
             ++reportedAtStart;
         } else if (status == 0) {
@@ -146,7 +147,6 @@ TEST_P(FileFaultTest, AtEveryCallOfARunEndsWithItsCodeAndTheScreenAsFound) {
             ++survived;
         } else {
             EXPECT_EQ(status, 256 + f.code);
-            EXPECT_TRUE(console.empty());
             EXPECT_TRUE(t.restored());
             ++ended;
         }
@@ -235,8 +235,8 @@ TEST_P(FileFaultTest, WhileTheNextCardIsReadEndsWithItsCode) {
 INSTANTIATE_TEST_SUITE_P(Faults, FileFaultTest, ::testing::ValuesIn(kFileFaults), faultName);
 
 // The heap running dry for good at each allocation of start-up: viewerStart gives
-// "Not enough memory", the run ends with status 0, nothing is written on the screen.
-TEST_F(HeapFaultTest, DryAtEachAllocationOfStartUpEndsQuietlyWithStatus0) {
+// "Not enough memory", which the console shows, and the run ends with its code.
+TEST_F(HeapFaultTest, DryAtEachAllocationOfStartUpSaysSoAndEndsWithItsCode) {
     long startUp = 0;
     {
         Trial t;
@@ -254,9 +254,9 @@ TEST_F(HeapFaultTest, DryAtEachAllocationOfStartUpEndsQuietlyWithStatus0) {
         }
         Trial t;
         t.pc.dryFrom = k;
-        EXPECT_EQ(t.run(pathA, {}), 0);
-        EXPECT_TRUE(t.pc.teletypeLog().empty());
-        EXPECT_TRUE(t.restored());
+        EXPECT_EQ(t.run(pathA, {}), 256 + errNoMemory);
+        EXPECT_EQ(t.pc.teletypeLog(), "Not enough memory\r\n");
+        EXPECT_EQ(t.changedAboveConsole(), 0);
     }
     std::cout << "heap dry at start-up: " << startUp << " allocations tried\n";
 }

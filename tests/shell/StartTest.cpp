@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -9,6 +10,8 @@
 
 #include "cardfile/Format.h"
 #include "shell/ConfigBlock.h"
+#include "base/ErrorCodes.h"
+#include "shell/Errors.h"
 #include "support/ViewerFixture.h"
 #include "viewer/History.h"
 #include "viewer/Viewer.h"
@@ -31,18 +34,25 @@ protected:
 struct StartFailure {
     const char* name;
     std::function<std::vector<std::uint8_t>()> bytes;  // empty function: no file at all
-    const char* message;
+    Status code;
+    bool directory = false;  // a folder of that name instead of a file
 };
+
+// A short name in test listings instead of the raw bytes of the case.
+void PrintTo(const StartFailure& c, std::ostream* os) { *os << c.name; }
 
 class StartFailureTest : public StartTest, public ::testing::WithParamInterface<StartFailure> {};
 
-TEST_P(StartFailureTest, ReportsOnTheConsoleWithTheFullPathAndEndsWithStatus0) {
+TEST_P(StartFailureTest, ReportsOnTheConsoleWithTheFullPathAndEndsWithItsCode) {
     const StartFailure& c = GetParam();
-    if (c.bytes) test::writeBytes(c.bytes(), dir.path(), "broken.lvc");
+    if (c.directory)
+        std::filesystem::create_directory(dir.file("broken.lvc"));
+    else if (c.bytes)
+        test::writeBytes(c.bytes(), dir.path(), "broken.lvc");
     // The name without its extension: the report shows the path as completed.
-    EXPECT_EQ(run({dir.file("broken")}, {}), 0);
+    EXPECT_EQ(run({dir.file("broken")}, {}), 256 + c.code);
 
-    const std::string line = std::string(c.message) + ": " + dir.file("broken.lvc");
+    const std::string line = std::string(errorMessage(c.code)) + ": " + dir.file("broken.lvc");
     EXPECT_EQ(machine.teletypeLog(), line + "\r\n");
     EXPECT_EQ(now().rowText(found.cursorRow).substr(found.cursorCol, line.size()), line);
     expectOnlyConsoleRowsChanged(1);
@@ -56,10 +66,12 @@ std::vector<std::uint8_t> builtFile() {
 INSTANTIATE_TEST_SUITE_P(
     Files, StartFailureTest,
     ::testing::Values(
-        StartFailure{"Missing", {}, "Error opening file"},
+        StartFailure{"Missing", {}, errOpen},
+        StartFailure{"Directory", {}, errOpen, true},
+        StartFailure{"Empty", [] { return std::vector<std::uint8_t>{}; }, errWrongFormat},
         StartFailure{"NotACardFile",
                      [] { return std::vector<std::uint8_t>(200, 'x'); },
-                     "Not an lvc file"},
+                     errNotLvc},
         StartFailure{"WrongVersion",
                      [] {
                          std::vector<std::uint8_t> image = builtFile();
@@ -67,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                          image[format::kHdrVersion + 1] = 0;
                          return image;
                      },
-                     "Wrong file format, can't use"}),
+                     errWrongFormat}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(StartTest, NoFileNameShowsTheUsageWithStatus1) {
@@ -75,12 +87,29 @@ TEST_F(StartTest, NoFileNameShowsTheUsageWithStatus1) {
     EXPECT_EQ(machine.teletypeLog().rfind("Lanternview", 0), 0u);
 }
 
-TEST_F(StartTest, NoMemoryForTheViewerTablesEndsSilentlyWithStatus0) {
+TEST_F(StartTest, NoMemoryForTheViewerTablesSaysSoAndEndsWithItsCode) {
     const std::string path = oneCard();
     machine.heapLimit(3000);
-    EXPECT_EQ(run({path}, {}), 0);
-    EXPECT_EQ(machine.teletypeLog(), "");
-    EXPECT_TRUE(screenRestored());
+    EXPECT_EQ(run({path}, {}), 256 + errNoMemory);
+    EXPECT_EQ(machine.teletypeLog(), "Not enough memory\r\n");
+    expectOnlyConsoleRowsChanged(1);
+}
+
+TEST_F(StartTest, ANameThatGivesNoFullPathIsRefusedWithItsCode) {
+    const std::string name(kPathMax - 2, 'n');
+    EXPECT_EQ(run({name}, {}), 256 + errInvalidPath);
+    EXPECT_EQ(machine.teletypeLog(), "Invalid path: " + name + "\r\n");
+}
+
+TEST_F(StartTest, ACardFileAtALongPathOpens) {
+    const std::string folder = dir.path() + "/" + std::string(120, 'd') + "/" + std::string(90, 'e');
+    std::filesystem::create_directories(folder);
+    const std::string path = test::writeCardFile(cardFileOf("Far", {plainCard({"far away"})}),
+                                                 folder, "far.lvc");
+    ASSERT_GT(path.size(), 200u);
+    EXPECT_EQ(run({folder + "/far"}, {kKeyEsc}), 0);
+    EXPECT_TRUE(atKey(0).shows("far away"));
+    EXPECT_EQ(std::string(viewer.path), path);
 }
 
 TEST_F(StartTest, HistorySizeOutsideItsRangeGives25Slots) {
@@ -165,6 +194,9 @@ struct ColourCase {
     std::uint8_t boxText;
     bool synchronised;        // with snow set in the block
 };
+
+// A short name in test listings instead of the raw bytes of the case.
+void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.name; }
 
 class ColourTest : public StartTest, public ::testing::WithParamInterface<ColourCase> {};
 

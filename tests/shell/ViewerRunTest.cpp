@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <ostream>
 #include <vector>
 
 #include "base/ErrorCodes.h"
@@ -32,6 +33,9 @@ struct ContextCase {
     int cursorCol;
     const char* shown;
 };
+
+// A short name in test listings instead of the raw bytes of the case.
+void PrintTo(const ContextCase& c, std::ostream* os) { *os << c.name; }
 
 class ContextStartTest : public ViewerRunTest,
                          public ::testing::WithParamInterface<ContextCase> {};
@@ -127,11 +131,14 @@ TEST_F(ViewerRunTest, CardDamagedDuringTheRunClosesTheWindowThenReportsWithStatu
     EXPECT_TRUE(screenRestored());
 }
 
-TEST_F(ViewerRunTest, ReopenFailingAtTheStartEndsQuietlyWithItsStatus) {
+// The file start-up checked cannot be opened again: its message, then the end.
+TEST_F(ViewerRunTest, ReopenFailingAtTheStartSaysSoAndEndsWithItsStatus) {
     const std::string path = threeCards();
     machine.failAfter(FileOp::open, 1);  // start-up opens once, then the start request
-    EXPECT_EQ(run({path}, {}), 256 + errOpen);
+    EXPECT_EQ(run({path}, {kKeyEnter}), 256 + errOpen);
     EXPECT_EQ(machine.teletypeLog(), "");
+    EXPECT_EQ(atKey(0).find("Error opening file").row, 11);
+    EXPECT_EQ(atKey(0).find(path).row, 12);
     EXPECT_TRUE(screenRestored());
 }
 

@@ -40,6 +40,16 @@ std::string writeBytes(const std::vector<std::uint8_t>& bytes, const std::string
 std::string writeCardFile(const CardFileSpec& fileSpec, const std::string& dir,
                           const std::string& name);
 
+// Where card's Chain begins in a card file image (through its card index), so a test
+// can damage that card alone.
+std::int32_t cardChainOffset(const std::vector<std::uint8_t>& image, int card);
+
+// The image with card's record stored again at its end in blocks of blockBytes
+// bytes each (the last one shorter), as another writer may store it; the card
+// index and the header's file length are changed to match.
+std::vector<std::uint8_t> withCardInSmallBlocks(std::vector<std::uint8_t> image, int card,
+                                                std::uint8_t blockBytes);
+
 // The whole contents of a file (empty when it cannot be read).
 std::vector<std::uint8_t> readBytes(const std::string& path);
 

@@ -130,15 +130,4 @@ CardFileSpec cardFileOf(const std::string& title, std::vector<CardSpec> cards,
     return fileSpec;
 }
 
-std::int32_t cardChainOffset(const std::vector<std::uint8_t>& image, int card) {
-    using namespace format;
-    // Index pages are small enough to lie in the first block of their Chain.
-    const auto entry = [&](std::int32_t chain, int slot) {
-        return getI32(image.data() + chain + kFirstBlockHead + 4 * slot);
-    };
-    const std::int32_t root = getI32(image.data() + kHdrCardIndexRoot);
-    const std::int32_t leaf = entry(root, card / static_cast<int>(kIndexPageEntries));
-    return entry(leaf, card % static_cast<int>(kIndexPageEntries));
-}
-
 }  // namespace lv

@@ -100,8 +100,6 @@ CardSpec plainCard(const std::vector<std::string>& lines, const std::string& tit
 CardFileSpec cardFileOf(const std::string& title, std::vector<CardSpec> cards,
                       std::int16_t textWidth = 40, std::int16_t textHeight = 10);
 
-// Where card's Chain begins in a card file image (through its card index), so a test
-// can damage that card alone.
-std::int32_t cardChainOffset(const std::vector<std::uint8_t>& image, int card);
+using test::cardChainOffset;
 
 }  // namespace lv

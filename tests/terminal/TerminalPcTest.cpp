@@ -43,11 +43,11 @@ TEST(TerminalPc, TeletypeWritesPlainLinesAndNothingElse) {
         pc.teletype('\n');
         pc.finish();
     }
-    ASSERT_TRUE(pty.waitFor("\u2500\u2500"));
+    // The whole of what is compared has arrived, not only its start.
+    ASSERT_TRUE(pty.waitFor("\u2500\u2500\u2022\u25D8\u266A\u25D9")) << pty.output();
     const std::string out = pty.output();
     EXPECT_NE(out.find("usage: lv FILE"), std::string::npos);
     EXPECT_EQ(out.find('\x1b'), std::string::npos) << "no mode, no colour, no cursor move";
-    EXPECT_NE(out.find("\u2500\u2500\u2022\u25D8\u266A\u25D9"), std::string::npos) << out;
     EXPECT_EQ(out.find_first_of("\a\b"), std::string::npos);
 }
 
@@ -115,7 +115,9 @@ TEST(TerminalPc, UnchangedScreenIsNotPrintedAndLateTeletypeComesAfter) {
     for (char c : std::string_view("Error\r\n")) pc.teletype(static_cast<std::uint8_t>(c));
     EXPECT_EQ(pty.output().find("Error"), std::string::npos) << "not into the full screen";
     pc.finish();
+    // The whole tail, up to the line end after "Error", before it is compared.
     ASSERT_TRUE(pty.waitFor("Error"));
+    ASSERT_TRUE(pty.waitFor("\n", 3000, pty.output().find("Error")));
     const std::string out = pty.output();
     const std::size_t left = out.find("\x1b[?1049l");
     ASSERT_NE(left, std::string::npos);

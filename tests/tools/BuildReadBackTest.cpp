@@ -22,9 +22,8 @@ protected:
     LinkEntry cardLink(int i) { return linkAt(v, v.barLinks + i); }
 
     std::string hidden(int link) {
-        const LinkEntry e = linkAt(v, link);
         char out[kLinkTextSize];
-        return linkText(v, out, e.startCol, e.line, link < v.barLinks);
+        return linkText(v, out, static_cast<std::int16_t>(link));
     }
 };
 

@@ -194,6 +194,19 @@ TEST_F(DamagedFile, TheUndamagedFileHasNoProblems) {
     EXPECT_NE(out.find("no problems (3 cards, 4 keywords)"), std::string::npos) << out;
 }
 
+// Records in blocks far smaller than the writer's are no damage, however many blocks
+// their chains take.
+TEST_F(DamagedFile, RecordsInSmallBlocksHaveNoProblems) {
+    CardFileSpec fileSpec = lv::test::simpleSpec({"first", "second\nlines"});
+    fileSpec.cards[1].title.assign(2980, 'T');  // pads the record to 3000 bytes
+    const Image image = compileCardFile(fileSpec);
+    const Image im = lv::test::withCardInSmallBlocks(image, 1, 16);
+    ASSERT_GT((im.size() - image.size()) / 16, 264u);
+    const auto [status, out] = check(im);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("no problems (2 cards"), std::string::npos) << out;
+}
+
 TEST_F(DamagedFile, CheckNamesEachDamage) {
     for (const auto& d : kDamages) {
         SCOPED_TRACE(d.name);

@@ -72,7 +72,7 @@ TEST_F(HistoryTest, ResetGivesFirstCardOfTheFile) {
     EXPECT_EQ(first.col, 0);
     EXPECT_EQ(first.row, 0);
     EXPECT_EQ(first.link, 0);
-    EXPECT_STREQ(first.name, "Help.lvc");
+    EXPECT_STREQ(first.path, "/docs/Help.lvc");
     EXPECT_EQ(ring->keepLink, 0);
     EXPECT_EQ(ring->first, ring->end);
 }
@@ -88,7 +88,7 @@ TEST_F(HistoryTest, StepsWrapFromNewestToOldestAndBack) {
     EXPECT_EQ(e.card, 0);
     EXPECT_EQ(e.col, 0);
     EXPECT_EQ(e.link, 0);
-    EXPECT_STREQ(e.name, "help.lvc");
+    EXPECT_STREQ(e.path, "/docs/help.lvc");
     e = forward(e);
     EXPECT_EQ(e.card, 7);
     EXPECT_EQ(e.link, 1);
@@ -99,7 +99,7 @@ TEST_F(HistoryTest, StepsWrapFromNewestToOldestAndBack) {
 TEST_F(HistoryTest, RecordingTheResetPositionLeavesNothingToStepTo) {
     make(25);
     HistEntry same;
-    posSet(same, 0, 0, 0, 0, "/other/dir/HELP.LVC");  // same base name, other case
+    posSet(same, 0, 0, 0, 0, "/docs/help.lvc");
     histRecord(*ring, same);
     EXPECT_EQ(ring->first, ring->end);
 
@@ -114,16 +114,16 @@ TEST_F(HistoryTest, RepeatedPositionIsStoredOnce) {
     make(25);
     histRecord(*ring, at(3, "/d/help.lvc"));
     histRecord(*ring, at(3, "/d/help.lvc"));
-    histRecord(*ring, at(3, "/e/HELP.lvc"));
     EXPECT_EQ(live(), (std::vector<int>{0, 3}));
 
-    // Differences other than letter case all count.
-    HistEntry e = at(3, "/d/help2.lvc");
-    histRecord(*ring, e);
-    e = at(3);
+    // Every difference counts: names that differ in case are other files, and so are
+    // files of one name in other folders.
+    histRecord(*ring, at(3, "/d/HELP.lvc"));
+    histRecord(*ring, at(3, "/e/HELP.lvc"));
+    HistEntry e = at(3, "/e/HELP.lvc");
     e.col = 9;
     histRecord(*ring, e);
-    EXPECT_EQ(live(), (std::vector<int>{0, 3, 3, 3}));
+    EXPECT_EQ(live(), (std::vector<int>{0, 3, 3, 3, 3}));
 }
 
 TEST_F(HistoryTest, FullRingDropsTheOldest) {
@@ -162,35 +162,31 @@ TEST_F(HistoryTest, RecordingAfterStepsBackDropsWhatLayAhead) {
     EXPECT_EQ(forward(ring->slots[ring->cur]).card, 0);
 }
 
-// Base names here are not 8.3: they must be stored whole and compared in full.
-TEST_F(HistoryTest, LongBaseNamesStoreAndCompareWhole) {
+// Paths here are long: they must be stored whole and compared in full.
+TEST_F(HistoryTest, LongPathsStoreAndCompareWhole) {
     make(25);
-    const std::string dir = "/" + std::string(300, 'd') + "/";
-    const std::string longName = std::string(250, 'n') + ".lvc";  // 254 characters
+    const std::string dir = "/" + std::string(3000, 'd') + "/";
+    const std::string longPath = dir + std::string(250, 'n') + ".lvc";
     HistEntry a;
-    posSet(a, 4, 0, 0, 0, (dir + longName).c_str());
-    EXPECT_EQ(std::string(a.name), longName);
+    posSet(a, 4, 0, 0, 0, longPath.c_str());
+    EXPECT_EQ(std::string(a.path), longPath);
 
     HistEntry b;
     posSet(b, 4, 0, 0, 0, (dir + std::string(250, 'n') + ".lvd").c_str());
     histRecord(*ring, a);
     histRecord(*ring, b);  // differs in its last letter only
     EXPECT_EQ(live(), (std::vector<int>{0, 4, 4}));
-    HistEntry upper;
-    posSet(upper, 4, 0, 0, 0, (std::string(250, 'N') + ".LVD").c_str());
-    histRecord(*ring, upper);
-    EXPECT_EQ(live(), (std::vector<int>{0, 4, 4}));
 
-    const HistEntry e = back(upper);
-    EXPECT_EQ(std::string(e.name), longName);
+    const HistEntry e = back(b);
+    EXPECT_EQ(std::string(e.path), longPath);
 }
 
-TEST_F(HistoryTest, OverlongNameIsCutInsideTheField) {
+TEST_F(HistoryTest, OverlongPathIsCutInsideTheField) {
     HistEntry e;
-    std::memset(e.name, 0x55, sizeof e.name);
-    const std::string name(400, 'x');
-    posSet(e, 1, 0, 0, 0, name.c_str());
-    EXPECT_EQ(std::strlen(e.name), kHistNameSize - 1);
+    std::memset(e.path, 0x55, sizeof e.path);
+    const std::string path(kPathMax + 100, 'x');
+    posSet(e, 1, 0, 0, 0, path.c_str());
+    EXPECT_EQ(std::strlen(e.path), kPathMax - 1);
     EXPECT_EQ(e.card, 1);
 }
 

@@ -40,7 +40,7 @@ TEST_F(ViewerTest, ResetClearsEverythingAndCentresTheWindow) {
     EXPECT_EQ(v->treeBytes, 0);
     EXPECT_EQ(v->hdr.cardCount, 0);
     EXPECT_EQ(v->pos.card, 0);
-    EXPECT_STREQ(v->pos.name, "");
+    EXPECT_STREQ(v->pos.path, "");
     EXPECT_EQ(v->file.handle, -1);
     EXPECT_EQ(v->file.isOpen, 0);
     EXPECT_EQ(v->file.recSize, 1);
