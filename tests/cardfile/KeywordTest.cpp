@@ -118,6 +118,15 @@ TEST_F(KeywordTest, AFewThousandWrittenKeywordsAreAllFoundAndNothingElse) {
     ASSERT_GT(layout.keywordNodes.size(), 3u);
     open(layout.keywordRoot);
 
+    std::vector<std::string> listed;
+    ASSERT_EQ(keywordList(v->file, listed), errOk);
+    std::vector<WriterKeyword> inOrder = words;
+    std::sort(inOrder.begin(), inOrder.end(), [](const WriterKeyword& a, const WriterKeyword& b) {
+        return keywordCompare(a.word, b.word) < 0;
+    });
+    ASSERT_EQ(listed.size(), inOrder.size());
+    for (std::size_t i = 0; i < listed.size(); ++i) ASSERT_EQ(listed[i], inOrder[i].word);
+
     for (const WriterKeyword& w : words) {
         ASSERT_EQ(lookup(w.word), w.card) << w.word;
         ASSERT_EQ(lookup(swapCase(w.word)), w.card) << w.word;
@@ -251,6 +260,30 @@ TEST_F(KeywordTest, AChildStartingWithItsParentsKeywordKeepsTheRestReachable) {
     const std::int32_t before = append(node({{"CHARLIE", 9, 0}, {"EPSILON", 5, 0}}));
     open(append(node({{"BETA", 2, 0}, {"DELTA", 4, before}})));
     EXPECT_EQ(lookup("EPSILON"), errDataMismatch);
+}
+
+TEST_F(KeywordTest, TheListGivesEveryKeywordInOrderAndStopsAtATreeOutOfOrder) {
+    std::vector<std::string> words;
+    open(0);
+    EXPECT_EQ(keywordList(v->file, words), errOk);
+    EXPECT_TRUE(words.empty()) << "no keyword index";
+
+    recClose(v->file);
+    greekTree();
+    EXPECT_EQ(keywordList(v->file, words), errOk);
+    EXPECT_EQ(words, (std::vector<std::string>{"BETA", "CHARLIE", "DELTA", "EPSILON", "ZULU"}));
+
+    // DELTA's child holds a keyword that sorts before DELTA, then one that leads back
+    // to the root: each stops the list where the order breaks.
+    recClose(v->file);
+    greekTree(append(node({{"ALPHA", 1, 0}})));
+    EXPECT_EQ(keywordList(v->file, words), errDataMismatch);
+    EXPECT_EQ(words, (std::vector<std::string>{"BETA", "CHARLIE", "DELTA"}));
+    recClose(v->file);
+    const std::int32_t self = static_cast<std::int32_t>(image.size());
+    open(append(node({{"BETA", 2, 0}, {"DELTA", 4, self}})));
+    EXPECT_EQ(keywordList(v->file, words), errDataMismatch);
+    EXPECT_EQ(words, (std::vector<std::string>{"BETA", "DELTA"}));
 }
 
 TEST_F(KeywordTest, ReadErrorsPassUp) {
