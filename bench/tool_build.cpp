@@ -93,7 +93,7 @@ void BM_BuildCommand(benchmark::State& state) {
     std::ofstream(src, std::ios::binary) << source(0);
     std::ostringstream err;
     for (auto _ : state) {
-        if (lv::tool::buildCommand(src, out, err) != 0) {
+        if (lv::tool::buildCommand(src, out, false, err) != 0) {
             state.SkipWithError("build failed");
             break;
         }

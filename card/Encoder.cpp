@@ -94,6 +94,7 @@ EncodedText encodeText(const PrefixCode& code, const Symbols& text) {
             w.fill(longCode);
             if (w.bytes() > format::kRecordMax) break;
             e.lines.push_back(static_cast<std::uint16_t>(w.bytes()));
+            e.lineWidths.push_back(clamp16(col));
             col = 0;
             endsWithLineEnd = true;
         } else {
@@ -101,6 +102,7 @@ EncodedText encodeText(const PrefixCode& code, const Symbols& text) {
             if (col > width) width = col;
         }
     }
+    e.lineWidths.push_back(clamp16(col));
     e.fillerSafe = w.fill(longCode);
     if (w.bytes() > format::kRecordMax) throw std::length_error("encoded text above 65535 bytes");
     e.bytes = std::move(w.out());

@@ -55,6 +55,7 @@ struct EncodedText {
     std::vector<std::uint16_t> lines;
     std::vector<TextLink> links;
     std::int16_t width = 0;      // columns of the widest line
+    std::vector<std::int16_t> lineWidths;  // columns of each line
     std::int16_t lineCount = 0;  // lines shown: a final line end opens no further line
     // The filler bits after the last symbol cannot decode as a symbol (they are
     // a proper prefix of the longest code, or there are none).

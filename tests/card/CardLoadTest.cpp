@@ -215,13 +215,13 @@ TEST_F(CardLoadTest, ACardRecordAtTheCapacityLoadsAndOneByteMoreIsRefused) {
 TEST_F(CardLoadTest, ACardStoredInSmallBlocksLoads) {
     CardFileSpec fileSpec = test::simpleSpec({"small blocks\nsecond line"});
     fileSpec.cards[0].title.assign(2980, 'T');  // pads the record to 3000 bytes
-    const std::vector<std::uint8_t> image = compileCardFile(fileSpec);
-    loadImage(image);
+    const std::vector<std::uint8_t> full = compileCardFile(fileSpec);
+    loadImage(full);
     ASSERT_EQ(loadCard(0), 0);
     const std::vector<std::uint8_t> text(v.cardData.data, v.cardData.data + v.cardData.count);
 
-    const std::vector<std::uint8_t> small = test::withCardInSmallBlocks(image, 0, 16);
-    ASSERT_GT((small.size() - image.size()) / 16, static_cast<std::size_t>(kChainMaxBlocks));
+    const std::vector<std::uint8_t> small = test::withCardInSmallBlocks(full, 0, 16);
+    ASSERT_GT((small.size() - full.size()) / 16, static_cast<std::size_t>(kChainMaxBlocks));
     loadImage(small);
     ASSERT_EQ(loadCard(0), 0);
     EXPECT_EQ(std::vector<std::uint8_t>(v.cardData.data, v.cardData.data + v.cardData.count), text);

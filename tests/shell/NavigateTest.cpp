@@ -361,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OtherFileCase{"InAFolderBelow", "sub/other,N=2", "sub/other.lvc"},
                       OtherFileCase{"OfTheSameNameInAFolderBelow", "sub/help,N=2", "sub/help.lvc"},
                       OtherFileCase{"WhoseNameDiffersInCase", "HELP.lvc,N=2", "HELP.lvc"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // A folder reached through a symbolic link: ".." leads where the file system says,
 // for the name on the command line and for a link's "../" alike; beside the link

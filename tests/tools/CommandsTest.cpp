@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -84,6 +85,75 @@ TEST_F(Commands, WarningsArePrintedAndTheBuildSucceeds) {
     const std::string src = writeSource("w.lvs", "@card a\n@card b\n");
     EXPECT_EQ(run({"build", src}), 0);
     EXPECT_EQ(err.str(), src + ":2:1: warning: card 'b' is reached by no link or keyword, only by paging\n");
+}
+
+TEST_F(Commands, WithWerrorAWarningFailsTheBuildAndWritesNothing) {
+    const std::string src = writeSource("w.lvs", "@card a\n@card b\n");
+    EXPECT_EQ(run({"build", "--werror", src}), 1);
+    EXPECT_NE(err.str().find("warning: card 'b'"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("warnings are errors here (--werror)"), std::string::npos) << err.str();
+    EXPECT_EQ(leftovers(), std::vector<std::string>{"w.lvs"});
+    const std::string clean = writeSource("c.lvs", "@card a\nHello.\n");
+    EXPECT_EQ(run({"build", clean, "--werror"}), 0) << err.str();
+}
+
+// A line wider than the window shows cut until the user scrolls: worth a warning.
+TEST_F(Commands, ALineWiderThanTheWindowIsWarnedAbout) {
+    const std::string src = writeSource(
+        "wide.lvs", "@size 10 x 5\n@card a\n0123456789\n[0123456789](#a)X\nshort\n");
+    EXPECT_EQ(run({"build", src}), 0);
+    EXPECT_EQ(err.str(), src + ":4:1: warning: the line is 11 columns wide; the window shows 10 "
+                               "(the rest only by scrolling right)\n");
+}
+
+// A card source given where a card file belongs: said once, with a hint, and no
+// reading of its text as offsets.
+TEST_F(Commands, CheckAndDumpStopAfterTheHeaderOfAFileThatIsNoCardFile) {
+    const std::string src = writeSource("help.lvs", "@title Help\n@card a\nSome text that is long enough.\n");
+    for (const char* command : {"check", "dump"}) {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(run({command, src}), 1);
+        const std::string said = out.str() + err.str();
+        EXPECT_NE(said.find("not a card file: nothing after its header is read"), std::string::npos) << said;
+        EXPECT_NE(said.find("it looks like a card source: lvtool build makes a card file of it"),
+                  std::string::npos) << said;
+        EXPECT_EQ(said.find("card 1"), std::string::npos) << said;
+        EXPECT_EQ(said.find("keyword"), std::string::npos) << said;
+    }
+    const std::string tiny = writeSource("tiny.lvs", "@card a\nx\n");
+    EXPECT_EQ(run({"check", tiny}), 1);
+    EXPECT_NE(out.str().find("it looks like a card source"), std::string::npos) << out.str();
+}
+
+TEST_F(Commands, ANameWithoutExtensionGetsLvcAsTheViewerGivesIt) {
+    const std::string src = writeSource("help.lvs", "@card a\nHello.\n");
+    ASSERT_EQ(run({"build", src}), 0);
+    EXPECT_EQ(run({"check", dir.file("help")}), 0) << out.str();
+    EXPECT_NE(out.str().find(dir.file("help.lvc") + ": no problems"), std::string::npos) << out.str();
+    EXPECT_EQ(run({"dump", dir.file("help")}), 0) << err.str();
+}
+
+// Links into other files are followed as the viewer follows them, from the folder of
+// the checked file: what it would not find is a warning, not a fault of this file.
+TEST_F(Commands, CheckFollowsLinksIntoOtherFilesBesideIt) {
+    ASSERT_EQ(run({"build", writeSource("other.lvs", "@card a\n@keywords there\nA.\n@card b\nB.\n")}), 0);
+    ASSERT_EQ(run({"build", writeSource("main.lvs",
+                                         "@card start\n"
+                                         "[fine](=other,N=2) [word](=other,K=THERE) [plain](=other)\n"
+                                         "[far](=other,N=5) [none](=other,K=nowhere) [gone](=missing)\n")}),
+              0);
+    EXPECT_EQ(run({"check", dir.file("main.lvc")}), 0) << out.str();
+    const std::string said = out.str();
+    EXPECT_NE(said.find("warning: link 'other,N=5': " + dir.file("other.lvc") +
+                        " has no card 5 (it has 2); the viewer shows its first"),
+              std::string::npos) << said;
+    EXPECT_NE(said.find("warning: link 'other,K=nowhere': " + dir.file("other.lvc") +
+                        " has no keyword 'nowhere'"),
+              std::string::npos) << said;
+    EXPECT_NE(said.find("warning: link 'missing': no card file " + dir.file("missing.lvc")),
+              std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 4) << said;
+    EXPECT_NE(said.find("no problems"), std::string::npos) << said;
 }
 
 TEST_F(Commands, UsageErrors) {

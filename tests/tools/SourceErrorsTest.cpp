@@ -72,6 +72,10 @@ const ErrorCase kErrors[] = {
      "keyword 'INDEX' is already given on line 2"},
     {"@title a\tb\n@card a\n", 1, 9, "a tab cannot be part of a title"},
     {"@card a \\x00\n", 1, 9, "code 0 cannot be part of a title"},
+    {"@card a\nx \\x4\n", 2, 3, "'\\x' wants two hex digits"},
+    {"@card a\nx \\xG1 y\n", 2, 3, "'\\x' wants two hex digits"},
+    {"@card a\nx \\x\n", 2, 3, "'\\x' wants two hex digits"},
+    {"\xEF\xBB\xBF@card a\nx\n", 1, 1, "byte order mark"},
 };
 
 TEST(SourceErrors, EachNamesItsLineAndColumn) {

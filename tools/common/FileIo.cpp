@@ -11,6 +11,13 @@
 
 namespace lv::tool {
 
+std::string cardFileName(const std::string& name) {
+    const std::size_t slash = name.rfind('/');
+    const bool hasExtension =
+        name.find('.', slash == std::string::npos ? 0 : slash + 1) != std::string::npos;
+    return hasExtension ? name : name + ".lvc";
+}
+
 bool fileRead(const std::string& path, std::string& out, std::string& reason) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -24,6 +31,9 @@ bool fileRead(const std::string& path, std::string& out, std::string& reason) {
         return false;
     }
     out.clear();
+    // Read into room for the whole file at once: growing by doubling would need
+    // twice a large file's size just before the end.
+    if (S_ISREG(st.st_mode) && st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
     char buf[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);

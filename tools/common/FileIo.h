@@ -9,6 +9,10 @@
 
 namespace lv::tool {
 
+// A card file name as the viewer takes it: ".lvc" added when the last component has
+// no extension.
+std::string cardFileName(const std::string& name);
+
 // False with a reason (the system's message) when the file cannot be read.
 bool fileRead(const std::string& path, std::string& out, std::string& reason);
 

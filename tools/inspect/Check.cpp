@@ -7,6 +7,7 @@
 #include "tools/common/CardLimits.h"
 #include "tools/common/HotKeys.h"
 #include "tools/common/MessageText.h"
+#include "tools/inspect/CheckLinks.h"
 #include "tools/inspect/CheckText.h"
 #include "tools/inspect/TextRender.h"
 
@@ -21,8 +22,7 @@ public:
     explicit Checker(const CardFileScan& s) : s_(s), problems_(s.problems) {}
 
     std::vector<Problem> run() {
-        if (s_.openStatus < 0 || s_.realLength < static_cast<std::int32_t>(kFileHeaderSize))
-            return problems_;
+        if (!s_.cardFile) return problems_;
         window();
         tree();
         bar();
@@ -249,6 +249,7 @@ int checkCommand(const std::string& path, std::ostream& out) {
     const CardFileScan scan = scanCardFile(path);
     const auto problems = checkScan(scan);
     for (const auto& p : problems) out << problemLine(path, p) << '\n';
+    for (const auto& w : fileLinkWarnings(scan, path)) out << problemLine(path, w) << '\n';
     if (problems.empty()) {
         out << escapeControls(path) << ": no problems (" << scan.cards.size() << " cards, "
             << scan.keywords.size() << " keywords)\n";

@@ -218,6 +218,7 @@ int decompileCommand(const std::string& path, const std::string& output, std::os
         return 1;
     }
     for (const auto& p : scan.problems) err << problemLine(path, p) << '\n';
+    if (!scan.cardFile) return 1;  // nothing of a card file to write a source of
     const DecompiledSource src = decompileScan(scan);
     std::string reason;
     if (!fileWriteReplacing(target, src.text.data(), src.text.size(), reason)) {

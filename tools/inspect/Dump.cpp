@@ -26,6 +26,10 @@ public:
     Dumper(const CardFileScan& s, std::ostream& out) : s_(s), out_(out) {}
 
     void run(std::size_t card) {
+        if (!s_.cardFile) {
+            fileHeader();
+            return;
+        }
         headers();
         barSection();
         cardList();
@@ -62,14 +66,20 @@ private:
         return t;
     }
 
-    void headers() {
+    // The 32-byte header every record file has: all there is of a file of another kind.
+    void fileHeader() {
         const auto& f = s_.file;
-        const auto& c = s_.card;
         field("card file", escapeControls(s_.path));
         field("length", std::to_string(s_.realLength) + " bytes (the header says " +
                             std::to_string(f.fileLength) + ")");
         field("version", std::to_string(f.version) + ", flags " + hex(f.flags, 4));
         field("record area", "from " + std::to_string(f.areaStart));
+    }
+
+    void headers() {
+        const auto& f = s_.file;
+        const auto& c = s_.card;
+        fileHeader();
         field("title", renderQuoted(c.title));
         field("cards", std::to_string(c.cardCount));
         field("window", "text " + std::to_string(c.textWidth) + " x " + std::to_string(c.textHeight) +

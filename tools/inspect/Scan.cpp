@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "cardfile/ByteOrder.h"
 #include "cardfile/Chain.h"
@@ -66,7 +67,7 @@ public:
             return;
         }
         fileHeader();
-        if (out_.realLength >= static_cast<std::int32_t>(kFileHeaderSize)) {
+        if (out_.cardFile) {
             cardHeader();
             tree();
             bar();
@@ -91,8 +92,11 @@ private:
         if (out_.realLength < static_cast<std::int32_t>(kFileHeaderSize)) {
             out_.problem("file header", 0, "the file is " + std::to_string(out_.realLength) +
                                                " bytes, shorter than its 32-byte header");
+            sourceHint();
             return;
         }
+        const bool foreign =
+            out_.file.version < kVersion || (out_.file.flags & kRefusedFlagBits) != 0;
         const Status st = cardFileCheck(file());
         // The readers bound their walks by the file's length: the real one, whatever
         // the header says.
@@ -111,7 +115,27 @@ private:
         } else if (st < 0) {
             out_.problem("file header", 0, statusText(st));
         }
+        // Past a header of some other kind of file, every further offset is noise.
+        if (foreign) {
+            out_.problem("file", -1, "not a card file: nothing after its header is read");
+            sourceHint();
+            return;
+        }
+        out_.cardFile = true;
     }
+
+    // A card source given where a card file belongs is a common slip: say so.
+    void sourceHint() {
+        std::uint8_t head[kSourceProbe];
+        const std::int32_t got = recTransfer(file(), RecDirection::read, head, sizeof head, 0);
+        if (got <= 0) return;
+        const std::string_view text(reinterpret_cast<const char*>(head), static_cast<std::size_t>(got));
+        if (text.starts_with("@") || text.find("\n@card") != std::string_view::npos) {
+            out_.problem("file", -1, "it looks like a card source: lvtool build makes a card file of it");
+        }
+    }
+
+    static constexpr std::size_t kSourceProbe = 4096;
 
     void cardHeader() {
         std::uint8_t bytes[kCardHeaderSize] = {};

@@ -56,6 +56,7 @@ struct CardFileScan {
     Status openStatus = errOk;  // of opening the file; nothing else is read when it failed
     std::int32_t realLength = 0;
     FileHeader file{};
+    bool cardFile = false;      // its header is a card file's: the rest was read
     bool cardHeaderOk = false;  // read whole, title ended within its 80 bytes
     CardFileHeader card{};
     std::uint16_t treeLength = 0;  // as the field says

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shell/CommandLine.h"
+#include "tools/common/FileIo.h"
 #include "tools/common/MessageText.h"
 #include "tools/config/ConfigTool.h"
 #include "tools/import/ImportCommand.h"
@@ -24,6 +25,7 @@ struct Args {
     std::vector<std::string> positional;
     std::string output;       // -o
     long card = -1;           // --card N, 1-based
+    bool warningsAsErrors = false;  // --werror
 };
 
 struct Command {
@@ -32,24 +34,25 @@ struct Command {
     const char* summary;
     bool takesOutput;
     bool takesCard;
+    bool takesWerror;
     bool ownArgs;             // reads its words itself
     int (*run)(const Args&, std::ostream& out, std::ostream& err);
 };
 
 int runBuild(const Args& a, std::ostream&, std::ostream& err) {
-    return buildCommand(a.positional[0], a.output, err);
+    return buildCommand(a.positional[0], a.output, a.warningsAsErrors, err);
 }
 
 int runDump(const Args& a, std::ostream& out, std::ostream& err) {
-    return dumpCommand(a.positional[0], a.card, out, err);
+    return dumpCommand(cardFileName(a.positional[0]), a.card, out, err);
 }
 
 int runDecompile(const Args& a, std::ostream&, std::ostream& err) {
-    return decompileCommand(a.positional[0], a.output, err);
+    return decompileCommand(cardFileName(a.positional[0]), a.output, err);
 }
 
 int runCheck(const Args& a, std::ostream& out, std::ostream&) {
-    return checkCommand(a.positional[0], out);
+    return checkCommand(cardFileName(a.positional[0]), out);
 }
 
 int runConfig(const Args& a, std::ostream& out, std::ostream& err) {
@@ -61,23 +64,25 @@ int runImport(const Args& a, std::ostream& out, std::ostream& err) {
 }
 
 const Command kCommands[] = {
-    {"build", "SOURCE [-o FILE]",
-     "compile a card source into a card file; FILE defaults to SOURCE with .lvc", true, false, false, runBuild},
+    {"build", "SOURCE [-o FILE] [--werror]",
+     "compile a card source into a card file; FILE defaults to SOURCE with .lvc;\n"
+     "      --werror: a warning fails the build too", true, false, true, false, runBuild},
     {"dump", "FILE [--card N]",
-     "show the headers, button bar, cards with their links, keywords and card text", false, true, false, runDump},
+     "show the headers, button bar, cards with their links, keywords and card text", false, true,
+     false, false, runDump},
     {"decompile", "FILE [-o SOURCE]",
      "write a source that builds back to the same bytes; SOURCE defaults to FILE\n"
      "      with .lvs", true,
-     false, false, runDecompile},
+     false, false, false, runDecompile},
     {"check", "FILE", "validate every structure of a card file; list each problem; exit 1 if any", false,
-     false, false, runCheck},
+     false, false, false, runCheck},
     {"config", kConfigUsage,
      "show or rewrite the settings in the configuration block of an lv program\n"
      "      (lvtool config --help lists them)", false, false,
-     true, runConfig},
+     false, true, runConfig},
     {"import", import::kImportUsage,
      "read installed documentation into card files of the help library\n"
-     "      (lvtool import --help)", false, false, true, runImport},
+     "      (lvtool import --help)", false, false, false, true, runImport},
 };
 
 void usage(std::ostream& out) {
@@ -106,6 +111,8 @@ bool parseArgs(const Command& c, int argc, char** argv, Args& a, std::ostream& e
                 err << "lvtool " << c.name << ": --card wants a card number from 1\n";
                 return false;
             }
+        } else if (arg == "--werror" && c.takesWerror) {
+            a.warningsAsErrors = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
             err << "lvtool " << c.name << ": unknown option " << escapeControls(arg) << '\n';
             return false;

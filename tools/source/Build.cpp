@@ -14,6 +14,15 @@ namespace {
 // viewer's tables, and a bar wider than the window.
 void checkEncoded(const ParsedSource& src, const CompiledCardFile& out, Diagnostics& diag) {
     for (std::size_t i = 0; i < out.cards.size(); ++i) {
+        const auto& widths = out.cards[i].lineWidths;
+        const auto& lineNumbers = src.cards[i].lineNumbers;
+        for (std::size_t l = 0; l < widths.size() && l < lineNumbers.size(); ++l) {
+            if (widths[l] <= out.textWidth) continue;
+            diag.warning({lineNumbers[l], 1},
+                         "the line is " + std::to_string(widths[l]) +
+                             " columns wide; the window shows " + std::to_string(out.textWidth) +
+                             " (the rest only by scrolling right)");
+        }
         const std::size_t bytes =
             format::kCardHeadFixed + src.fileSpec.cards[i].title.size() + out.cards[i].bytes.size();
         if (bytes > format::kCardDataMax) {
@@ -85,7 +94,8 @@ std::string pathWithExtension(const std::string& path, const char* extension) {
 
 std::string defaultOutputPath(const std::string& source) { return pathWithExtension(source, ".lvc"); }
 
-int buildCommand(const std::string& sourcePath, const std::string& output, std::ostream& err) {
+int buildCommand(const std::string& sourcePath, const std::string& output, bool warningsAsErrors,
+                 std::ostream& err) {
     const std::string target = output.empty() ? defaultOutputPath(sourcePath) : output;
     const std::string shownSource = escapeControls(sourcePath);
     if (target == sourcePath) {
@@ -102,6 +112,10 @@ int buildCommand(const std::string& sourcePath, const std::string& output, std::
     const auto built = buildCardFile(text, titleFromPath(sourcePath), diag);
     diag.print(err);
     if (!built) return 1;
+    if (warningsAsErrors && !diag.list().empty()) {
+        err << "lvtool: " << shownSource << ": warnings are errors here (--werror); nothing written\n";
+        return 1;
+    }
     const auto& image = built->layout.image;
     if (!fileWriteReplacing(target, image.data(), image.size(), reason)) {
         err << "lvtool: cannot write " << escapeControls(target) << ": " << reason << '\n';

@@ -32,7 +32,9 @@ std::string pathWithExtension(const std::string& path, const char* extension);
 std::string defaultOutputPath(const std::string& source);
 
 // Reads sourcePath, builds, writes output (empty: the default). Messages go to
-// err. 0, or 1 after any error; an output file exists only after success.
-int buildCommand(const std::string& sourcePath, const std::string& output, std::ostream& err);
+// err. 0, or 1 after any error (and, with warningsAsErrors, any warning); an
+// output file exists only after success.
+int buildCommand(const std::string& sourcePath, const std::string& output, bool warningsAsErrors,
+                 std::ostream& err);
 
 }  // namespace lv::tool

@@ -65,9 +65,9 @@ SourceChar SourceChars::next() {
         diag_.error(out.at, "'\\' at the end of a line escapes nothing (write \\\\ for a backslash)");
         return out;
     }
-    if (text_[pos_] == 'x' && text_.size() - pos_ >= 3) {
-        const int hi = hexValue(text_[pos_ + 1]);
-        const int lo = hexValue(text_[pos_ + 2]);
+    if (text_[pos_] == 'x') {
+        const int hi = text_.size() - pos_ >= 3 ? hexValue(text_[pos_ + 1]) : -1;
+        const int lo = text_.size() - pos_ >= 3 ? hexValue(text_[pos_ + 2]) : -1;
         if (hi >= 0 && lo >= 0) {
             pos_ += 3;
             column_ += 3;
@@ -75,6 +75,11 @@ SourceChar SourceChars::next() {
             out.ch = cp437ToUnicode(static_cast<std::uint8_t>(out.byte));
             return out;
         }
+        // Taken as the letter, a mistyped code would slip into the text unnoticed.
+        diag_.error(out.at, "'\\x' wants two hex digits (\\x41 is 'A')");
+        ++pos_;
+        ++column_;
+        return out;
     }
     const auto lit = utf8Decode(text_, pos_);
     if (lit.length == 0) {

@@ -1,7 +1,8 @@
 #pragma once
 // Characters of one source line, as the author wrote them: UTF-8 read into code
 // points with their columns, '\' escapes resolved ("\x" and two hex digits is a
-// code page 437 byte, '\' before any other character takes it literally), and
+// code page 437 byte, "\x" without them an error, '\' before any other character
+// takes it literally), and
 // each character's code page 437 byte.
 
 #include <cstdint>

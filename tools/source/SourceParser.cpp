@@ -65,12 +65,19 @@ Directive splitDirective(std::string_view line, int lineNo) {
     return d;
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 class Parser {
 public:
     Parser(std::string_view text, std::string_view defaultTitle, Diagnostics& diag)
         : lines_(splitLines(text)), defaultTitle_(defaultTitle), diag_(diag) {}
 
     ParsedSource run() {
+        if (!lines_.empty() && lines_[0].starts_with(kByteOrderMark)) {
+            // Some editors write one; said plainly rather than as an odd first character.
+            diag_.error({1, 1}, "the source begins with a UTF-8 byte order mark; save it without one");
+            lines_[0].remove_prefix(kByteOrderMark.size());
+        }
         collectNames();
         for (std::size_t i = 0; i < lines_.size() && !diag_.full(); ++i) {
             line(lines_[i], static_cast<int>(i) + 1);
