@@ -48,11 +48,12 @@ struct Outcomes {
 
 // The loader gave up before the program ran: status 127, which neither program
 // gives, with "error while loading shared libraries" while it maps them, or its
-// bare "out of memory" when it runs short a little later (how far it gets
-// depends on the program's size).
+// bare "out of memory" or "cannot allocate TLS data structures" when it runs short
+// a little later (how far it gets depends on the program's size).
 bool notLoaded(int status, const std::string& err) {
     return status == 127 && (err.find("error while loading shared libraries") != std::string::npos ||
-                             err.find("out of memory") != std::string::npos);
+                             err.find("out of memory") != std::string::npos ||
+                             err.find("cannot allocate TLS data structures") != std::string::npos);
 }
 
 TEST_F(MemoryE2e, LvtoolEndsWithItsMessageAndStatusOne) {
