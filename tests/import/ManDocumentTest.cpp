@@ -1,0 +1,139 @@
+// A formatted page as a document: sections as nodes, references as links into
+// the card files of installed pages, names and options as keywords.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "LaidOutText.h"
+#include "tools/import/common/CardLayout.h"
+#include "tools/import/man/ManDocument.h"
+
+namespace lv::import {
+namespace {
+
+const std::vector<std::string> kPage = {
+    "FOO(1)                 User Commands                FOO(1)",
+    "",
+    "NAME",
+    "       foo, bar - do things",
+    "",
+    "DESCRIPTION",
+    "       -q, --quiet",
+    "              say less; see also",
+    "              ls(1).",
+    "",
+    "       --block-size=N",
+    "              in blocks",
+    "",
+    "SEE ALSO",
+    "       ls(1), nothere(1), systemd-",
+    "       notify(8), foo(1)",
+    "",
+    "foo 1.0                 2024                         FOO(1)",
+};
+
+std::string cardFileOf(std::string_view name, std::string_view section) {
+    const std::map<std::string, std::string> installed = {
+        {"ls", "ls.1"}, {"systemd-notify", "systemd-notify.8"}, {"foo", "foo.1"}};
+    const auto it = installed.find(std::string(name));
+    return it == installed.end() || section.empty() ? "" : it->second;
+}
+
+std::string targetOf(const LinkTarget& t) {
+    switch (t.kind) {
+    case LinkTarget::Kind::otherFile: return "=" + t.file;
+    case LinkTarget::Kind::place: return "@" + std::to_string(t.place.node) + ":" + std::to_string(t.place.line);
+    case LinkTarget::Kind::local: return "#" + t.name;
+    default: return "?";
+    }
+}
+
+std::string shown(const Line& l) {
+    std::string out;
+    for (const auto& s : l.spans) out += s.link ? "[" + s.text + "](" + targetOf(*s.link) + ")" : s.text;
+    return out;
+}
+
+TEST(ManDocument, SectionsLinksAndKeywords) {
+    const ManDocument md = manDocument("foo(1)", "foo.1", kPage, cardFileOf);
+    const Document& doc = md.doc;
+    EXPECT_EQ(doc.title, "foo(1)");
+    EXPECT_EQ(md.description, "do things");
+    std::vector<std::string> names;
+    for (const auto& n : doc.nodes) names.push_back(n.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"NAME", "DESCRIPTION", "SEE ALSO", "-q, --quiet", "--block-size=N"}));
+
+    // The first card lists the sections.
+    EXPECT_EQ(shown(doc.nodes[0].body.back()),
+              "Sections:  [DESCRIPTION](#DESCRIPTION)  [SEE ALSO](#SEE ALSO)");
+    // References: installed pages are links, a broken one in both pieces, the
+    // page itself leads to its first card; the others stay text.
+    const auto& see = doc.nodes[2].body;
+    EXPECT_EQ(shown(see[1]), "       [ls(1)](=ls.1), nothere(1), [systemd-](=systemd-notify.8)");
+    EXPECT_EQ(shown(see[2]), "       [notify(8)](=systemd-notify.8), [foo(1)](@0:0)");
+    EXPECT_EQ(shown(see.back()), "foo 1.0                 2024                         FOO(1)");  // the footer
+    EXPECT_EQ(doc.unresolved, 1u);
+    EXPECT_EQ(shown(doc.nodes[1].body[3]), "              [ls(1)](=ls.1).");
+
+    // An option's card holds its paragraph, below a link back to where it stands.
+    const Node& quiet = doc.nodes[3];
+    ASSERT_EQ(quiet.head.size(), 1u);
+    EXPECT_EQ(shown(quiet.head[0]), "From [DESCRIPTION](@1:1) of foo(1):");
+    ASSERT_EQ(quiet.body.size(), 4u);
+    EXPECT_EQ(shown(quiet.body[1]), "       -q, --quiet");
+    EXPECT_EQ(shown(quiet.body[3]), "              [ls(1)](=ls.1).");
+
+    // Keywords: what the viewer can take from the screen, no "block-size".
+    std::vector<std::string> keywords;
+    for (const auto& k : doc.keywords)
+        keywords.push_back(k.word + "@" + std::to_string(k.place.node) + (k.preferred ? "!" : ""));
+    EXPECT_EQ(keywords, (std::vector<std::string>{"q@3", "quiet@3", "foo@0!", "bar@0!"}));
+}
+
+TEST(ManDocument, APageLongerThanACardTakesSeveralInOrder) {
+    std::vector<std::string> page = {"LONG(1)   x   LONG(1)", "NAME", "       long - a long page", "DESCRIPTION"};
+    for (int i = 0; i < 900; ++i) page.push_back("       paragraph line " + std::to_string(i) + " of the description");
+    page.push_back("SEE ALSO");
+    page.push_back("       ls(1)");
+    page.push_back("long 1   2024   LONG(1)");
+    const LaidOutFile laid = layOut(manDocument("long(1)", "long.1", page, cardFileOf).doc);
+    const int first = test::cardTitled(laid.spec, "DESCRIPTION");
+    const int second = test::cardTitled(laid.spec, "DESCRIPTION (2)");
+    ASSERT_GE(first, 0);
+    ASSERT_EQ(second, first + 1);
+    int expected = 0;
+    for (int c = first; c < static_cast<int>(laid.spec.cards.size()) && expected < 900; ++c) {
+        for (const auto& l : test::seeCard(laid.spec.cards[static_cast<std::size_t>(c)]).lines) {
+            if (l.find("paragraph line ") == std::string::npos) continue;
+            EXPECT_NE(l.find("line " + std::to_string(expected) + " "), std::string::npos) << l;
+            ++expected;
+        }
+    }
+    EXPECT_EQ(expected, 900);
+    EXPECT_GE(test::cardTitled(laid.spec, "SEE ALSO"), second + 1);
+}
+
+TEST(ManDocument, ALineTheFormatterCouldNotBreakIsFilled) {
+    std::string wide = "       (";
+    for (int i = 0; i < 60; ++i) wide += "--option-" + std::to_string(i) + " | ";
+    wide += std::string(100, 'x') + ")";
+    const std::string table = "       " + std::string(200, '-');  // wide, but no wider than a table may be
+    const ManDocument md = manDocument("w(1)", "w.1", {"W(1)  x  W(1)", "SYNOPSIS", wide, table, "w  1  W(1)"}, cardFileOf);
+    const auto& body = md.doc.nodes[0].body;
+    ASSERT_EQ(shown(body[body.size() - 3]), table);
+    ASSERT_EQ(shown(body.back()), "w  1  W(1)");
+    std::string joined;
+    for (std::size_t i = 1; i + 3 < body.size(); ++i) {
+        const std::string l = shown(body[i]);
+        EXPECT_LE(l.size(), 78u) << l;
+        EXPECT_EQ(l.compare(0, 7, "       "), 0) << l;
+        joined += l.substr(7) + ' ';
+    }
+    EXPECT_NE(joined.find("--option-59 | " + std::string(64, 'x')), std::string::npos) << joined;
+}
+
+}  // namespace
+}  // namespace lv::import

@@ -1,0 +1,147 @@
+// lvtool import man as a user runs it, over a manual tree of its own: one
+// page into a file, every page of some sections into the library (only what
+// changed, again), and the directory of the library.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "ManTree.h"
+#include "support/MemoryPcFixture.h"
+#include "support/TestCards.h"
+#include "tools/import/man/ManImport.h"
+#include "tools/inspect/Check.h"
+#include "tools/inspect/Dump.h"
+
+namespace lv::import {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string page(const std::string& name, const std::string& section, const std::string& body) {
+    return ".TH " + name + " " + section + "\n.SH NAME\n" + name + " \\- the " + name + " page\n.SH DESCRIPTION\n" +
+           body + "\n";
+}
+
+class ManImport : public MemoryPcFixture {
+protected:
+    void SetUp() override {
+        if (::access("/usr/bin/groff", X_OK) != 0 && ::access("/usr/bin/mandoc", X_OK) != 0)
+            GTEST_SKIP() << "neither groff nor mandoc is installed";
+        if (const char* old = std::getenv("MANPATH")) oldManpath_ = old;
+        ::setenv("MANPATH", tree_.root().c_str(), 1);
+        tree_.write("man1/a.1", page("a", "1", "See\n.BR b (1),\n.BR c (8),\n.BR z (3)\nand\n.BR a (1)."));
+        tree_.write("man1/b.1", page("b", "1", "The b page."));
+        tree_.write("man1/stub.1", ".so man1/b.1\n");
+        tree_.writeGzip("man8/c.8.gz", page("c", "8", "The c page."));
+        tree_.write("man3/z.3", page("z", "3", "The z page."));
+    }
+    void TearDown() override {
+        if (oldManpath_.empty()) ::unsetenv("MANPATH");
+        else ::setenv("MANPATH", oldManpath_.c_str(), 1);
+    }
+
+    int run(std::vector<std::string> args) {
+        out_.str("");
+        err_.str("");
+        return importManCommand(args, out_, err_);
+    }
+
+    std::string dump(const std::string& file) {
+        std::ostringstream o, e;
+        EXPECT_EQ(tool::dumpCommand(file, -1, o, e), 0) << e.str();
+        return o.str();
+    }
+
+    void expectChecked(const std::string& file) {
+        std::ostringstream o;
+        EXPECT_EQ(tool::checkCommand(file, o), 0) << o.str();
+    }
+
+    test::ManTree tree_;
+    lv::test::TempDir library_;
+    std::ostringstream out_, err_;
+    std::string oldManpath_;
+};
+
+TEST_F(ManImport, OnePageByNameThroughItsSoStub) {
+    const std::string file = library_.file("stub.lvc");
+    ASSERT_EQ(run({"stub", "-o", file}), 0) << err_.str();
+    expectChecked(file);
+    const std::string d = dump(file);
+    EXPECT_NE(d.find("b - the b page"), std::string::npos) << d;
+    EXPECT_NE(d.find("\"stub(1)\""), std::string::npos) << d;
+    EXPECT_NE(out_.str().find(file + ": "), std::string::npos) << out_.str();
+}
+
+TEST_F(ManImport, OnePageByItsFileIntoTheLibrary) {
+    ASSERT_EQ(run({tree_.root() + "/man8/c.8.gz", "--into", library_.path()}), 0) << err_.str();
+    expectChecked(library_.file("c.8.lvc"));
+    expectChecked(library_.file("dir.lvc"));
+    EXPECT_NE(dump(library_.file("dir.lvc")).find("c(8)"), std::string::npos);
+}
+
+TEST_F(ManImport, Errors) {
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* says;
+    } cases[] = {
+        {{"nothere"}, 1, "no manual page nothere is installed"},
+        {{"./nothere.1"}, 1, "./nothere.1: no such file"},
+        {{}, 2, "usage: lvtool import man"},
+        {{"a", "b"}, 2, "usage: lvtool import man"},
+        {{"--all", "-o", "x.lvc"}, 2, "-o names the file of one page"},
+        {{"--bogus"}, 2, "unknown option --bogus"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(c.args), c.status) << c.says;
+        EXPECT_NE(err_.str().find(c.says), std::string::npos) << err_.str();
+    }
+    const std::string path = std::getenv("PATH");
+    ::setenv("PATH", "/nonexistent", 1);
+    EXPECT_EQ(run({"a"}), 1);
+    ::setenv("PATH", path.c_str(), 1);
+    EXPECT_NE(err_.str().find("Debian packages groff-base or mandoc"), std::string::npos) << err_.str();
+}
+
+TEST_F(ManImport, AllPagesOfSectionsIncrementally) {
+    tree_.write("man1/empty.1", "\n");
+    tree_.write("man1/broken.1", ".so man1/gone.1\n");
+    EXPECT_EQ(run({"--all", "--into", library_.path()}), 1);
+    EXPECT_NE(out_.str().find("sections 1, 8: 6 pages, 4 imported, 0 unchanged, 1 empty, 1 failed"),
+              std::string::npos)
+        << out_.str();
+    EXPECT_NE(err_.str().find("broken(1): " + tree_.root() + "/man1/broken.1: the page it includes, man1/gone.1, "
+                              "is not installed"),
+              std::string::npos)
+        << err_.str();
+    for (const char* f : {"a.1.lvc", "b.1.lvc", "stub.1.lvc", "c.8.lvc", "dir.lvc"}) expectChecked(library_.file(f));
+    EXPECT_FALSE(fs::exists(library_.file("z.3.lvc")));
+
+    // Links to the pages imported; z(3) is neither imported nor in the library.
+    const std::string a = dump(library_.file("a.1.lvc"));
+    EXPECT_NE(a.find("-> =b.1.lvc"), std::string::npos) << a;
+    EXPECT_NE(a.find("-> =c.8.lvc"), std::string::npos) << a;
+    EXPECT_EQ(a.find("z.3"), std::string::npos) << a;
+    const std::string dir = dump(library_.file("dir.lvc"));
+    for (const char* s : {"Manual pages", "Section 1: User commands", "Section 8: System administration", "a(1)",
+                          "the a page", "c(8)"})
+        EXPECT_NE(dir.find(s), std::string::npos) << s << "\n" << dir;
+
+    tree_.write("man1/broken.1", page("broken", "1", "Mended."));
+    EXPECT_EQ(run({"--all", "1,8", "--into", library_.path()}), 0) << err_.str();
+    EXPECT_NE(out_.str().find("6 pages, 1 imported, 4 unchanged, 1 empty, 0 failed"), std::string::npos)
+        << out_.str();
+
+    // A page imported on its own joins the directory; the others keep their lines.
+    EXPECT_EQ(run({"z(3)", "--into", library_.path()}), 0) << err_.str();
+    const std::string after = dump(library_.file("dir.lvc"));
+    for (const char* s : {"Section 3: Library functions", "the z page", "the a page", "the broken page"})
+        EXPECT_NE(after.find(s), std::string::npos) << s << "\n" << after;
+}
+
+}  // namespace
+}  // namespace lv::import

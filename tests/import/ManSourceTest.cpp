@@ -1,0 +1,191 @@
+// Finding installed pages, reading their sources (.so stubs, gzip) and
+// formatting them with the machine's formatters.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ManTree.h"
+#include "tools/import/man/ManFormatter.h"
+#include "tools/import/man/ManPages.h"
+#include "tools/import/man/ManSource.h"
+
+namespace lv::import {
+namespace {
+
+namespace fs = std::filesystem;
+
+namespace fs = std::filesystem;
+// Each test of a tree has one of its own.
+class ManTreeTest : public ::testing::Test {
+protected:
+    void write(const std::string& relative, const std::string& text) { tree_.write(relative, text); }
+    void writeGzip(const std::string& relative, const std::string& text) { tree_.writeGzip(relative, text); }
+
+    test::ManTree tree_;
+    const std::string& root_ = tree_.root();
+};
+
+TEST(ManPageName, SplitsNameAndSection) {
+    const struct {
+        const char* word;
+        const char* name;
+        const char* section;
+    } cases[] = {
+        {"ls", "ls", ""},           {"ls(1)", "ls", "1"},       {"ls.1", "ls", "1"},
+        {"open(3p)", "open", "3p"}, {"systemd.unit", "systemd.unit", ""},
+        {"systemd.unit.5", "systemd.unit", "5"}, {"x(y)", "x(y)", ""},
+    };
+    for (const auto& c : cases) {
+        std::string name, section;
+        splitPageName(c.word, name, section);
+        EXPECT_EQ(name, c.name) << c.word;
+        EXPECT_EQ(section, c.section) << c.word;
+    }
+}
+
+TEST(ManPath, FromTheEnvironment) {
+    EXPECT_EQ(manPath(nullptr), (std::vector<std::string>{"/usr/local/share/man", "/usr/share/man"}));
+    EXPECT_EQ(manPath("/a:/b"), (std::vector<std::string>{"/a", "/b"}));
+    // An empty element stands for the default places.
+    EXPECT_EQ(manPath("/a::/usr/share/man"),
+              (std::vector<std::string>{"/a", "/usr/local/share/man", "/usr/share/man"}));
+}
+
+TEST_F(ManTreeTest, IndexFindsPagesAsAReaderWould) {
+    write("man1/ls.1", "x");
+    write("man1/openssl.1ssl", "x");
+    write("man3/printf.3", "x");
+    write("man1/printf.1", "x");
+    write("man3/open.3p", "x");
+    write("man1/notapage", "x");
+    write("man8/broken.8/file", "x");  // a folder named like a page
+    const std::string second = root_ + "/second";
+    write("second/man1/ls.1", "later tree");
+    const ManIndex index({root_, second});
+    EXPECT_EQ(index.size(), 5u);
+    ASSERT_NE(index.find("ls", ""), nullptr);
+    EXPECT_EQ(index.find("ls", "")->path, root_ + "/man1/ls.1");  // the earlier tree wins
+    EXPECT_EQ(index.find("printf", "")->ext, "1");                  // section 1 before 3
+    EXPECT_EQ(index.find("printf", "3")->ext, "3");
+    EXPECT_EQ(index.find("openssl", "1")->ext, "1ssl");
+    EXPECT_EQ(index.find("open", "3")->ext, "3p");
+    EXPECT_EQ(index.find("ls", "8"), nullptr);
+    EXPECT_EQ(index.find("nothing", ""), nullptr);
+    EXPECT_EQ(index.find("ls", "")->cardFile(), "ls.1.lvc");
+    EXPECT_EQ(index.find("open", "3")->title(), "open(3p)");
+    ASSERT_EQ(index.section("1").size(), 3u);
+    EXPECT_EQ(index.section("1")[0]->name, "ls");
+}
+
+TEST_F(ManTreeTest, SoStubsAreFollowedAndGzipRead) {
+    writeGzip("man1/target.1.gz", ".TH TARGET 1\n.SH NAME\ntarget \\- the page\n");
+    write("man1/stub.1", ".so man1/target.1\n");
+    write("man1/inline.1", ".TH INLINE 1\n.so man1/part.1\nafter\n");
+    write("man1/part.1", "included text\n");
+    ManSource src;
+    std::string reason;
+    ASSERT_TRUE(readManSource(root_ + "/man1/stub.1", root_, src, reason)) << reason;
+    EXPECT_EQ(src.text, ".TH TARGET 1\n.SH NAME\ntarget \\- the page\n");
+    EXPECT_EQ(src.files, (std::vector<std::string>{root_ + "/man1/stub.1", root_ + "/man1/target.1.gz"}));
+    ASSERT_TRUE(readManSource(root_ + "/man1/inline.1", root_, src, reason)) << reason;
+    EXPECT_EQ(src.text, ".TH INLINE 1\nincluded text\nafter\n");
+}
+
+TEST_F(ManTreeTest, SoProblemsAreReported) {
+    write("man1/loop.1", ".so man1/loop.1\n");
+    write("man1/missing.1", ".so man1/gone.1\n");
+    writeGzip("man1/damaged.1.gz", std::string(2000, 'x'));
+    {
+        // Cut the compressed file short.
+        const auto p = root_ + "/man1/damaged.1.gz";
+        fs::resize_file(p, fs::file_size(p) / 2);
+    }
+    const struct {
+        const char* page;
+        const char* says;
+    } cases[] = {
+        {"loop.1", "nest more than 8 deep"},
+        {"missing.1", "man1/gone.1, is not installed"},
+        {"damaged.1.gz", "damaged.1.gz: "},
+        {"absent.1", "absent.1: No such file"},
+    };
+    for (const auto& c : cases) {
+        ManSource src;
+        std::string reason;
+        EXPECT_FALSE(readManSource(root_ + "/man1/" + c.page, root_, src, reason)) << c.page;
+        EXPECT_NE(reason.find(c.says), std::string::npos) << c.page << ": " << reason;
+    }
+}
+
+TEST(ManFormatterChoice, MissingFormatterNamesThePackage) {
+    ManFormatter f;
+    std::string reason;
+    EXPECT_FALSE(findManFormatter("/nonexistent", f, reason));
+    EXPECT_NE(reason.find("groff-base"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("mandoc"), std::string::npos) << reason;
+}
+
+// A page with a paragraph far wider than a card, a long word that a
+// hyphenating formatter would break, bold and italic text.
+const char* const kWidePage =
+    ".TH WIDE 1\n"
+    ".SH NAME\n"
+    "wide \\- a page\n"
+    ".SH DESCRIPTION\n"
+    ".B Bold\n"
+    "and\n"
+    ".I italic\n"
+    "words, then incomprehensibilities incomprehensibilities incomprehensibilities "
+    "incomprehensibilities incomprehensibilities incomprehensibilities.\n"
+    "See\n"
+    ".BR ls (1).\n";
+
+std::vector<ManFormatter> installedFormatters() {
+    std::vector<ManFormatter> out;
+    for (const char* name : {"groff", "mandoc"}) {
+        const std::string path = std::string("/usr/bin/") + name;
+        if (::access(path.c_str(), X_OK) == 0)
+            out.push_back({name[0] == 'g' ? ManFormatter::Kind::groff : ManFormatter::Kind::mandoc, path});
+    }
+    return out;
+}
+
+TEST(ManFormat, CardWidthNoHyphensNoOverstrikes) {
+    const auto formatters = installedFormatters();
+    if (formatters.empty()) GTEST_SKIP() << "neither groff nor mandoc is installed";
+    for (const auto& f : formatters) {
+        std::vector<std::string> lines;
+        std::string reason;
+        ASSERT_TRUE(formatManPage(f, kWidePage, 40, lines, reason)) << f.program << ": " << reason;
+        std::string all;
+        for (const auto& l : lines) {
+            EXPECT_LE(l.size(), 40u) << f.program << ": " << l;
+            EXPECT_EQ(l.find('\b'), std::string::npos) << f.program << ": " << l;
+            EXPECT_EQ(l.find('\x1b'), std::string::npos) << f.program << ": " << l;
+            EXPECT_FALSE(l.ends_with("-")) << f.program << " hyphenated: " << l;
+            for (const char ch : l) {
+                if (ch != ' ' || !all.ends_with(' ')) all += ch;  // justified: blanks as one
+            }
+            all += '\n';
+        }
+        EXPECT_NE(all.find("Bold and italic words"), std::string::npos) << f.program << ":\n" << all;
+        EXPECT_NE(all.find("ls(1)"), std::string::npos) << f.program << ":\n" << all;
+        EXPECT_NE(all.find("\nDESCRIPTION\n"), std::string::npos) << f.program << ":\n" << all;
+        EXPECT_NE(all.find(" incomprehensibilities\n"), std::string::npos) << f.program << ":\n" << all;
+    }
+}
+
+TEST(ManFormat, FormatterFailureIsReported) {
+    ManFormatter f{ManFormatter::Kind::groff, "/bin/false"};
+    std::vector<std::string> lines;
+    std::string reason;
+    EXPECT_FALSE(formatManPage(f, kWidePage, 78, lines, reason));
+    EXPECT_NE(reason.find("/bin/false failed"), std::string::npos) << reason;
+}
+
+}  // namespace
+}  // namespace lv::import

@@ -1,0 +1,26 @@
+#pragma once
+// Running a program as a filter: input written to its standard input, its
+// standard output and error read back, while it runs, within a time limit.
+// Safe to call from several threads at once (no descriptor leaks into another
+// thread's child).
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lv::import {
+
+struct FilterRun {
+    int status = -1;       // the exit status, or 128 + the signal that ended it
+    std::string output;
+    std::string errors;
+};
+
+// argv[0] is the program's path. env holds NAME=VALUE entries that are set in
+// the child's environment besides the inherited ones. False with a reason when
+// the program cannot be started, outruns `timeoutMs` (it is killed) or writes
+// more output than a page can have.
+bool runFilter(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+               std::string_view input, int timeoutMs, FilterRun& out, std::string& reason);
+
+}  // namespace lv::import

@@ -1,0 +1,340 @@
+#include "tools/import/man/ManImport.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <map>
+#include <set>
+
+#include "tools/common/MessageText.h"
+#include "tools/import/common/CardFileOut.h"
+#include "tools/import/common/CardLayout.h"
+#include "tools/import/common/Library.h"
+#include "tools/import/common/Parallel.h"
+#include "tools/import/man/ManDirectory.h"
+#include "tools/import/man/ManDocument.h"
+#include "tools/import/man/ManFormatter.h"
+#include "tools/import/man/ManSource.h"
+
+namespace lv::import {
+namespace {
+
+constexpr const char* kCommand = "lvtool import man";
+// The widest text a card window shows: 80 columns less the frame.
+constexpr int kCardWidth = 78;
+// Part of every stamp: a new version of this importer makes the next run
+// import everything again.
+constexpr const char* kImporterVersion = "man-1";
+
+struct Options {
+    bool all = false;
+    std::vector<std::string> words;  // the page, or the sections
+    std::string output;
+    std::string into;
+};
+
+// What is needed to import a page, the same for every page of a run.
+struct Run {
+    ManFormatter formatter;
+    const ManIndex* index = nullptr;
+    std::string stampTag;
+    // Pages whose card files a link may name: --all links only to the
+    // sections it imports and to pages already in the library.
+    std::set<std::string> sections;     // empty: every installed page
+    std::set<std::string> libraryFiles;
+};
+
+struct PageResult {
+    enum class Outcome { imported, unchanged, empty, failed } outcome = Outcome::failed;
+    std::string reason;
+    std::string stamp;
+    std::string description;
+    ImportStats stats;
+};
+
+bool isFile(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string baseOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A page file given by its path: its name and section from the file name, its
+// tree the folder above manN (else its own folder).
+ManPage pageOfFile(const std::string& path) {
+    ManPage p;
+    p.path = path;
+    std::string file = baseOf(path);
+    if (file.ends_with(".gz")) file.resize(file.size() - 3);
+    const auto dot = file.rfind('.');
+    p.name = dot == std::string::npos || dot == 0 ? file : file.substr(0, dot);
+    p.ext = dot == std::string::npos || dot == 0 ? "" : file.substr(dot + 1);
+    if (p.ext.empty() || !(p.ext[0] >= '0' && p.ext[0] <= '9')) {
+        p.name = file;
+        p.ext = "1";  // formatted like a page of commands when it does not say
+    }
+    p.section = p.ext.substr(0, 1);
+    const std::string folder = folderOf(path);
+    p.root = baseOf(folder).starts_with("man") ? folderOf(folder) : folder;
+    return p;
+}
+
+std::string linkFile(const Run& run, std::string_view name, std::string_view section) {
+    const ManPage* p = run.index->find(name, section);
+    if (!p) return {};
+    if (!run.sections.empty() && !run.sections.count(p->section) && !run.libraryFiles.count(p->cardFile()))
+        return {};
+    return p->name + '.' + p->ext;
+}
+
+// Reads, formats, lays out and writes one page. `stamps` (with --all) skips a
+// page whose sources have not changed.
+PageResult importPage(const Run& run, const ManPage& page, const std::string& outPath, const ImportStamps* stamps) {
+    PageResult r;
+    try {
+        ManSource src;
+        if (!readManSource(page.path, page.root, src, r.reason)) return r;
+        if (src.text.find_first_not_of(" \t\r\n") == std::string::npos) {
+            r.outcome = PageResult::Outcome::empty;  // installed without text: nothing to show
+            return r;
+        }
+        if (stamps) {
+            r.stamp = sourceStamp(src.files, run.stampTag);
+            if (stamps->unchanged(page.cardFile(), r.stamp)) {
+                r.outcome = PageResult::Outcome::unchanged;
+                return r;
+            }
+        }
+        std::vector<std::string> lines;
+        if (!formatManPage(run.formatter, src.text, kCardWidth, lines, r.reason)) return r;
+        const std::string self = page.name + '.' + page.ext;
+        ManDocument md = manDocument(page.title(), self, lines,
+                                     [&](std::string_view n, std::string_view s) { return linkFile(run, n, s); });
+        const LaidOutFile laid = layOut(md.doc);
+        if (!writeCheckedCardFile(outPath, laid.compiled.layout.image, r.reason)) return r;
+        r.stats = laid.stats;
+        r.description = std::move(md.description);
+        r.outcome = PageResult::Outcome::imported;
+    } catch (const std::exception& e) {
+        r.reason = e.what();
+    }
+    return r;
+}
+
+int usageError(std::ostream& err, const std::string& what) {
+    if (!what.empty()) err << kCommand << ": " << what << '\n';
+    err << "usage: lvtool import " << kImportManUsage << '\n';
+    return 2;
+}
+
+bool parse(const std::vector<std::string>& args, Options& o, std::ostream& err) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--all") {
+            o.all = true;
+        } else if (a == "-o" || a == "--into") {
+            if (++i == args.size()) {
+                usageError(err, a + " wants a name");
+                return false;
+            }
+            (a == "-o" ? o.output : o.into) = args[i];
+        } else if (a.size() > 1 && a[0] == '-') {
+            usageError(err, "unknown option " + tool::escapeControls(a));
+            return false;
+        } else {
+            o.words.push_back(a);
+        }
+    }
+    if (o.all && !o.output.empty()) {
+        usageError(err, "--all writes into the library; -o names the file of one page");
+        return false;
+    }
+    if (!o.all && o.words.size() != 1) {
+        usageError(err, "");
+        return false;
+    }
+    return true;
+}
+
+// "1 8" or "1,8"; default 1 and 8.
+std::vector<std::string> sectionsOf(const std::vector<std::string>& words) {
+    std::vector<std::string> out;
+    for (const auto& w : words) {
+        std::size_t at = 0;
+        while (at <= w.size()) {
+            auto comma = w.find(',', at);
+            if (comma == std::string::npos) comma = w.size();
+            const std::string s = w.substr(at, comma - at);
+            if (!s.empty() && std::find(out.begin(), out.end(), s) == out.end()) out.push_back(s);
+            at = comma + 1;
+        }
+    }
+    if (out.empty()) out = {"1", "8"};
+    return out;
+}
+
+std::string joined(const std::vector<std::string>& words) {
+    std::string out;
+    for (const auto& w : words) out += (out.empty() ? "" : ", ") + w;
+    return out;
+}
+
+int importOne(const Options& o, Run& run, const ManIndex& index, std::ostream& out, std::ostream& err) {
+    const std::string& word = o.words[0];
+    ManPage page;
+    if (word.find('/') != std::string::npos || isFile(word)) {
+        if (!isFile(word)) {
+            err << kCommand << ": " << tool::escapeControls(word) << ": no such file\n";
+            return 1;
+        }
+        page = pageOfFile(word);
+    } else {
+        std::string name, section;
+        splitPageName(word, name, section);
+        const ManPage* p = index.find(name, section);
+        if (!p) {
+            err << kCommand << ": no manual page " << tool::escapeControls(word) << " is installed\n";
+            return 1;
+        }
+        page = *p;
+    }
+    std::string library, reason;
+    std::string target = o.output;
+    if (target.empty()) {
+        library = libraryDir(o.into, reason);
+        if (library.empty() || !makeDirs(library, reason)) {
+            err << kCommand << ": " << reason << '\n';
+            return 1;
+        }
+        target = library + '/' + page.cardFile();
+    }
+    const PageResult r = importPage(run, page, target, nullptr);
+    if (r.outcome == PageResult::Outcome::empty) {
+        err << kCommand << ": " << tool::escapeControls(page.title()) << ": the page is empty; nothing written\n";
+        return 1;
+    }
+    if (r.outcome != PageResult::Outcome::imported) {
+        err << kCommand << ": " << tool::escapeControls(page.title()) << ": " << tool::escapeControls(r.reason) << '\n';
+        return 1;
+    }
+    if (!library.empty()) {
+        ImportStamps stamps(library);
+        stamps.forget(page.cardFile());  // made from a single page, not by a run of --all
+        if (!stamps.save(reason) ||
+            !saveManDirectory(library, index, {{page.name + '.' + page.ext, r.description}}, reason)) {
+            err << kCommand << ": " << reason << '\n';
+            return 1;
+        }
+    }
+    out << tool::escapeControls(target) << ": " << describe(r.stats) << '\n';
+    return 0;
+}
+
+std::set<std::string> libraryFiles(const std::string& library, const ManIndex& index) {
+    std::set<std::string> out;
+    for (const auto& s : index.sections()) {
+        for (const ManPage* p : index.section(s)) {
+            if (isFile(library + '/' + p->cardFile())) out.insert(p->cardFile());
+        }
+    }
+    return out;
+}
+
+int importAll(const Options& o, Run& run, const ManIndex& index, std::ostream& out, std::ostream& err) {
+    const auto started = std::chrono::steady_clock::now();
+    std::string reason;
+    const std::string library = libraryDir(o.into, reason);
+    if (library.empty() || !makeDirs(library, reason)) {
+        err << kCommand << ": " << reason << '\n';
+        return 1;
+    }
+    const auto sections = sectionsOf(o.words);
+    std::vector<const ManPage*> pages;
+    for (const auto& s : sections) {
+        const auto list = index.section(s);
+        if (list.empty()) err << kCommand << ": no pages of section " << tool::escapeControls(s) << " are installed\n";
+        pages.insert(pages.end(), list.begin(), list.end());
+    }
+    run.sections = {sections.begin(), sections.end()};
+    run.libraryFiles = libraryFiles(library, index);
+
+    ImportStamps stamps(library);
+    std::vector<PageResult> results(pages.size());
+    {
+        Progress progress(err, stderrIsTerminal(), "importing", pages.size());
+        runParallel(pages.size(), defaultJobs(), [&](std::size_t i) {
+            results[i] = importPage(run, *pages[i], library + '/' + pages[i]->cardFile(), &stamps);
+            if (results[i].outcome == PageResult::Outcome::failed) {
+                progress.message(std::string(kCommand) + ": " + tool::escapeControls(pages[i]->title()) + ": " +
+                                 tool::escapeControls(results[i].reason));
+            }
+            progress.done(pages[i]->title());
+        });
+    }
+    std::size_t imported = 0, unchanged = 0, empty = 0, failed = 0;
+    ImportStats total;
+    std::map<std::string, std::string> described;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const PageResult& r = results[i];
+        switch (r.outcome) {
+        case PageResult::Outcome::imported:
+            ++imported;
+            total += r.stats;
+            stamps.record(pages[i]->cardFile(), r.stamp);
+            described[pages[i]->name + '.' + pages[i]->ext] = r.description;
+            break;
+        case PageResult::Outcome::unchanged: ++unchanged; break;
+        case PageResult::Outcome::empty:
+            ++empty;
+            stamps.forget(pages[i]->cardFile());
+            break;
+        case PageResult::Outcome::failed:
+            ++failed;
+            stamps.forget(pages[i]->cardFile());
+            break;
+        }
+    }
+    if (!stamps.save(reason) || !saveManDirectory(library, index, described, reason)) {
+        err << kCommand << ": " << reason << '\n';
+        return 1;
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    char time[32];
+    std::snprintf(time, sizeof time, "%.1f", seconds);
+    out << "sections " << tool::escapeControls(joined(sections)) << ": " << pages.size() << " pages, " << imported
+        << " imported, " << unchanged << " unchanged, " << empty << " empty, " << failed << " failed, in "
+        << time << " s\n";
+    if (imported > 0) out << "imported: " << describe(total) << '\n';
+    out << "library: " << tool::escapeControls(library) << '\n';
+    return failed > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int importManCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Options o;
+    if (!parse(args, o, err)) return 2;
+    Run run;
+    std::string reason;
+    const char* path = std::getenv("PATH");
+    if (!findManFormatter(path ? path : "/usr/bin:/bin", run.formatter, reason)) {
+        err << kCommand << ": " << reason << '\n';
+        return 1;
+    }
+    run.stampTag = std::string(kImporterVersion) + ' ' + run.formatter.program + " width " + std::to_string(kCardWidth);
+    const ManIndex index(manPath(std::getenv("MANPATH")));
+    run.index = &index;
+    return o.all ? importAll(o, run, index, out, err) : importOne(o, run, index, out, err);
+}
+
+}  // namespace lv::import

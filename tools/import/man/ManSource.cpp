@@ -1,0 +1,138 @@
+#include "tools/import/man/ManSource.h"
+
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace lv::import {
+namespace {
+
+// A page of more is no manual page; a compressed file that expands past it is
+// refused rather than read into memory without end.
+constexpr std::size_t kSourceMax = std::size_t{64} << 20;
+constexpr int kNestingMax = 8;
+
+bool exists(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+// The file a `.so NAME` names: under the tree (as man pages write it:
+// "man1/other.1"), else beside the including file; either perhaps compressed.
+std::string includedFile(const std::string& name, const std::string& root, const std::string& from) {
+    std::vector<std::string> bases;
+    if (name.starts_with('/')) {
+        bases.push_back(name);
+    } else {
+        bases.push_back(root + '/' + name);
+        bases.push_back(folderOf(from) + '/' + name);
+    }
+    for (const auto& b : bases) {
+        if (exists(b)) return b;
+        if (exists(b + ".gz")) return b + ".gz";
+    }
+    return {};
+}
+
+// The file named by a `.so` request on this line, or empty when it is none.
+std::string soRequest(std::string_view line) {
+    std::size_t at = 0;
+    if (at >= line.size() || (line[at] != '.' && line[at] != '\'')) return {};
+    ++at;
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+    if (line.substr(at, 2) != "so" || at + 2 >= line.size() || (line[at + 2] != ' ' && line[at + 2] != '\t'))
+        return {};
+    at += 2;
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+    auto end = line.size();
+    while (end > at && (line[end - 1] == ' ' || line[end - 1] == '\t' || line[end - 1] == '\r')) --end;
+    return std::string(line.substr(at, end - at));
+}
+
+bool expand(const std::string& path, const std::string& root, int depth, ManSource& out, std::string& reason) {
+    if (depth > kNestingMax) {
+        reason = path + ": .so requests nest more than " + std::to_string(kNestingMax) + " deep";
+        return false;
+    }
+    std::string text;
+    if (!readMaybeCompressed(path, text, reason)) {
+        reason = path + ": " + reason;
+        return false;
+    }
+    out.files.push_back(path);
+    std::size_t at = 0;
+    while (at < text.size()) {
+        auto end = text.find('\n', at);
+        const bool lastLine = end == std::string::npos;
+        if (lastLine) end = text.size();
+        const std::string_view line(text.data() + at, end - at);
+        const std::string name = soRequest(line);
+        if (name.empty()) {
+            out.text.append(line);
+            out.text += '\n';
+        } else {
+            const std::string file = includedFile(name, root, path);
+            if (file.empty()) {
+                reason = path + ": the page it includes, " + name + ", is not installed";
+                return false;
+            }
+            if (!expand(file, root, depth + 1, out, reason)) return false;
+            if (out.text.size() > kSourceMax) {
+                reason = path + ": larger than " + std::to_string(kSourceMax >> 20) + " MB with its inclusions";
+                return false;
+            }
+        }
+        at = end + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool readMaybeCompressed(const std::string& path, std::string& out, std::string& reason) {
+    errno = 0;
+    gzFile f = ::gzopen(path.c_str(), "rb");  // reads a file that is not gzip as it is
+    if (!f) {
+        reason = errno ? std::strerror(errno) : "cannot open";
+        return false;
+    }
+    out.clear();
+    char buf[65536];
+    for (;;) {
+        const int n = ::gzread(f, buf, sizeof buf);
+        if (n < 0) {
+            int code = 0;
+            const char* msg = ::gzerror(f, &code);
+            reason = code == Z_ERRNO ? std::strerror(errno) : std::string("damaged compressed data: ") + msg;
+            ::gzclose(f);
+            return false;
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
+        if (out.size() > kSourceMax) {
+            ::gzclose(f);
+            reason = "larger than " + std::to_string(kSourceMax >> 20) + " MB";
+            return false;
+        }
+    }
+    // A stream cut short reads without error up to the cut; closing tells.
+    if (::gzclose(f) == Z_BUF_ERROR) {
+        reason = "damaged compressed data: it ends early";
+        return false;
+    }
+    return true;
+}
+
+bool readManSource(const std::string& path, const std::string& root, ManSource& out, std::string& reason) {
+    out = {};
+    return expand(path, root, 0, out, reason);
+}
+
+}  // namespace lv::import

@@ -1,0 +1,25 @@
+#pragma once
+// The roff source of a manual page as the formatter is to read it: the file
+// decompressed, and every `.so` request replaced by the file it names, which
+// is how a page that only points at another one (a stub) gets its text.
+
+#include <string>
+#include <vector>
+
+namespace lv::import {
+
+struct ManSource {
+    std::string text;                   // roff, as the page's bytes are
+    std::vector<std::string> files;     // the page file and every file it included
+};
+
+// Reads a page file, gzip-compressed or not. `root` is the manual tree, against
+// which `.so` names are taken (a name that is not found there is tried beside
+// the page, and with .gz added). False with a reason when a file cannot be
+// read or the inclusions nest too deep (a page that includes itself).
+bool readManSource(const std::string& path, const std::string& root, ManSource& out, std::string& reason);
+
+// A whole file, decompressed when it is gzip (any other file as it is).
+bool readMaybeCompressed(const std::string& path, std::string& out, std::string& reason);
+
+}  // namespace lv::import
