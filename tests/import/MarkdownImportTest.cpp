@@ -1,0 +1,93 @@
+// lvtool import md as a user runs it: card files beside their sources or
+// where -o says, links between the files given together, missing files.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/MemoryPcFixture.h"
+#include "support/TestCards.h"
+#include "tools/import/md/MarkdownImport.h"
+#include "tools/inspect/Check.h"
+#include "tools/inspect/Dump.h"
+
+namespace lv::import {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MarkdownImport : public MemoryPcFixture {
+protected:
+    void SetUp() override {
+        write("README.md", "# Project\n\nRead [the guide](docs/guide.md) and [its keys](docs/guide.md#keys).\n");
+        write("docs/guide.md", "# Guide\n\nBack to [the start](../README.md).\n\n## Keys\n\nTab.\n");
+    }
+
+    void write(const std::string& relative, const std::string& text) {
+        const fs::path p = dir_.file(relative);
+        fs::create_directories(p.parent_path());
+        std::ofstream(p) << text;
+    }
+
+    int run(std::vector<std::string> args) {
+        out_.str("");
+        err_.str("");
+        return importMdCommand(args, out_, err_);
+    }
+
+    std::string dump(const std::string& file) {
+        std::ostringstream o, e, c;
+        EXPECT_EQ(tool::checkCommand(file, c), 0) << c.str();
+        EXPECT_EQ(tool::dumpCommand(file, -1, o, e), 0) << e.str();
+        return o.str();
+    }
+
+    lv::test::TempDir dir_;
+    std::ostringstream out_, err_;
+};
+
+TEST_F(MarkdownImport, BesideTheSourcesLinkedByTheirPaths) {
+    ASSERT_EQ(run({dir_.file("README.md"), dir_.file("docs/guide.md")}), 0) << err_.str();
+    const std::string readme = dump(dir_.file("README.lvc"));
+    EXPECT_NE(readme.find("-> =docs/guide"), std::string::npos) << readme;
+    EXPECT_NE(readme.find("-> =docs/guide,K=keys"), std::string::npos) << readme;
+    const std::string guide = dump(dir_.file("docs/guide.lvc"));
+    EXPECT_NE(guide.find("-> =../README.lvc"), std::string::npos) << guide;
+    EXPECT_NE(guide.find("\"keys\""), std::string::npos) << guide;
+}
+
+TEST_F(MarkdownImport, IntoAFolderOrAFile) {
+    const std::string out = dir_.file("cards");
+    ASSERT_EQ(run({dir_.file("README.md"), dir_.file("docs/guide.md"), "-o", out}), 0) << err_.str();
+    EXPECT_NE(dump(out + "/README.lvc").find("-> =guide"), std::string::npos);
+    EXPECT_NE(dump(out + "/guide.lvc").find("-> =README"), std::string::npos);
+
+    // A file alone: its links to files not given show their address.
+    ASSERT_EQ(run({dir_.file("README.md"), "-o", dir_.file("one.lvc")}), 0) << err_.str();
+    const std::string one = dump(dir_.file("one.lvc"));
+    EXPECT_NE(one.find("the guide <docs/guide.md>"), std::string::npos) << one;
+    EXPECT_EQ(one.find("-> ="), std::string::npos) << one;
+}
+
+TEST_F(MarkdownImport, SameNamesIntoAFolderAreKeptApart) {
+    write("other/README.md", "# Other\n");
+    const std::string out = dir_.file("cards");
+    ASSERT_EQ(run({dir_.file("README.md"), dir_.file("other/README.md"), "-o", out}), 0) << err_.str();
+    EXPECT_NE(dump(out + "/README.lvc").find("Project"), std::string::npos);
+    EXPECT_NE(dump(out + "/README-2.lvc").find("Other"), std::string::npos);
+}
+
+TEST_F(MarkdownImport, AMissingFileIsReportedAndTheOthersWritten) {
+    EXPECT_EQ(run({dir_.file("gone.md"), dir_.file("README.md")}), 1);
+    EXPECT_NE(err_.str().find("gone.md: No such file"), std::string::npos) << err_.str();
+    EXPECT_TRUE(fs::exists(dir_.file("README.lvc")));
+    EXPECT_EQ(run({}), 2);
+    EXPECT_EQ(run({"-o"}), 2);
+    EXPECT_EQ(run({"--bogus", "x.md"}), 2);
+    EXPECT_NE(err_.str().find("unknown option --bogus"), std::string::npos) << err_.str();
+}
+
+}  // namespace
+}  // namespace lv::import

@@ -1,0 +1,264 @@
+#include "tools/import/md/MarkdownReader.h"
+
+#include <md4c.h>
+
+#include <cstdlib>
+
+namespace lv::import::md {
+namespace {
+
+void appendUtf8(std::string& out, unsigned long cp) {
+    if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+std::string attribute(const MD_ATTRIBUTE& a) {
+    std::string out;
+    if (!a.text) return out;
+    for (unsigned i = 0; a.substr_offsets[i] < a.size; ++i) {
+        const std::string_view part(a.text + a.substr_offsets[i], a.substr_offsets[i + 1] - a.substr_offsets[i]);
+        if (a.substr_types[i] == MD_TEXT_ENTITY) {
+            out += decodeEntity(part);
+        } else if (a.substr_types[i] == MD_TEXT_NULLCHAR) {
+            appendUtf8(out, 0xFFFD);
+        } else {
+            out += part;
+        }
+    }
+    return out;
+}
+
+char alignOf(MD_ALIGN a) {
+    switch (a) {
+    case MD_ALIGN_LEFT: return 'l';
+    case MD_ALIGN_CENTER: return 'c';
+    case MD_ALIGN_RIGHT: return 'r';
+    default: return 0;
+    }
+}
+
+// Builds the blocks as md4c walks the document.
+class TreeBuilder {
+public:
+    explicit TreeBuilder(std::vector<Block>& out) : out_(out) { stack_.push_back(&root_); }
+
+    void finish() { out_ = std::move(root_.children); }
+
+    int enterBlock(MD_BLOCKTYPE type, void* detail) {
+        Block* top = stack_.back();
+        switch (type) {
+        case MD_BLOCK_DOC: return 0;
+        case MD_BLOCK_THEAD:
+        case MD_BLOCK_TBODY: return 0;
+        case MD_BLOCK_TR:
+            top->rows.emplace_back();
+            return 0;
+        case MD_BLOCK_TH:
+        case MD_BLOCK_TD:
+            top->rows.back().emplace_back();
+            if (top->rows.size() == 1) top->align.push_back(alignOf(static_cast<MD_BLOCK_TD_DETAIL*>(detail)->align));
+            cell_ = &top->rows.back().back();
+            return 0;
+        default: break;
+        }
+        Block b;
+        switch (type) {
+        case MD_BLOCK_QUOTE: b.kind = Block::Kind::quote; break;
+        case MD_BLOCK_UL: {
+            const auto* d = static_cast<MD_BLOCK_UL_DETAIL*>(detail);
+            b.kind = Block::Kind::list;
+            b.tight = d->is_tight != 0;
+            break;
+        }
+        case MD_BLOCK_OL: {
+            const auto* d = static_cast<MD_BLOCK_OL_DETAIL*>(detail);
+            b.kind = Block::Kind::list;
+            b.ordered = true;
+            b.start = d->start;
+            b.tight = d->is_tight != 0;
+            break;
+        }
+        case MD_BLOCK_LI: {
+            const auto* d = static_cast<MD_BLOCK_LI_DETAIL*>(detail);
+            b.kind = Block::Kind::item;
+            if (d->is_task) b.task = d->task_mark == ' ' ? ' ' : 'x';
+            break;
+        }
+        case MD_BLOCK_HR: b.kind = Block::Kind::rule; break;
+        case MD_BLOCK_H:
+            b.kind = Block::Kind::heading;
+            b.level = static_cast<MD_BLOCK_H_DETAIL*>(detail)->level;
+            break;
+        case MD_BLOCK_CODE: b.kind = Block::Kind::code; break;
+        case MD_BLOCK_HTML: b.kind = Block::Kind::html; break;
+        case MD_BLOCK_TABLE: b.kind = Block::Kind::table; break;
+        default: b.kind = Block::Kind::paragraph; break;
+        }
+        top->children.push_back(std::move(b));
+        stack_.push_back(&top->children.back());
+        return 0;
+    }
+
+    int leaveBlock(MD_BLOCKTYPE type) {
+        switch (type) {
+        case MD_BLOCK_DOC:
+        case MD_BLOCK_THEAD:
+        case MD_BLOCK_TBODY:
+        case MD_BLOCK_TR: return 0;
+        case MD_BLOCK_TH:
+        case MD_BLOCK_TD: cell_ = nullptr; return 0;
+        default: break;
+        }
+        if (stack_.size() > 1) stack_.pop_back();
+        return 0;
+    }
+
+    int enterSpan(MD_SPANTYPE type, void* detail) {
+        if (type == MD_SPAN_A) {
+            Inlines& in = inlines();
+            in.links.push_back({attribute(static_cast<MD_SPAN_A_DETAIL*>(detail)->href)});
+            link_ = static_cast<int>(in.links.size()) - 1;
+        } else if (type == MD_SPAN_IMG) {
+            inlines().runs.push_back({Run::Kind::image, {}, link_});
+            ++image_;
+        }
+        return 0;
+    }
+
+    int leaveSpan(MD_SPANTYPE type) {
+        if (type == MD_SPAN_A) link_ = -1;
+        if (type == MD_SPAN_IMG && image_ > 0) --image_;
+        return 0;
+    }
+
+    int text(MD_TEXTTYPE type, std::string_view t) {
+        Block* top = stack_.back();
+        if (top->kind == Block::Kind::code || top->kind == Block::Kind::html) {
+            if (type == MD_TEXT_NULLCHAR) {
+                appendUtf8(top->verbatim, 0xFFFD);
+            } else {
+                top->verbatim += t;
+            }
+            return 0;
+        }
+        switch (type) {
+        case MD_TEXT_BR: inlines().runs.push_back({Run::Kind::lineBreak, {}, link_}); return 0;
+        case MD_TEXT_SOFTBR: append(" "); return 0;
+        case MD_TEXT_ENTITY: append(decodeEntity(t)); return 0;
+        case MD_TEXT_NULLCHAR: {
+            std::string r;
+            appendUtf8(r, 0xFFFD);
+            append(r);
+            return 0;
+        }
+        case MD_TEXT_HTML: return 0;  // inline markup of another language shows nothing
+        default: append(t); return 0;
+        }
+    }
+
+private:
+    // The text of a tight list's item comes without a paragraph around it.
+    Inlines& inlines() {
+        if (cell_) return *cell_;
+        Block* top = stack_.back();
+        if (top->kind != Block::Kind::item) return top->inlines;
+        if (top->children.empty() || top->children.back().kind != Block::Kind::paragraph)
+            top->children.emplace_back();  // a paragraph
+        return top->children.back().inlines;
+    }
+
+    void append(std::string_view t) {
+        Inlines& in = inlines();
+        if (image_ > 0 && !in.runs.empty() && in.runs.back().kind == Run::Kind::image) {
+            in.runs.back().text += t;
+            return;
+        }
+        if (!in.runs.empty() && in.runs.back().kind == Run::Kind::text && in.runs.back().link == link_) {
+            in.runs.back().text += t;
+        } else {
+            in.runs.push_back({Run::Kind::text, std::string(t), link_});
+        }
+    }
+
+    std::vector<Block>& out_;
+    Block root_;
+    std::vector<Block*> stack_;
+    Inlines* cell_ = nullptr;
+    int link_ = -1;
+    int image_ = 0;
+};
+
+TreeBuilder& builder(void* user) { return *static_cast<TreeBuilder*>(user); }
+
+}  // namespace
+
+std::string decodeEntity(std::string_view e) {
+    static const struct {
+        const char* name;
+        unsigned long cp;
+    } kNamed[] = {
+        {"&amp;", '&'},      {"&lt;", '<'},       {"&gt;", '>'},       {"&quot;", '"'},
+        {"&apos;", '\''},    {"&nbsp;", 0xA0},    {"&copy;", 0xA9},    {"&reg;", 0xAE},
+        {"&trade;", 0x2122}, {"&hellip;", 0x2026}, {"&mdash;", 0x2014}, {"&ndash;", 0x2013},
+        {"&laquo;", 0xAB},   {"&raquo;", 0xBB},   {"&deg;", 0xB0},     {"&times;", 0xD7},
+        {"&rarr;", 0x2192},  {"&larr;", 0x2190},  {"&middot;", 0xB7},  {"&bull;", 0x2022},
+    };
+    std::string out;
+    if (e.size() > 3 && e[0] == '&' && e[1] == '#' && e.back() == ';') {
+        const bool hex = e[2] == 'x' || e[2] == 'X';
+        const std::string digits(e.substr(hex ? 3 : 2, e.size() - (hex ? 4 : 3)));
+        char* end = nullptr;
+        const unsigned long cp = std::strtoul(digits.c_str(), &end, hex ? 16 : 10);
+        if (!digits.empty() && end && *end == 0) {
+            appendUtf8(out, cp);
+            return out;
+        }
+    }
+    for (const auto& n : kNamed) {
+        if (e == n.name) {
+            appendUtf8(out, n.cp);
+            return out;
+        }
+    }
+    return std::string(e);
+}
+
+bool readMarkdown(std::string_view text, std::vector<Block>& blocks, std::string& reason) {
+    if (text.size() > std::size_t{1} << 30) {
+        reason = "larger than 1 GB";
+        return false;
+    }
+    TreeBuilder b(blocks);
+    MD_PARSER parser{};
+    parser.abi_version = 0;
+    parser.flags = MD_DIALECT_GITHUB;
+    parser.enter_block = [](MD_BLOCKTYPE t, void* d, void* u) { return builder(u).enterBlock(t, d); };
+    parser.leave_block = [](MD_BLOCKTYPE t, void*, void* u) { return builder(u).leaveBlock(t); };
+    parser.enter_span = [](MD_SPANTYPE t, void* d, void* u) { return builder(u).enterSpan(t, d); };
+    parser.leave_span = [](MD_SPANTYPE t, void*, void* u) { return builder(u).leaveSpan(t); };
+    parser.text = [](MD_TEXTTYPE t, const MD_CHAR* s, MD_SIZE n, void* u) {
+        return builder(u).text(t, std::string_view(s, n));
+    };
+    if (md_parse(text.data(), static_cast<MD_SIZE>(text.size()), &parser, &b) != 0) {
+        reason = "the Markdown reader ran out of memory";
+        return false;
+    }
+    b.finish();
+    return true;
+}
+
+}  // namespace lv::import::md
