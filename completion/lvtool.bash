@@ -32,10 +32,11 @@ _lvtool() {
     config) COMPREPLY=($(compgen -f -- "$cur")) ;;
     esac
 }
-# lvtool import info: its options, a folder after --into, else the manuals along INFOPATH.
+# lvtool import FORMAT: its options, a folder after --into, else what the format reads:
+# the manuals along INFOPATH, page files, Markdown files.
 _lvtool_import() {
     if ((COMP_CWORD == 2)); then
-        COMPREPLY=($(compgen -W 'info --help' -- "$cur"))
+        COMPREPLY=($(compgen -W 'info man md --help' -- "$cur"))
         return
     fi
     case $prev in
@@ -46,6 +47,10 @@ _lvtool_import() {
         COMPREPLY=($(compgen -W '--all --into -o --help' -- "$cur"))
         return
     fi
+    case ${COMP_WORDS[2]} in
+    man) compopt -o filenames; COMPREPLY=($(compgen -f -- "$cur")); return ;;
+    md) compopt -o filenames; COMPREPLY=($(compgen -f -X '!*.md' -- "$cur") $(compgen -d -- "$cur")); return ;;
+    esac
     local dir names=()
     for dir in ${INFOPATH//:/ }; do
         names+=($(cd "$dir" 2>/dev/null && compgen -G '*.info*' | sed -n 's/\.info\(\.gz\)\{0,1\}$//p' | sort))

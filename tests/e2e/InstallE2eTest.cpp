@@ -70,6 +70,7 @@ TEST_F(InstallE2e, CompletionOffersLvtoolsCommandsAndCardFiles) {
           quote(dir + "/info/grep.info-1.gz") + " " + quote(dir + "/info/gzip.info"));
     ::setenv("INFOPATH", (dir + "/info").c_str(), 1);  // the manuals import info offers
     EXPECT_EQ(complete("lvtool.bash", "lvtool import info g", 3), "grep\ngzip\n");
+    EXPECT_EQ(complete("lvtool.bash", "lvtool import m", 2), "man\nmd\n");
     ::unsetenv("INFOPATH");
     EXPECT_EQ(complete("lv.bash", "lv -n", 1), "-ns\n-n\n-nm\n");
     EXPECT_EQ(complete("lv.bash", "lv o", 1), "one.lvc\n");

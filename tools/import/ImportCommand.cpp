@@ -2,11 +2,18 @@
 
 #include "tools/common/MessageText.h"
 #include "tools/import/info/InfoImport.h"
+#include "tools/import/man/ManImport.h"
+#ifdef LV_IMPORT_MD
+#include "tools/import/md/MarkdownImport.h"
+#endif
 
 namespace lv::import {
 
 const char* const kImportUsage = "info MANUAL|FILE [-o OUT.lvc | --into DIR]\n"
-                                 "  lvtool import info --all [--into DIR]";
+                                 "  lvtool import info --all [--into DIR]\n"
+                                 "  lvtool import man PAGE|FILE [-o OUT.lvc | --into DIR]\n"
+                                 "  lvtool import man --all [SECTION...] [--into DIR]\n"
+                                 "  lvtool import md FILE... [-o OUT.lvc | -o FOLDER]";
 
 namespace {
 
@@ -16,8 +23,19 @@ struct Format {
     int (*run)(const std::vector<std::string>&, std::ostream&, std::ostream&);
 };
 
+#ifndef LV_IMPORT_MD
+constexpr const char* kImportMdUsage = "md FILE... (not in this build)";
+
+int importMdCommand(const std::vector<std::string>&, std::ostream&, std::ostream& err) {
+    err << "lvtool import md: this lvtool was built without md4c; install libmd4c-dev and build it again\n";
+    return 1;
+}
+#endif
+
 const Format kFormats[] = {
     {"info", info::kInfoUsage, info::importInfoCommand},
+    {"man", kImportManUsage, importManCommand},
+    {"md", kImportMdUsage, importMdCommand},
 };
 
 void usage(std::ostream& out) {
