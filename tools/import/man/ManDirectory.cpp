@@ -13,7 +13,9 @@ namespace {
 constexpr const char* kPartName = "man";
 constexpr const char* kPartTitle = "Manual pages";
 
-const std::vector<std::pair<std::string, std::string>> kSections = {
+// Nothing is allocated before main, where lvtool's answer to a failed
+// allocation is set up.
+constexpr std::pair<const char*, const char*> kSections[] = {
     {"1", "User commands"},    {"2", "System calls"},          {"3", "Library functions"},
     {"4", "Special files"},    {"5", "File formats"},          {"6", "Games"},
     {"7", "Overviews and conventions"}, {"8", "System administration"}, {"9", "Kernel routines"},

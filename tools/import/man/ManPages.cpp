@@ -53,8 +53,6 @@ bool pageFileName(std::string file, const std::string& section, std::string& nam
 
 }  // namespace
 
-const std::vector<std::string> kSectionOrder = {"1", "n", "l", "8", "3", "2", "5", "4", "9", "6", "7"};
-
 std::vector<std::string> manPath(const char* manpathEnv) {
     const std::vector<std::string> defaults = {"/usr/local/share/man", "/usr/share/man"};
     if (!manpathEnv || !*manpathEnv) return defaults;
@@ -105,7 +103,7 @@ const ManPage* ManIndex::find(std::string_view name, std::string_view section) c
     const auto [first, last] = byName_.equal_range(name);
     if (first == last) return nullptr;
     if (section.empty()) {
-        for (const auto& s : kSectionOrder) {
+        for (const char* s : kSectionOrder) {
             if (const ManPage* p = find(name, s)) return p;
         }
         return &pages_[first->second];

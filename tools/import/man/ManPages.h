@@ -28,8 +28,10 @@ struct ManPage {
 // default), else /usr/local/share/man and /usr/share/man.
 std::vector<std::string> manPath(const char* manpathEnv);
 
-// The order sections are searched for a name given without one.
-extern const std::vector<std::string> kSectionOrder;
+// The order sections are searched for a name given without one. (Nothing
+// is allocated before main, where lvtool's answer to a failed allocation is
+// set up.)
+constexpr const char* kSectionOrder[] = {"1", "n", "l", "8", "3", "2", "5", "4", "9", "6", "7"};
 
 class ManIndex {
 public:
