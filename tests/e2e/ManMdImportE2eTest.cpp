@@ -19,7 +19,8 @@ const std::string kLvtool = LVTOOL_PROGRAM;
 std::string run(const std::string& command, int& status) { return shell(command + " 2>&1", &status); }
 
 // The first card whose first link leads into another card file (`wanted`, if
-// given): its number (from 1) and the link's file, from lvtool dump.
+// given) and stands in the window's first rows, where Enter follows it when
+// the card opens: its number (from 1) and the link's file, from lvtool dump.
 bool firstCardLinkingOut(const std::string& dump, int& card, std::string& file, const std::string& wanted = {}) {
     std::istringstream in(dump);
     std::string line;
@@ -27,7 +28,9 @@ bool firstCardLinkingOut(const std::string& dump, int& card, std::string& file, 
     while (std::getline(in, line)) {
         if (line.rfind("  card ", 0) == 0) current = std::stoi(line.substr(7));
         const auto arrow = line.find("-> =");
-        if (current > 0 && line.rfind("    link 0 ", 0) == 0 && arrow != std::string::npos) {
+        const auto at = line.find(" line ");
+        const bool high = at != std::string::npos && std::stoi(line.substr(at + 6)) < 18;
+        if (current > 0 && line.rfind("    link 0 ", 0) == 0 && arrow != std::string::npos && high) {
             file = line.substr(arrow + 4);
             file = file.substr(0, file.find(','));
             card = current;
