@@ -15,13 +15,12 @@ namespace lv::e2e {
 namespace {
 
 const std::string kLvtool = LVTOOL_PROGRAM;
-constexpr int kFirstRows = 10;   // fewer than any imported card window shows
 
 std::string run(const std::string& command, int& status) { return shell(command + " 2>&1", &status); }
 
 // The first card whose first link leads into another card file (`wanted`, if
-// given) and stands on the card's first rows, so that it is selected without
-// scrolling: its number (from 1) and the link's file, from lvtool dump.
+// given) and stands in the window's first rows, where Enter follows it when
+// the card opens: its number (from 1) and the link's file, from lvtool dump.
 bool firstCardLinkingOut(const std::string& dump, int& card, std::string& file, const std::string& wanted = {}) {
     std::istringstream in(dump);
     std::string line;
@@ -29,9 +28,9 @@ bool firstCardLinkingOut(const std::string& dump, int& card, std::string& file, 
     while (std::getline(in, line)) {
         if (line.rfind("  card ", 0) == 0) current = std::stoi(line.substr(7));
         const auto arrow = line.find("-> =");
-        const auto row = line.find(" line ");
-        const bool onFirstRows = row != std::string::npos && std::stoi(line.substr(row + 6)) <= kFirstRows;
-        if (current > 0 && line.rfind("    link 0 ", 0) == 0 && arrow != std::string::npos && onFirstRows) {
+        const auto at = line.find(" line ");
+        const bool high = at != std::string::npos && std::stoi(line.substr(at + 6)) < 18;
+        if (current > 0 && line.rfind("    link 0 ", 0) == 0 && arrow != std::string::npos && high) {
             file = line.substr(arrow + 4);
             file = file.substr(0, file.find(','));
             card = current;
