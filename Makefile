@@ -49,8 +49,9 @@ test-asan:
 fuzz:
 	LV_WERROR=$(LV_WERROR) fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(JOBS)
 
+# The built help folder goes first on the search path, so F1 finds the help too.
 run: programs
-	$(BUILD)/lv $(BUILD)/examples/lanternview.lvc
+	LVPATH=$(BUILD)/examples$${LVPATH:+:$$LVPATH} $(BUILD)/lv lanternview
 
 install: programs
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
