@@ -1,29 +1,20 @@
 #include "tools/import/md/MarkdownReader.h"
 
 #include <md4c.h>
+#include <utf8proc.h>
 
 #include <cstdlib>
 
 namespace lv::import::md {
 namespace {
 
+// A code point of an entity or character reference; what is not a character
+// (NUL, a surrogate, beyond U+10FFFF) becomes U+FFFD.
 void appendUtf8(std::string& out, unsigned long cp) {
-    if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    const bool valid = cp != 0 && cp <= 0x10FFFF && utf8proc_codepoint_valid(static_cast<utf8proc_int32_t>(cp));
+    utf8proc_uint8_t bytes[4];
+    const auto n = utf8proc_encode_char(valid ? static_cast<utf8proc_int32_t>(cp) : 0xFFFD, bytes);
+    out.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(n));
 }
 
 std::string attribute(const MD_ATTRIBUTE& a) {
