@@ -56,18 +56,18 @@ TEST(CardLayout, BigNodesSplitIntoConsecutiveCardsWithinEveryLimit) {
         SCOPED_TRACE(c.what);
         const Document doc = withBigNode(node("Big", c.lines, c.make));
         const LaidOutFile out = layOut(doc);
-        ASSERT_GT(out.spec.cards.size(), 2u);
-        EXPECT_EQ(out.stats.cards, out.spec.cards.size());
+        ASSERT_GT(out.file.cards.size(), 2u);
+        EXPECT_EQ(out.stats.cards, out.file.cards.size());
         std::vector<std::string> body;
-        for (std::size_t k = 1; k < out.spec.cards.size(); ++k) {
-            const auto& card = out.spec.cards[k];
+        for (std::size_t k = 1; k < out.file.cards.size(); ++k) {
+            const auto& card = out.file.cards[k];
             const auto seen = seeCard(card);
             EXPECT_LE(format::kCardHeadFixed + card.title.size() + out.compiled.cards[k].bytes.size(),
                       format::kCardDataMax);
             EXPECT_LE(seen.lines.size(), format::kLinesMax);
             EXPECT_LE(seen.links.size(), format::kLinksMax);
             const std::string part =
-                "(part " + std::to_string(k) + " of " + std::to_string(out.spec.cards.size() - 1) + ")";
+                "(part " + std::to_string(k) + " of " + std::to_string(out.file.cards.size() - 1) + ")";
             EXPECT_EQ(seen.lines[0], "Up: Top  " + part);
             EXPECT_EQ(card.title, k == 1 ? "Big" : "Big (" + std::to_string(k) + ")");
             body.insert(body.end(), seen.lines.begin() + 1, seen.lines.end());
@@ -87,8 +87,8 @@ TEST(CardLayout, CardsEndAtAParagraphBreakInTheirLaterPart) {
         return i % 10 == 9 ? Line{} : Line{}.text("text " + std::to_string(i));
     }));
     const LaidOutFile out = layOut(doc);
-    ASSERT_GT(out.spec.cards.size(), 2u);
-    const auto second = seeCard(out.spec.cards[2]);
+    ASSERT_GT(out.file.cards.size(), 2u);
+    const auto second = seeCard(out.file.cards[2]);
     EXPECT_EQ(second.lines[1].rfind("text ", 0), 0u);  // no blank line left at the top
     EXPECT_EQ(std::stoi(second.lines[1].substr(5)) % 10, 0);
 }
@@ -118,14 +118,14 @@ TEST(CardLayout, LinksLeadToTheCardThatHoldsTheirPlace) {
     doc.unresolved = 2;
 
     const LaidOutFile out = layOut(doc);
-    const auto top = seeCard(out.spec.cards[0]);
+    const auto top = seeCard(out.file.cards[0]);
     ASSERT_EQ(top.links.size(), 9u);  // Up, and all but "gone", which is text
     EXPECT_EQ(top.lines[2], "big spot SPOT gone grep long back line lzip");
     EXPECT_EQ(top.links[1].target, 1);
     const auto spotCard = top.links[2].target;
     EXPECT_GT(spotCard, 1);
     EXPECT_EQ(top.links[3].target, spotCard);
-    EXPECT_EQ(seeCard(out.spec.cards[static_cast<std::size_t>(spotCard)]).lines[1].substr(0, 1), "b");
+    EXPECT_EQ(seeCard(out.file.cards[static_cast<std::size_t>(spotCard)]).lines[1].substr(0, 1), "b");
     EXPECT_EQ(top.links[4].hidden, "grep,K=Usage");
     EXPECT_EQ(top.links[4].target, -9);
     EXPECT_EQ(top.links[5].hidden, "grep");
@@ -133,7 +133,7 @@ TEST(CardLayout, LinksLeadToTheCardThatHoldsTheirPlace) {
     EXPECT_EQ(top.links[7].target, spotCard);
     EXPECT_EQ(top.links[8].hidden, "lzip.plzip.lvc,K=Top");
     EXPECT_EQ(out.stats.unresolved, 3u);
-    EXPECT_EQ(out.stats.links, 9u + (out.spec.cards.size() - 1));
+    EXPECT_EQ(out.stats.links, 9u + (out.file.cards.size() - 1));
 }
 
 TEST(CardLayout, KeywordsAreUniqueAndOneNamingSeveralCardsGetsAList) {
@@ -145,17 +145,17 @@ TEST(CardLayout, KeywordsAreUniqueAndOneNamingSeveralCardsGetsAList) {
         {std::string(80, 'x'), {0, 0}, {}, false},                  // too long for the index
     };
     const LaidOutFile out = layOut(doc);
-    ASSERT_EQ(out.spec.keywords.size(), 3u);
+    ASSERT_EQ(out.file.keywords.size(), 3u);
     EXPECT_EQ(out.stats.keywords, 3u);
-    EXPECT_EQ(out.spec.keywords[0].word, "Big");
-    EXPECT_EQ(out.spec.keywords[0].card, 1);
-    EXPECT_EQ(out.spec.keywords[2].word, "mv");
-    EXPECT_EQ(out.spec.keywords[2].card, 1);
+    EXPECT_EQ(out.file.keywords[0].word, "Big");
+    EXPECT_EQ(out.file.keywords[0].card, 1);
+    EXPECT_EQ(out.file.keywords[2].word, "mv");
+    EXPECT_EQ(out.file.keywords[2].card, 1);
 
-    const auto listCard = static_cast<std::size_t>(out.spec.keywords[1].card);
-    EXPECT_EQ(static_cast<int>(listCard), cardTitled(out.spec, "cp"));
-    EXPECT_EQ(listCard, out.spec.cards.size() - 1);  // after every node's cards
-    const auto list = seeCard(out.spec.cards[listCard]);
+    const auto listCard = static_cast<std::size_t>(out.file.keywords[1].card);
+    EXPECT_EQ(static_cast<int>(listCard), cardTitled(out.file, "cp"));
+    EXPECT_EQ(listCard, out.file.cards.size() - 1);  // after every node's cards
+    const auto list = seeCard(out.file.cards[listCard]);
     EXPECT_EQ(list.lines[0], "cp is found in:");
     ASSERT_EQ(list.links.size(), 2u);
     EXPECT_EQ(list.links[0].shown, "cp in Top");
@@ -167,7 +167,7 @@ TEST(CardLayout, KeywordsAreUniqueAndOneNamingSeveralCardsGetsAList) {
 TEST(CardLayout, TabsExpandToStopsOfEightAcrossSpans) {
     Document doc;
     doc.nodes.push_back({"Top", {}, {Line{}.text("ab\tc").link("x\ty", LinkTarget::local("Top")).text("\tz")}});
-    const auto seen = seeCard(layOut(doc).spec.cards[0]);
+    const auto seen = seeCard(layOut(doc).file.cards[0]);
     EXPECT_EQ(seen.lines[0], "ab      cx      y       z");
 }
 

@@ -39,9 +39,9 @@ struct Found {
     std::vector<test::SeenLink> links;  // the links of that line
 };
 Found lineWith(const LaidOutFile& f, const std::string& title, const std::string& text) {
-    const int card = cardTitled(f.spec, title);
+    const int card = cardTitled(f.file, title);
     if (card < 0) return {"(no card " + title + ")", {}};
-    const auto seen = seeCard(f.spec.cards[static_cast<std::size_t>(card)]);
+    const auto seen = seeCard(f.file.cards[static_cast<std::size_t>(card)]);
     for (std::size_t i = 0; i < seen.lines.size(); ++i) {
         if (seen.lines[i].find(text) == std::string::npos) continue;
         Found out{seen.lines[i], {}};
@@ -107,14 +107,14 @@ TEST(InfoImport, EachConstructOfTheFormatReadsAsAReaderExpects) {
             EXPECT_EQ(link.hidden, c.linkTo);
         } else {
             ASSERT_GE(link.target, 0);
-            EXPECT_EQ(file.spec.cards[static_cast<std::size_t>(link.target)].title, c.linkTo);
+            EXPECT_EQ(file.file.cards[static_cast<std::size_t>(link.target)].title, c.linkTo);
         }
     }
 }
 
 TEST(InfoImport, TheIndexMarkerAndOtherControlsNeverReachACard) {
     const auto file = importFixture("fixture.info");
-    for (const auto& card : file.spec.cards) {
+    for (const auto& card : file.file.cards) {
         for (const auto& line : seeCard(card).lines)
             EXPECT_EQ(line.find_first_of(std::string("\0\b\x7f", 3)), std::string::npos) << line;
     }
@@ -123,8 +123,8 @@ TEST(InfoImport, TheIndexMarkerAndOtherControlsNeverReachACard) {
 TEST(InfoImport, KeywordsAreNodeNamesAnchorsAndIndexWords) {
     const auto file = importFixture("fixture.info");
     const auto cardOf = [&](const std::string& word) -> std::string {
-        for (const auto& k : file.spec.keywords) {
-            if (k.word == word) return file.spec.cards[k.card].title;
+        for (const auto& k : file.file.keywords) {
+            if (k.word == word) return file.file.cards[k.card].title;
         }
         return "(none)";
     };
@@ -134,16 +134,16 @@ TEST(InfoImport, KeywordsAreNodeNamesAnchorsAndIndexWords) {
     EXPECT_EQ(cardOf("Big"), "Big");                                    // the node's name wins over its index entry
     EXPECT_EQ(cardOf("ls"), "ls");                                      // two places: a card lists them
     EXPECT_EQ(cardOf("a very long index entry that needs the whole line for itself"), "(none)");  // no screen word
-    const auto list = seeCard(file.spec.cards[static_cast<std::size_t>(cardTitled(file.spec, "ls"))]);
+    const auto list = seeCard(file.file.cards[static_cast<std::size_t>(cardTitled(file.file, "ls"))]);
     ASSERT_EQ(list.links.size(), 2u);
-    EXPECT_EQ(file.spec.cards[static_cast<std::size_t>(list.links[1].target)].title, "Big (2)");
+    EXPECT_EQ(file.file.cards[static_cast<std::size_t>(list.links[1].target)].title, "Big (2)");
 }
 
 TEST(InfoImport, ASplitManualIsReadFromItsPartsInNumericOrderWhateverItsTagTableSays) {
     const auto file = importFixture("split.info");
-    ASSERT_EQ(file.spec.cards.size(), 10u);
-    EXPECT_EQ(file.spec.cards[0].title, "Top");
-    for (std::size_t k = 2; k <= 10; ++k) EXPECT_EQ(file.spec.cards[k - 1].title, "Part " + std::to_string(k));
+    ASSERT_EQ(file.file.cards.size(), 10u);
+    EXPECT_EQ(file.file.cards[0].title, "Top");
+    for (std::size_t k = 2; k <= 10; ++k) EXPECT_EQ(file.file.cards[k - 1].title, "Part " + std::to_string(k));
     Manual m;
     std::string reason;
     ASSERT_TRUE(readManual(kFixtures + "/split.info", m, reason));

@@ -28,9 +28,9 @@ SeenCard seeCard(const CardSpec& card) {
     return seen;
 }
 
-int cardTitled(const CardFileSpec& spec, const std::string& title) {
-    for (std::size_t i = 0; i < spec.cards.size(); ++i) {
-        if (spec.cards[i].title == title) return static_cast<int>(i);
+int cardTitled(const CardFileSpec& file, const std::string& title) {
+    for (std::size_t i = 0; i < file.cards.size(); ++i) {
+        if (file.cards[i].title == title) return static_cast<int>(i);
     }
     return -1;
 }

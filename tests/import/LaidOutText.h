@@ -25,6 +25,6 @@ struct SeenCard {
 SeenCard seeCard(const CardSpec& card);
 
 // The card whose title is `title`, or -1.
-int cardTitled(const CardFileSpec& spec, const std::string& title);
+int cardTitled(const CardFileSpec& file, const std::string& title);
 
 }  // namespace lv::import::test

@@ -135,7 +135,7 @@ TEST_F(CardFiles, DirectoryKeepsThePartsOfEveryImporter) {
     ImportStats stats;
     ASSERT_TRUE(writeDirectory(dir.path(), stats, reason)) << reason;
     const auto laid = layOut(directoryDocument(parts));
-    const auto top = test::seeCard(laid.spec.cards[0]);
+    const auto top = test::seeCard(laid.file.cards[0]);
     ASSERT_EQ(top.links.size(), 3u);
     EXPECT_EQ(top.links[0].hidden, "find");
     EXPECT_EQ(top.links[1].hidden, "grep,K=Invoking");
@@ -144,9 +144,9 @@ TEST_F(CardFiles, DirectoryKeepsThePartsOfEveryImporter) {
     bool described = false;
     for (const auto& l : top.lines) described |= l == "* grep:                       Print lines that match.";
     EXPECT_TRUE(described);
-    const auto section = test::seeCard(laid.spec.cards[1]);
+    const auto section = test::seeCard(laid.file.cards[1]);
     EXPECT_EQ(section.links.back().hidden, "ls.1.lvc");  // a name with a dot
-    EXPECT_EQ(laid.spec.keywords[0].word, "dir");
+    EXPECT_EQ(laid.file.keywords[0].word, "dir");
     EXPECT_TRUE(tool::scanCardFile(dir.file("dir.lvc")).problems.empty());
 }
 

@@ -100,20 +100,20 @@ TEST(ManDocument, APageLongerThanACardTakesSeveralInOrder) {
     page.push_back("       ls(1)");
     page.push_back("long 1   2024   LONG(1)");
     const LaidOutFile laid = layOut(manDocument("long(1)", "long.1", page, cardFileOf).doc);
-    const int first = test::cardTitled(laid.spec, "DESCRIPTION");
-    const int second = test::cardTitled(laid.spec, "DESCRIPTION (2)");
+    const int first = test::cardTitled(laid.file, "DESCRIPTION");
+    const int second = test::cardTitled(laid.file, "DESCRIPTION (2)");
     ASSERT_GE(first, 0);
     ASSERT_EQ(second, first + 1);
     int expected = 0;
-    for (int c = first; c < static_cast<int>(laid.spec.cards.size()) && expected < 900; ++c) {
-        for (const auto& l : test::seeCard(laid.spec.cards[static_cast<std::size_t>(c)]).lines) {
+    for (int c = first; c < static_cast<int>(laid.file.cards.size()) && expected < 900; ++c) {
+        for (const auto& l : test::seeCard(laid.file.cards[static_cast<std::size_t>(c)]).lines) {
             if (l.find("paragraph line ") == std::string::npos) continue;
             EXPECT_NE(l.find("line " + std::to_string(expected) + " "), std::string::npos) << l;
             ++expected;
         }
     }
     EXPECT_EQ(expected, 900);
-    EXPECT_GE(test::cardTitled(laid.spec, "SEE ALSO"), second + 1);
+    EXPECT_GE(test::cardTitled(laid.file, "SEE ALSO"), second + 1);
 }
 
 TEST(ManDocument, ALineTheFormatterCouldNotBreakIsFilled) {

@@ -255,26 +255,26 @@ private:
         return card;
     }
 
-    CardFileSpec buildSpec(std::size_t& links) const {
-        CardFileSpec spec;
-        spec.title = plainTitle();
-        for (const auto& p : plans_) spec.cards.push_back(nodeCard(p, links));
-        for (const auto g : keywordCards_) spec.cards.push_back(keywordCard(groups_[g], links));
+    CardFileSpec buildFile(std::size_t& links) const {
+        CardFileSpec file;
+        file.title = plainTitle();
+        for (const auto& p : plans_) file.cards.push_back(nodeCard(p, links));
+        for (const auto g : keywordCards_) file.cards.push_back(keywordCard(groups_[g], links));
         // A card's text ends with its last line, as lvtool build writes it.
-        for (auto& card : spec.cards) {
+        for (auto& card : file.cards) {
             if (!card.text.empty() && card.text.back() == format::kSymLineEnd) card.text.pop_back();
         }
-        if (spec.cards.size() > format::kMaxCards) {
-            throw LayoutError("the manual needs " + std::to_string(spec.cards.size()) +
+        if (file.cards.size() > format::kMaxCards) {
+            throw LayoutError("the manual needs " + std::to_string(file.cards.size()) +
                               " cards; a card file holds at most 4096");
         }
         std::size_t nextKeywordCard = plans_.size();
         for (std::size_t g = 0; g < groups_.size(); ++g) {
             const bool listed = std::find(keywordCards_.begin(), keywordCards_.end(), g) != keywordCards_.end();
             const std::size_t card = listed ? nextKeywordCard++ : cardOfPlace(groups_[g].places.front());
-            spec.keywords.push_back({groups_[g].word, static_cast<std::uint16_t>(card)});
+            file.keywords.push_back({groups_[g].word, static_cast<std::uint16_t>(card)});
         }
-        return spec;
+        return file;
     }
 
     std::string plainTitle() const {
@@ -288,21 +288,21 @@ private:
     // overflowed, and the new code's counts) when a card is too big.
     bool fits() {
         links_ = 0;
-        spec_ = buildSpec(links_);
-        compiled_ = compileCardFileDetail(spec_);
+        file_ = buildFile(links_);
+        compiled_ = compileCardFileDetail(file_);
         bool ok = true;
         for (std::size_t c = 0; c < compiled_.cards.size(); ++c) {
-            const std::size_t bytes = kCardHeadFixed + spec_.cards[c].title.size() + compiled_.cards[c].bytes.size();
+            const std::size_t bytes = kCardHeadFixed + file_.cards[c].title.size() + compiled_.cards[c].bytes.size();
             if (bytes <= kCardDataMax) continue;
-            if (c >= plans_.size()) throw LayoutError("the card of keyword '" + spec_.cards[c].title + "' is too big");
+            if (c >= plans_.size()) throw LayoutError("the card of keyword '" + file_.cards[c].title + "' is too big");
             ok = false;
             const CardPlan& p = plans_[c];
-            if (p.last - p.first <= 1) throw LayoutError("a line of '" + spec_.cards[c].title + "' is too long for a card");
+            if (p.last - p.first <= 1) throw LayoutError("a line of '" + file_.cards[c].title + "' is too long for a card");
             margins_[p.node] += bytes - kCardDataMax + 32;
         }
         if (!ok) {
             counts_ = {};
-            for (const auto& card : spec_.cards) symbolsCount(counts_, card.text);
+            for (const auto& card : file_.cards) symbolsCount(counts_, card.text);
         }
         return ok;
     }
@@ -310,12 +310,12 @@ private:
     LaidOutFile finish() {
         LaidOutFile out;
         out.stats.nodes = doc_.nodes.size();
-        out.stats.cards = spec_.cards.size();
+        out.stats.cards = file_.cards.size();
         out.stats.links = links_;
-        out.stats.keywords = spec_.keywords.size();
+        out.stats.keywords = file_.keywords.size();
         out.stats.unresolved = doc_.unresolved + text_.unresolved;
         out.stats.chars = text_.chars;
-        out.spec = std::move(spec_);
+        out.file = std::move(file_);
         out.compiled = std::move(compiled_);
         return out;
     }
@@ -329,7 +329,7 @@ private:
     std::vector<std::size_t> keywordCards_;  // groups that get a card of their own
     SymbolCounts counts_{};
     PrefixCode code_;
-    CardFileSpec spec_;
+    CardFileSpec file_;
     CompiledCardFile compiled_;
     std::size_t links_ = 0;
 };

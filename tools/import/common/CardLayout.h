@@ -31,7 +31,7 @@ struct ImportStats {
 std::string describe(const ImportStats& s);
 
 struct LaidOutFile {
-    CardFileSpec spec;
+    CardFileSpec file;
     CompiledCardFile compiled;
     ImportStats stats;
 };
