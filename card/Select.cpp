@@ -226,6 +226,44 @@ std::optional<std::int16_t> viewerKey(const Viewer& v, std::uint16_t key) {
     return std::nullopt;
 }
 
+// A notch of the wheel scrolls this many lines; at the top or the end of the card
+// it turns the page as PgUp and PgDn do there.
+constexpr int kWheelLines = 3;
+
+std::optional<std::int16_t> wheel(Viewer& v, bool down) {
+    const int before = v.scrollY;
+    for (int i = 0; i < kWheelLines; ++i) {
+        if (down) {
+            scrollDown(v);
+        } else {
+            scrollUp(v);
+        }
+    }
+    if (v.scrollY != before) return std::nullopt;
+    return down ? pageDown(v) : pageUp(v);
+}
+
+// A left click on a link chooses it, as Enter would with it selected (for a
+// button, as its hot key would); anything else the mouse does outside the wheel
+// is ignored.
+std::optional<std::int16_t> mouseAction(Viewer& v, int& cur, const MouseEvent& ev) {
+    switch (ev.kind) {
+    case MouseEvent::Kind::wheelUp: return wheel(v, false);
+    case MouseEvent::Kind::wheelDown: return wheel(v, true);
+    case MouseEvent::Kind::press:
+        if (ev.button == 0) {
+            const int i = linkAtCell(v, ev.col, ev.row);
+            if (i >= 0) {
+                cur = i;
+                return static_cast<std::int16_t>(i);
+            }
+        }
+        return std::nullopt;
+    case MouseEvent::Kind::release: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 const KeyAction* findKey(std::uint16_t key) {
     for (const KeyAction& k : kKeyTable) {
         if (k.code == key) return &k;
@@ -268,6 +306,26 @@ void linkPaint(Viewer& v, std::int16_t i, std::uint8_t attr) {
             static_cast<std::uint16_t>(len), false);
 }
 
+int linkAtCell(const Viewer& v, int col, int row) {
+    if (!v.cardWinOpen) return -1;
+    const Rect& in = v.cardWin->inner;
+    const int x = col - in.left;
+    const int y = row - in.top;
+    if (x < 0 || x >= in.width || y < 0 || y >= in.height) return -1;
+    for (int i = 0; i < linkCount(v); ++i) {
+        if (!linkVisible(v, static_cast<std::int16_t>(i))) continue;
+        const LinkEntry e = linkAt(v, i);
+        int dx = 0;
+        int dy = 0;
+        if (i >= barCount(v)) {
+            dx = v.offX - v.skipX;
+            dy = v.offY - v.skipY;
+        }
+        if (y == e.line + dy && x >= e.startCol + dx && x <= e.endCol + dx) return i;
+    }
+    return -1;
+}
+
 std::int16_t selectLink(Viewer& v, std::int16_t start, const TextMark* mark,
                         std::int16_t* selected) {
     const int n = linkCount(v);
@@ -280,12 +338,17 @@ std::int16_t selectLink(Viewer& v, std::int16_t start, const TextMark* mark,
         MarkedCells marked;
         if (mark) marked = markPaint(v, *mark);
         vpSetCursor(0, 0);
-        const std::uint16_t key = keyWait(1);
+        const Input in = inputWait(1);
         if (mark) {
             markRestore(marked);
             mark = nullptr;
         }
         if (n != 0) linkPaint(v, static_cast<std::int16_t>(cur), windowColour(v, kColLink));
+        if (in.isMouse) {
+            result = mouseAction(v, cur, in.mouse);
+            continue;
+        }
+        const std::uint16_t key = in.key;
 
         const KeyAction* k = findKey(key);
         if (!k) {

@@ -1,6 +1,7 @@
 #pragma once
-// Choosing a link with the keyboard while a card is shown: highlight, cyclic and
-// directional moves, scrolling, paging, hot keys of the button bar.
+// Choosing a link with the keyboard or the mouse while a card is shown: highlight,
+// cyclic and directional moves, scrolling, paging, hot keys of the button bar,
+// clicks on links and the wheel.
 
 #include <cstdint>
 
@@ -35,6 +36,9 @@ std::int16_t selectLink(Viewer& v, std::int16_t start, const TextMark* mark = nu
 
 // 1 when link i is in the table and some part of it is in view, else 0.
 int linkVisible(const Viewer& v, std::int16_t i);
+
+// The visible link that covers the screen cell (col, row), or -1.
+int linkAtCell(const Viewer& v, int col, int row);
 
 // Gives the visible cells of link i the attribute; characters stay.
 void linkPaint(Viewer& v, std::int16_t i, std::uint8_t attr);

@@ -89,13 +89,19 @@ inline std::string runKeys(const std::uint8_t* data, std::size_t size) {
         const KeyDecoder::Millis wait = dec.timeout(now);
         if (wait < -1 || wait > KeyDecoder::kEscDelay)
             return "timeout " + std::to_string(wait) + " outside 0 to the Esc delay";
-        while (dec.hasKey()) dec.takeKey();
-        if (dec.takeKey() != 0) return "a key after hasKey said none";
+        while (dec.hasInput()) {
+            const TerminalInput in = dec.takeInput();
+            if (in.isMouse && (in.key != 0 || in.mouse.col < 0 || in.mouse.row < 0))
+                return "a mouse report with a key or before the first cell";
+            if (!in.isMouse && in.key == 0) return "an input that is neither key nor mouse";
+        }
+        const TerminalInput none = dec.takeInput();
+        if (none.key != 0 || none.isMouse) return "an input after hasInput said none";
     }
     dec.tick(now + 10 * KeyDecoder::kEscDelay);
     if (dec.timeout(now + 10 * KeyDecoder::kEscDelay) != -1)
         return "input still waits long after the last byte";
-    while (dec.hasKey()) dec.takeKey();
+    while (dec.hasInput()) dec.takeInput();
     return {};
 }
 

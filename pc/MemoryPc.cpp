@@ -153,20 +153,29 @@ std::vector<std::uint8_t> MemoryPc::snapshot() const {
 // --- keyboard ---
 
 void MemoryPc::pushKeys(std::initializer_list<std::uint16_t> codes) {
-    keys_.insert(keys_.end(), codes.begin(), codes.end());
+    for (std::uint16_t code : codes) pushKey(code);
 }
 
 bool MemoryPc::keyWaiting(std::uint16_t& code) {
     if (keys_.empty()) throw KeysExhausted();
-    code = keys_.front();
+    if (keys_.front().isMouse) return false;
+    code = keys_.front().code;
     return true;
 }
 
 std::uint16_t MemoryPc::readKey() {
     if (keys_.empty()) throw KeysExhausted();
-    std::uint16_t code = keys_.front();
+    if (keys_.front().isMouse) throw std::logic_error("readKey with a mouse report next");
+    const std::uint16_t code = keys_.front().code;
     keys_.pop_front();
     return code;
+}
+
+bool MemoryPc::mouseWaiting(MouseEvent& ev) {
+    if (keys_.empty() || !keys_.front().isMouse) return false;
+    ev = keys_.front().mouse;
+    keys_.pop_front();
+    return true;
 }
 
 // --- CRT port and interrupts ---

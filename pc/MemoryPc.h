@@ -57,6 +57,8 @@ public:
     // Throws KeysExhausted when the script is empty.
     bool keyWaiting(std::uint16_t& code) override;
     std::uint16_t readKey() override;   // throws KeysExhausted when empty
+    void useMouse(MouseUse use) override { mouseUse_ = use; }
+    bool mouseWaiting(MouseEvent& ev) override;
     int fileOpen(const char* name, OpenMode mode) override;
     bool fileClose(int handle) override;
     std::int32_t fileRead(int handle, void* buf, std::uint16_t count) override;
@@ -95,8 +97,12 @@ public:
 
     // --- keyboard ---
     void pushKeys(std::initializer_list<std::uint16_t> codes);
-    void pushKey(std::uint16_t code) { keys_.push_back(code); }
+    void pushKey(std::uint16_t code) { keys_.push_back(Input{false, code, {}}); }
+    // A mouse report, in the script among the keys.
+    void pushMouse(const MouseEvent& ev) { keys_.push_back(Input{true, 0, ev}); }
     std::size_t keysLeft() const { return keys_.size(); }
+    // What the program last asked of the mouse (none until it asks).
+    MouseUse mouseUse() const { return mouseUse_; }
 
     // --- CRT port and interrupt flag ---
     unsigned portReads() const { return portReads_; }
@@ -158,7 +164,13 @@ private:
     std::string teletypeLog_;
     unsigned bells_ = 0;
 
-    std::deque<std::uint16_t> keys_;
+    struct Input {
+        bool isMouse;
+        std::uint16_t code;
+        MouseEvent mouse;
+    };
+    std::deque<Input> keys_;
+    MouseUse mouseUse_ = MouseUse::none;
 
     unsigned portPhase_ = 0;
     int lastBit_ = -1;

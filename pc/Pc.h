@@ -21,6 +21,20 @@ enum class SeekOrigin : std::uint8_t { start, current, end };
 // What a name stands for, as the DOS file attributes tell it: nothing, a file, a folder.
 enum class FileKind : std::uint8_t { none, file, directory };
 
+// A mouse report in cells of the 80 x 25 screen.
+struct MouseEvent {
+    enum class Kind : std::uint8_t { press, release, wheelUp, wheelDown };
+    Kind kind = Kind::press;
+    std::uint8_t button = 0;   // press and release: 0 left, 1 middle, 2 right
+    std::uint8_t col = 0;
+    std::uint8_t row = 0;
+};
+
+// How the program uses the mouse: not at all; reporting assumed already on
+// (nothing sent to switch it on); or switched on. Reporting, where used, is
+// switched off again when the program ends.
+enum class MouseUse : std::uint8_t { none, assumeOn, switchOn };
+
 class Pc {
 public:
     virtual ~Pc() = default;
@@ -47,6 +61,12 @@ public:
     // buffer); 00h removes and returns it. Codes are scan * 256 + character.
     virtual bool keyWaiting(std::uint16_t& code) = 0;
     virtual std::uint16_t readKey() = 0;
+
+    // The mouse driver (INT 33h on the PC). Its reports come in order among the
+    // keystrokes: while one is next, keyWaiting answers false and mouseWaiting
+    // gives it (removing it). A PC without a mouse has none.
+    virtual void useMouse(MouseUse) {}
+    virtual bool mouseWaiting(MouseEvent&) { return false; }
 
     // DOS files, binary. Handles are >= 0; failures give -1 (or false).
     virtual int fileOpen(const char* name, OpenMode mode) = 0;

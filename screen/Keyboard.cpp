@@ -1,22 +1,41 @@
 #include "screen/Keyboard.h"
 
-#include "pc/Pc.h"
-
 namespace lv {
 
-std::uint16_t keyWait(std::int16_t upper) {
+namespace {
+
+std::uint16_t upperCased(std::uint16_t code, std::int16_t upper) {
+    const auto ch = static_cast<std::uint8_t>(code & 0xFF);
+    if (upper && ch >= 'a' && ch <= 'z') return static_cast<std::uint16_t>((code & 0xFF00) | (ch - 'a' + 'A'));
+    return code;
+}
+
+}  // namespace
+
+Input inputWait(std::int16_t upper) {
     Pc& machine = pc();
-    std::uint16_t code = 0;
+    Input in;
     for (;;) {
+        if (machine.mouseWaiting(in.mouse)) {
+            in.isMouse = true;
+            return in;
+        }
+        std::uint16_t code = 0;
         if (!machine.keyWaiting(code)) continue;
         code = machine.readKey();
         // Ctrl-Break leaves a code 0 in the buffer; left there it would look
         // like no key at all for ever, so it is taken out and passed over.
-        if (code != 0) break;
+        if (code == 0) continue;
+        in.key = upperCased(code, upper);
+        return in;
     }
-    const auto ch = static_cast<std::uint8_t>(code & 0xFF);
-    if (upper && ch >= 'a' && ch <= 'z') code = static_cast<std::uint16_t>((code & 0xFF00) | (ch - 'a' + 'A'));
-    return code;
+}
+
+std::uint16_t keyWait(std::int16_t upper) {
+    for (;;) {
+        const Input in = inputWait(upper);
+        if (!in.isMouse) return in.key;
+    }
 }
 
 }  // namespace lv

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "pc/Pc.h"
+
 namespace lv {
 
 // The keys the viewer acts on; letters as they arrive upper-cased.
@@ -38,6 +40,17 @@ constexpr std::uint16_t kKeyF1 = 0x3B00;
 constexpr std::uint16_t kKeyF3 = 0x3D00;
 
 // Waits for the next keystroke; upper nonzero turns a to z in the low byte into A to Z.
+// Mouse reports that come first are passed over.
 std::uint16_t keyWait(std::int16_t upper);
+
+// A keystroke, or a mouse report (then key is 0).
+struct Input {
+    std::uint16_t key = 0;
+    bool isMouse = false;
+    MouseEvent mouse;
+};
+
+// Waits for the next keystroke (upper-cased as by keyWait) or mouse report.
+Input inputWait(std::int16_t upper);
 
 }  // namespace lv

@@ -5,8 +5,10 @@
 
 #include "cardfile/FindFile.h"
 #include "cardfile/Path.h"
+#include "pc/Pc.h"
 #include "screen/Video.h"
 #include "screen/Window.h"
+#include "shell/CommandLine.h"
 #include "shell/ConfigBlock.h"
 #include "shell/Errors.h"
 #include "shell/HelpFolders.h"
@@ -22,6 +24,17 @@ namespace lv {
 namespace {
 
 constexpr std::uint8_t kMonoMode = 7;
+
+// -mi asks for what the viewer does anyway; -ma leaves reporting as the caller set it.
+MouseUse mouseUseFor(MouseChoice choice) {
+    switch (choice) {
+    case MouseChoice::none: return MouseUse::none;
+    case MouseChoice::assumeOn: return MouseUse::assumeOn;
+    case MouseChoice::standard:
+    case MouseChoice::initialise: break;
+    }
+    return MouseUse::switchOn;
+}
 
 }  // namespace
 
@@ -63,6 +76,7 @@ Status viewerStart(Viewer& v, const char* name, std::int16_t historySize, std::u
 Status enterViewer(const char* file) {
     keepSize = true;
     errorsInBox = true;
+    pc().useMouse(mouseUseFor(mouseChoice));
     StartRequest request;
     request.flags = config.start.flags;
     request.card = config.start.card;

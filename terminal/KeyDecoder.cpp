@@ -82,11 +82,11 @@ KeyDecoder::Millis KeyDecoder::timeout(Millis now) const {
     return std::max<Millis>(0, last_ + escDelay_ - now);
 }
 
-std::uint16_t KeyDecoder::takeKey() {
-    if (keys_.empty()) return 0;
-    const std::uint16_t k = keys_.front();
-    keys_.pop_front();
-    return k;
+TerminalInput KeyDecoder::takeInput() {
+    if (inputs_.empty()) return {};
+    const TerminalInput in = inputs_.front();
+    inputs_.pop_front();
+    return in;
 }
 
 void KeyDecoder::drain(bool settle) {
@@ -108,7 +108,11 @@ void KeyDecoder::drain(bool settle) {
         const Parsed key = parse(p, n, settle, true);
         if (key.needMore) break;
         at += key.used;
-        if (const std::uint16_t code = codeOf(key.event)) keys_.push_back(code);
+        if (key.event.kind == Kind::mouse) {
+            inputs_.push_back(TerminalInput{0, true, key.event.mouse});
+        } else if (const std::uint16_t code = codeOf(key.event)) {
+            inputs_.push_back(TerminalInput{code, false, {}});
+        }
     }
     pending_.erase(0, at);
 }
@@ -150,6 +154,14 @@ KeyDecoder::Parsed KeyDecoder::parseSequence(const std::uint8_t* p, std::size_t 
         if (!finalByte(p[3])) return read(3, {});
         return read(4, lookup(SeqIntro::csiBra, {}, static_cast<char>(p[3])));
     }
+    if (csi && n >= 3 && p[2] == 'M') {   // ESC [ M and three bytes: the older mouse report
+        if (n < 6) return settle ? read(n, {}) : needMore();
+        // Each byte is 32 more than its value; columns and rows count from 1.
+        const auto value = [](std::uint8_t b) { return b >= 32 ? unsigned{b} - 32u : 0u; };
+        // Button 3 is a release, of a button it does not tell.
+        const unsigned code = value(p[3]);
+        return read(6, mouseFrom(code, value(p[4]), value(p[5]), (code & 3) == 3 && !(code & 0x40)));
+    }
     bool intermediates = false;
     for (std::size_t i = 2; i < n; ++i) {
         const std::uint8_t c = p[i];
@@ -158,6 +170,10 @@ KeyDecoder::Parsed KeyDecoder::parseSequence(const std::uint8_t* p, std::size_t 
             std::all_of(p + 2, p + i, [](std::uint8_t d) { return d >= '0' && d <= '9'; });
         if (finalByte(c) || (csi && c == '$' && !intermediates && plainNumber)) {
             const std::string_view params(reinterpret_cast<const char*>(p + 2), i - 2);
+            if (csi && !intermediates && !params.empty() && params[0] == '<' &&
+                (c == 'M' || c == 'm')) {
+                return read(i + 1, mouseSgr(params.substr(1), static_cast<char>(c)));
+            }
             return read(i + 1, intermediates ? Event{}
                                              : lookup(csi ? SeqIntro::csi : SeqIntro::ss3,
                                                       params, static_cast<char>(c)));
@@ -239,10 +255,50 @@ KeyDecoder::Event KeyDecoder::lookup(SeqIntro intro, std::string_view params, ch
     return {};
 }
 
+KeyDecoder::Event KeyDecoder::mouseSgr(std::string_view params, char final) {
+    unsigned fields[3] = {0, 0, 0};
+    std::size_t count = 0;
+    for (char c : params) {
+        if (c == ';') {
+            if (++count >= 3) return {};
+        } else if (c >= '0' && c <= '9') {
+            fields[count] = std::min(fields[count] * 10 + static_cast<unsigned>(c - '0'), 65535u);
+        } else {
+            return {};
+        }
+    }
+    if (count != 2) return {};
+    return mouseFrom(fields[0], fields[1], fields[2], final == 'm');
+}
+
+// The button code's bits: 0-1 the button, 2 Shift, 3 Meta, 4 Ctrl, 5 motion,
+// 6 the wheel (button 0 up, 1 down, 2 and 3 sideways), 7 buttons beyond the wheel.
+KeyDecoder::Event KeyDecoder::mouseFrom(unsigned code, unsigned col, unsigned row, bool released) {
+    if (col == 0 || row == 0 || (code & (0x20 | 0x80))) return {};
+    Event ev{Kind::mouse, 0, 0, {}};
+    MouseReport& m = ev.mouse;
+    if (code & 4) m.mods |= kmShift;
+    if (code & 8) m.mods |= kmAlt;
+    if (code & 16) m.mods |= kmCtrl;
+    m.col = static_cast<int>(col) - 1;
+    m.row = static_cast<int>(row) - 1;
+    const unsigned button = code & 3;
+    if (code & 0x40) {
+        if (released || button > 1) return {};
+        m.kind = button == 0 ? MouseEvent::Kind::wheelUp : MouseEvent::Kind::wheelDown;
+        return ev;
+    }
+    if (button == 3 && !released) return {};
+    m.kind = released ? MouseEvent::Kind::release : MouseEvent::Kind::press;
+    m.button = static_cast<std::uint8_t>(button);
+    return ev;
+}
+
 std::uint16_t KeyDecoder::codeOf(const Event& ev) {
     const bool alt = (ev.mods & kmAlt) != 0;
     switch (ev.kind) {
-    case Kind::none: return 0;
+    case Kind::none:
+    case Kind::mouse: return 0;
     case Kind::ascii: return alt ? altAsciiCode(ev.value) : asciiCode(ev.value);
     case Kind::cp437: return alt ? 0 : ev.value;
     case Kind::named: {

@@ -16,9 +16,27 @@
 #include <string>
 #include <string_view>
 
+#include "pc/Pc.h"
 #include "terminal/KeyTable.h"
 
 namespace lv {
+
+// A mouse report as the terminal sent it: terminal cells counted from 0.
+struct MouseReport {
+    MouseEvent::Kind kind = MouseEvent::Kind::press;
+    std::uint8_t button = 0;   // press and release: 0 left, 1 middle, 2 right, 3 not told
+    std::uint8_t mods = 0;     // KeyMod bits
+    int col = 0;
+    int row = 0;
+    bool operator==(const MouseReport&) const = default;
+};
+
+// A key code, or a mouse report (then key is 0).
+struct TerminalInput {
+    std::uint16_t key = 0;
+    bool isMouse = false;
+    MouseReport mouse;
+};
 
 class KeyDecoder {
 public:
@@ -44,16 +62,17 @@ public:
     // Milliseconds from now until tick has something to settle; -1 when nothing waits.
     Millis timeout(Millis now) const;
 
-    bool hasKey() const { return !keys_.empty(); }
-    // The next key code, 0 when there is none.
-    std::uint16_t takeKey();
+    bool hasInput() const { return !inputs_.empty(); }
+    // The next key or mouse report; key 0 and no mouse when there is none.
+    TerminalInput takeInput();
 
 private:
-    enum class Kind : std::uint8_t { none, named, ascii, cp437 };
+    enum class Kind : std::uint8_t { none, named, ascii, cp437, mouse };
     struct Event {
         Kind kind = Kind::none;
         std::uint8_t value = 0;
         std::uint8_t mods = 0;
+        MouseReport mouse{};
     };
 
     // What the bytes at the front of the input make: either more bytes are needed (the
@@ -72,6 +91,8 @@ private:
     Parsed parseSequence(const std::uint8_t* p, std::size_t n, bool settle);
     Parsed parseUtf8(const std::uint8_t* p, std::size_t n, bool settle) const;
     Event lookup(SeqIntro intro, std::string_view params, char final) const;
+    static Event mouseSgr(std::string_view params, char final);
+    static Event mouseFrom(unsigned code, unsigned col, unsigned row, bool released);
     static std::uint16_t codeOf(const Event& ev);
 
     KeyVariant variant_;
@@ -80,7 +101,7 @@ private:
     std::string pending_;
     Millis last_ = 0;
     bool skipping_ = false;   // inside an overlong sequence, until its final byte
-    std::deque<std::uint16_t> keys_;
+    std::deque<TerminalInput> inputs_;
 };
 
 }  // namespace lv

@@ -285,16 +285,68 @@ void TerminalPc::send(const std::string& bytes) {
 
 
 bool TerminalPc::keyWaiting(std::uint16_t& code) {
-    if (keys_.empty()) waitForKey();
-    code = keys_.front();
+    if (input_.empty()) waitForKey();
+    if (input_.front().isMouse) return false;
+    code = input_.front().key;
     return true;
 }
 
 std::uint16_t TerminalPc::readKey() {
-    if (keys_.empty()) waitForKey();
-    const std::uint16_t code = keys_.front();
-    keys_.pop_front();
-    return code;
+    for (;;) {
+        if (input_.empty()) waitForKey();
+        const Pending in = input_.front();
+        input_.pop_front();
+        if (!in.isMouse) return in.key;
+    }
+}
+
+bool TerminalPc::mouseWaiting(MouseEvent& ev) {
+    if (input_.empty() || !input_.front().isMouse) return false;
+    ev = input_.front().mouse;
+    input_.pop_front();
+    return true;
+}
+
+void TerminalPc::useMouse(MouseUse use) {
+    mouseUse_ = use;
+    if (fullScreen_) enterMouse();
+}
+
+void TerminalPc::enterMouse() {
+    if (mouseEntered_ || mouseUse_ == MouseUse::none) return;
+    mouseEntered_ = true;
+    // Off at the end also where it was assumed on: left on, the shell would
+    // get every click as typed text.
+    constexpr std::string_view kOff = "\x1b[?1006l\x1b[?1000l";
+    const std::string_view on = mouseUse_ == MouseUse::switchOn ? "\x1b[?1000h\x1b[?1006h" : "";
+    // Sent with the next paint, the first one's modes among them.
+    state_.entered(on, kOff);
+    startup_ += on;
+}
+
+bool TerminalPc::screenCell(int termCol, int termRow, std::uint8_t& col, std::uint8_t& row) const {
+    if (termCol < 0 || termRow < 0 || termCol >= std::min(writer_.cols(), kScreenCols) ||
+        termRow >= std::min(writer_.rows(), kScreenRows))
+        return false;
+    col = static_cast<std::uint8_t>(termCol);
+    row = static_cast<std::uint8_t>(termRow);
+    return true;
+}
+
+void TerminalPc::takeInput() {
+    while (decoder_.hasInput()) {
+        const TerminalInput in = decoder_.takeInput();
+        if (!in.isMouse) {
+            input_.push_back(Pending{in.key, false, {}});
+            trace_.key(in.key, nowMs());
+            continue;
+        }
+        if (mouseUse_ == MouseUse::none || (in.mouse.mods & kmShift)) continue;
+        Pending p{0, true, {}};
+        p.mouse.kind = in.mouse.kind;
+        p.mouse.button = in.mouse.button;
+        if (screenCell(in.mouse.col, in.mouse.row, p.mouse.col, p.mouse.row)) input_.push_back(p);
+    }
 }
 
 void TerminalPc::querySize() {
@@ -324,6 +376,7 @@ void TerminalPc::enterFullScreen() {
     enter("\x1b[?7l", "\x1b[?7h");         // no autowrap: the last cell never scrolls
     enter("", "\x1b[r\x1b[0m\x1b[?25h");
     fullScreen_ = true;
+    enterMouse();
     querySize();
     startup_ += writer_.clear();
 }
@@ -355,11 +408,8 @@ void TerminalPc::waitForKey() {
     for (;;) {
         handleEvents();
         flushScreen();
-        while (decoder_.hasKey()) {
-            keys_.push_back(decoder_.takeKey());
-            trace_.key(keys_.back(), nowMs());
-        }
-        if (!keys_.empty()) return;
+        takeInput();
+        if (!input_.empty()) return;
         const auto limit = decoder_.timeout(nowMs());
         pollfd fds[2] = {{fd_, POLLIN, 0}, {eventFd_, POLLIN, 0}};
         const int r = ::poll(fds, eventFd_ >= 0 ? 2 : 1, static_cast<int>(limit));

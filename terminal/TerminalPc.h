@@ -91,8 +91,14 @@ public:
     void disableInterrupts() override {}
     void enableInterrupts() override {}
     // Sends the screen, then blocks (in poll, no CPU) until a key arrives.
+    // With a mouse report next, false at once.
     bool keyWaiting(std::uint16_t& code) override;
     std::uint16_t readKey() override;
+    // SGR mouse reporting (1000 and 1006), switched on with full-screen mode,
+    // switched off when it ends. Reports with Shift held are left alone: Shift
+    // with the mouse is the terminal's own selection.
+    void useMouse(MouseUse use) override;
+    bool mouseWaiting(MouseEvent& ev) override;
 
 private:
     static constexpr std::size_t kPageCells = kScreenCols * kScreenRows;
@@ -102,6 +108,9 @@ private:
     void flushScreen();
     void flushTeletype();
     void waitForKey();
+    void takeInput();
+    void enterMouse();
+    bool screenCell(int termCol, int termRow, std::uint8_t& col, std::uint8_t& row) const;
     void handleEvents();
     void querySize();
     [[noreturn]] void hangUp();
@@ -135,7 +144,14 @@ private:
     std::string teletypeOut_;   // waiting for the end of its line
     std::string teletypeLater_; // written while full-screen: shown after it
     std::string startup_;       // the modes and the clearing, sent with the first paint
-    std::deque<std::uint16_t> keys_;
+    struct Pending {
+        std::uint16_t key = 0;
+        bool isMouse = false;
+        MouseEvent mouse;
+    };
+    std::deque<Pending> input_;
+    MouseUse mouseUse_ = MouseUse::none;
+    bool mouseEntered_ = false;
 };
 
 }  // namespace lv

@@ -134,7 +134,10 @@ TraceReplay replayTrace(std::istream& in) {
             r.error = "line " + std::to_string(number) + ": " + text;
             return r;
         }
-        while (decoder.hasKey()) r.replayed.push_back(decoder.takeKey());
+        while (decoder.hasInput()) {
+            const TerminalInput input = decoder.takeInput();
+            if (!input.isMouse) r.replayed.push_back(input.key);
+        }
     }
     return r;
 }

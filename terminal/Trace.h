@@ -6,7 +6,8 @@
 //   lv-trace 1 term=TERM tmux=0|1 utf8=0|1 escdelay=MS
 //   in MS HEX      bytes read from the terminal
 //   tick MS        the key decoder told the time (how a lone Esc is settled)
-//   key MS CODE    a decoded key code, 4 hex digits (scan code, character)
+//   key MS CODE    a decoded key code, 4 hex digits (scan code, character); mouse
+//                  reports have no line of their own, their bytes are in the in line
 //   out MS HEX     bytes written to the terminal
 //
 // The in and tick lines are exactly what the key decoder was given, in order, so

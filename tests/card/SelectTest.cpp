@@ -329,5 +329,76 @@ TEST_F(SelectTest, AStartAndFallbackBeyondTheTableNameNoLink) {
     EXPECT_EQ(run(77, {kKeyEnter}), 1);
 }
 
+MouseEvent press(int col, int row, std::uint8_t button = 0) {
+    return {MouseEvent::Kind::press, button, static_cast<std::uint8_t>(col), static_cast<std::uint8_t>(row)};
+}
+const MouseEvent kWheelUp{MouseEvent::Kind::wheelUp, 0, 40, 12};
+const MouseEvent kWheelDown{MouseEvent::Kind::wheelDown, 0, 40, 12};
+
+class MouseSelectTest : public SelectTest {
+protected:
+    // Runs the mouse reports, then the keys.
+    std::int16_t runMouse(std::int16_t start, std::initializer_list<MouseEvent> reports,
+                          std::initializer_list<std::uint16_t> keys = {}) {
+        for (const MouseEvent& m : reports) machine.pushMouse(m);
+        return run(start, keys);
+    }
+    // The screen cell of interior column col, row of the card window.
+    int screenCol(int col) const { return v.cardWin->inner.left + col; }
+    int screenRow(int row) const { return v.cardWin->inner.top + row; }
+};
+
+TEST_F(MouseSelectTest, AClickOnALinkOrAButtonChoosesItAndElsewhereDoesNothing) {
+    // Bar: Home 0-3, Back 7-10 (links 0, 1); card links AAAA on line 2 at 0, BBBB at 9.
+    open(selectSpec(linkCard({{2, 0, "AAAA"}, {2, 9, "BBBB"}}, 20, 6), 20, 6, true));
+    const int line2 = v.offY + 2;
+    EXPECT_EQ(runMouse(0, {press(screenCol(12), screenRow(line2))}), 3);    // inside BBBB
+    EXPECT_EQ(runMouse(0, {press(screenCol(9), screenRow(line2))}), 3);     // its first cell
+    EXPECT_EQ(runMouse(2, {press(screenCol(10), screenRow(0))}), 1);        // Back's last cell
+    // Between links, on the separator, on the frame, outside the window, with
+    // the right button, a release: nothing; Enter then takes the selection.
+    EXPECT_EQ(runMouse(2,
+                       {press(screenCol(6), screenRow(line2)), press(screenCol(5), screenRow(0)),
+                        press(screenCol(1), screenRow(1)), press(screenCol(1), screenRow(-1)),
+                        press(0, 0), press(screenCol(1), screenRow(line2), 2),
+                        {MouseEvent::Kind::release, 0, static_cast<std::uint8_t>(screenCol(1)),
+                         static_cast<std::uint8_t>(screenRow(line2))}},
+                       {kKeyEnter}),
+              2);
+}
+
+TEST_F(MouseSelectTest, OnlyTheShownPartOfAScrolledLinkCanBeClicked) {
+    open(selectSpec(linkCard({{0, 2, "LINKLINK"}, {5, 0, "down"}}, 30, 6), 10, 3, false));
+    scrollTo(4, 0);   // LINKLINK shown as NKLINK at columns 0-5
+    EXPECT_EQ(runMouse(1, {press(screenCol(0), screenRow(0))}), 0);
+    EXPECT_EQ(runMouse(1, {press(screenCol(6), screenRow(0))}, {kKeyEsc}), -6);
+    // A link on a line out of view is not where its line would be.
+    EXPECT_EQ(linkAtCell(v, screenCol(0), screenRow(5)), -1);
+}
+
+TEST_F(MouseSelectTest, TheWheelScrollsThreeLinesAndTurnsThePageAtTheEnds) {
+    open(selectSpec(test::numberedLines(25), 8, 20, false));
+    EXPECT_EQ(runMouse(0, {kWheelDown}, {kKeyEsc}), -6);
+    EXPECT_EQ(v.scrollY, 3);
+    EXPECT_EQ(row(0), "line 3  ");
+    // Three lines at most: the last page is reached at 5.
+    EXPECT_EQ(runMouse(0, {kWheelDown}, {kKeyEsc}), -6);
+    EXPECT_EQ(v.scrollY, 5);
+    EXPECT_EQ(row(19), "line 24 ");
+    EXPECT_EQ(runMouse(0, {kWheelDown}), -8);
+    EXPECT_EQ(runMouse(0, {kWheelUp, kWheelUp}, {kKeyEsc}), -6);
+    EXPECT_EQ(v.scrollY, 0);
+    EXPECT_EQ(pgUpAtTop, 0);
+    EXPECT_EQ(runMouse(0, {kWheelUp}), -7);
+    EXPECT_EQ(pgUpAtTop, 1);
+}
+
+TEST_F(MouseSelectTest, KeyWaitPassesMouseReportsOver) {
+    machine.pushMouse(kWheelDown);
+    machine.pushKey(kKeyEnter);
+    EXPECT_EQ(keyWait(1), kKeyEnter);
+    EXPECT_EQ(machine.keysLeft(), 0u);
+}
+
 }  // namespace
 }  // namespace lv

@@ -150,6 +150,20 @@ int Tmux::waitExit(int ms) const {
 
 int Tmux::pid() const { return std::atoi(tmux("display -p '#{pane_pid}'").c_str()); }
 
+bool hasLine(const std::string& screen, const std::string& line) {
+    std::size_t start = 0;
+    while (start < screen.size()) {
+        std::size_t end = screen.find('\n', start);
+        if (end == std::string::npos) end = screen.size();
+        std::string l = screen.substr(start, end - start);
+        l.erase(0, l.find_first_not_of(' '));
+        l.erase(l.find_last_not_of(' ') + 1);
+        if (l == line) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 std::pair<int, int> find(const std::string& screen, const std::string& text) {
     int row = 0;
     std::size_t start = 0;
@@ -169,6 +183,18 @@ std::pair<int, int> find(const std::string& screen, const std::string& text) {
         start = end + 1;
     }
     return {-1, -1};
+}
+
+void Tmux::bytes(const std::string& raw) const {
+    static const char kHex[] = "0123456789abcdef";
+    std::string args = "send-keys -H";
+    for (char c : raw) {
+        const auto b = static_cast<unsigned char>(c);
+        args += ' ';
+        args += kHex[b >> 4];
+        args += kHex[b & 15];
+    }
+    tmux(args);
 }
 
 }  // namespace lv::e2e

@@ -22,6 +22,8 @@ void useTestEnvironment();
 std::string cardFolder(const std::string& prefix, const std::string& name,
                        const std::string& source, std::string& error);
 
+// A line of the screen that is text alone, blanks around it aside.
+bool hasLine(const std::string& screen, const std::string& line);
 // Column (in characters) and row of text in what Tmux::screen gives, or -1.
 std::pair<int, int> find(const std::string& screen, const std::string& text);
 
@@ -43,6 +45,8 @@ public:
     std::string tmux(const std::string& args, int* status = nullptr) const;
     // send-keys: key names as tmux knows them (Tab, Enter, M-x, KP8, ...).
     void keys(const std::string& names) const;
+    // Bytes as the terminal would send them (send-keys -H): mouse reports, say.
+    void bytes(const std::string& raw) const;
     // The pane's text, rows joined by newlines.
     std::string screen() const;
     // The pane's cells as character and CGA attribute (25 x 80), from capture-pane -e.

@@ -57,20 +57,6 @@ const std::string kThenStatus = "; echo status=$?; sleep 600";
 const std::string kModes =
     "stty -a | tr ' ' '\\n' | grep -x -e -icanon -e icanon -e -echo -e echo | tr '\\n' ' '; echo; ";
 
-bool hasLine(const std::string& screen, const std::string& line) {
-    std::size_t start = 0;
-    while (start < screen.size()) {
-        std::size_t end = screen.find('\n', start);
-        if (end == std::string::npos) end = screen.size();
-        std::string l = screen.substr(start, end - start);
-        l.erase(0, l.find_first_not_of(' '));
-        l.erase(l.find_last_not_of(' ') + 1);
-        if (l == line) return true;
-        start = end + 1;
-    }
-    return false;
-}
-
 TEST_F(ViewerE2e, CardIsShownWithFrameTitleNumberBarAndSeparator) {
     Tmux t("exec " + lv());
     ASSERT_TRUE(t.waitFor("Welcome to the first card."));
@@ -236,6 +222,7 @@ TEST_F(ViewerE2e, SigtermRestoresTheTerminal) {
     EXPECT_NE(s.find("shell text before lv"), std::string::npos);
     EXPECT_EQ(s.find("Welcome"), std::string::npos);
     EXPECT_EQ(t.tmux("display -p '#{alternate_on}#{keypad_flag}#{wrap_flag}#{cursor_flag}'"), "0011\n");
+    EXPECT_EQ(t.tmux("display -p '#{mouse_any_flag}#{mouse_sgr_flag}#{mouse_standard_flag}'"), "000\n");
 }
 
 TEST_F(ViewerE2e, CtrlZSuspendsWithTheTerminalRestored) {

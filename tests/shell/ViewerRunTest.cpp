@@ -67,6 +67,19 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
+TEST_F(ViewerRunTest, TheViewerSwitchesTheMouseOnAndAClickFollowsALink) {
+    CardFileSpec fileSpec = cardFileOf("Mouse", {CardSpec{"links", 0, TextBuilder().text("see ").link(2, "two").symbols()},
+                                               plainCard({"card one"}), plainCard({"card two"})});
+    const std::string path = writeCard(fileSpec, "mouse.lvc");
+    // The one line stands centred in the 40 x 10 area: "two" at column 40, row 11.
+    machine.pushMouse({MouseEvent::Kind::press, 0, 39, 11});   // just before it: nothing
+    machine.pushMouse({MouseEvent::Kind::press, 0, 41, 11});
+    EXPECT_EQ(run({path}, {kKeyEsc}), 0);
+    EXPECT_EQ(machine.mouseUse(), MouseUse::switchOn);
+    EXPECT_TRUE(atKey(0).shows("card two"));
+    EXPECT_TRUE(screenRestored());
+}
+
 class QuitKeyTest : public ViewerRunTest, public ::testing::WithParamInterface<std::uint16_t> {};
 
 TEST_P(QuitKeyTest, RestoresEveryCellAndTheCursor) {

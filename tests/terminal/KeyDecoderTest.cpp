@@ -10,9 +10,19 @@ namespace {
 
 using Codes = std::vector<std::uint16_t>;
 
+// Key codes, 0 standing for a mouse report.
 Codes take(KeyDecoder& d) {
     Codes out;
-    while (d.hasKey()) out.push_back(d.takeKey());
+    while (d.hasInput()) out.push_back(d.takeInput().key);
+    return out;
+}
+
+std::vector<TerminalInput> inputs(std::string_view bytes) {
+    KeyDecoder d;
+    d.feed(bytes, 0);
+    d.tick(1000);
+    std::vector<TerminalInput> out;
+    while (d.hasInput()) out.push_back(d.takeInput());
     return out;
 }
 
@@ -31,7 +41,7 @@ TEST(KeyDecoder, EscJustBeforeTheDelayIsAPrefixAtTheDelayAKey) {
         KeyDecoder d(kvXterm, true, delay);
         if (delay > 0) {
             d.feed("\x1b", 0);
-            EXPECT_FALSE(d.hasKey());
+            EXPECT_FALSE(d.hasInput());
             EXPECT_EQ(d.timeout(0), delay);
             EXPECT_EQ(d.timeout(delay - 1), 1);
             d.tick(delay - 1);
@@ -46,7 +56,7 @@ TEST(KeyDecoder, EscJustBeforeTheDelayIsAPrefixAtTheDelayAKey) {
         d.feed("\x1b", 2000);
         if (delay > 0) {
             d.tick(2000 + delay - 1);
-            EXPECT_FALSE(d.hasKey());
+            EXPECT_FALSE(d.hasInput());
         }
         d.tick(2000 + delay);
         EXPECT_EQ(take(d), (Codes{0x011B}));
@@ -71,7 +81,7 @@ TEST(KeyDecoder, SequenceSplitAcrossReads) {
     KeyDecoder d;
     d.feed("\x1b[", 0);
     d.feed("1;5", 10);
-    EXPECT_FALSE(d.hasKey());
+    EXPECT_FALSE(d.hasInput());
     d.feed("C", 20);
     EXPECT_EQ(take(d), (Codes{0x7400}));   // Ctrl-Right
     d.feed("\xc3", 30);
@@ -188,6 +198,55 @@ TEST(KeyDecoder, UnknownSequencesAreConsumedWhole) {
     EXPECT_EQ(decode("\x1b[12\r"), Codes{0x1C0D});   // cut short by a control: that key counts
     EXPECT_EQ(decode("\x1b["), Codes{0x1A00});        // nothing followed: Alt-[
     EXPECT_EQ(decode("\x1b[1;"), Codes{});
+}
+
+TEST(KeyDecoder, MouseReports) {
+    using K = MouseEvent::Kind;
+    struct Case {
+        const char* bytes;
+        MouseReport report;
+    };
+    const Case cases[] = {
+        {"\x1b[<0;1;1M", {K::press, 0, 0, 0, 0}},
+        {"\x1b[<0;10;5m", {K::release, 0, 0, 9, 4}},
+        {"\x1b[<2;80;25M", {K::press, 2, 0, 79, 24}},
+        {"\x1b[<1;300;200M", {K::press, 1, 0, 299, 199}},    // beyond 223 columns
+        {"\x1b[<64;3;4M", {K::wheelUp, 0, 0, 2, 3}},
+        {"\x1b[<65;3;4M", {K::wheelDown, 0, 0, 2, 3}},
+        {"\x1b[<4;2;2M", {K::press, 0, kmShift, 1, 1}},
+        {"\x1b[<24;2;2M", {K::press, 0, kmAlt | kmCtrl, 1, 1}},
+        {"\x1b[M !!", {K::press, 0, 0, 0, 0}},                // the older encoding
+        {"\x1b[M#+%", {K::release, 3, 0, 10, 4}},
+        {"\x1b[Ma!!", {K::wheelDown, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<TerminalInput> got = inputs(c.bytes);
+        ASSERT_EQ(got.size(), 1u) << c.bytes + 1;
+        EXPECT_TRUE(got[0].isMouse) << c.bytes + 1;
+        EXPECT_EQ(got[0].key, 0) << c.bytes + 1;
+        EXPECT_EQ(got[0].mouse, c.report) << c.bytes + 1;
+    }
+}
+
+TEST(KeyDecoder, MouseReportsThatMeanNothingAreConsumedWhole) {
+    // Motion, sideways wheel, buttons beyond the wheel, cell 0, a wheel release,
+    // too few or too many fields, a field that is no number.
+    for (const char* bytes : {"\x1b[<32;5;5Ma", "\x1b[<66;5;5Ma", "\x1b[<128;5;5Ma",
+                              "\x1b[<0;0;5Ma", "\x1b[<64;5;5ma", "\x1b[<0;5Ma",
+                              "\x1b[<0;5;5;5Ma", "\x1b[<0;5:1;5Ma", "\x1b[M@!!a"}) {
+        EXPECT_EQ(decode(bytes), Codes{0x1E61}) << bytes + 1;
+    }
+    // Split across reads, and between keys: order kept.
+    KeyDecoder d;
+    d.feed("a\x1b[<0;1", 0);
+    d.feed("2;3M", 5);
+    d.feed("\x1b[M", 10);
+    d.feed(" ", 12);
+    EXPECT_EQ(take(d), (Codes{0x1E61, 0}));
+    d.feed("!!b", 14);
+    EXPECT_EQ(take(d), (Codes{0, 0x3062}));
+    // Cut off at the end: nothing, once time has passed.
+    EXPECT_EQ(decode("\x1b[M !"), Codes{});
 }
 
 TEST(KeyDecoder, VariantFromTerm) {

@@ -279,6 +279,50 @@ TEST(TerminalPc, ALastScreenOverAPaneReplacesThePaneRowsInPlace) {
     EXPECT_NE(after.find("X\x1b[K"), std::string::npos) << after;
 }
 
+TEST(TerminalPc, MouseReportingLastsAsLongAsTheFullScreenAndReportsScreenCells) {
+    Pty pty;
+    TerminalPc pc(pty.slave(), xterm());
+    pc.useMouse(MouseUse::switchOn);
+    // A click at column 11, row 6; one with Shift (the terminal's selection);
+    // one right of the 80 columns; the wheel; a key.
+    pty.type("\x1b[<0;11;6M\x1b[<4;2;2M\x1b[<0;90;6M\x1b[<65;1;1Ma");
+    std::uint16_t code = 0;
+    EXPECT_FALSE(pc.keyWaiting(code));
+    MouseEvent ev;
+    ASSERT_TRUE(pc.mouseWaiting(ev));
+    EXPECT_EQ(ev.kind, MouseEvent::Kind::press);
+    EXPECT_EQ(ev.button, 0);
+    EXPECT_EQ(ev.col, 10);
+    EXPECT_EQ(ev.row, 5);
+    ASSERT_TRUE(pc.mouseWaiting(ev));
+    EXPECT_EQ(ev.kind, MouseEvent::Kind::wheelDown);
+    EXPECT_FALSE(pc.mouseWaiting(ev));
+    EXPECT_EQ(pc.readKey(), 0x1E61);
+    EXPECT_TRUE(pty.waitFor("\x1b[?1000h\x1b[?1006h"));
+    EXPECT_NE(TerminalState::resetString().find("\x1b[?1006l\x1b[?1000l"), std::string::npos);
+    const std::size_t mark = pty.output().size();
+    pc.finish();
+    EXPECT_TRUE(pty.waitFor("\x1b[?1006l\x1b[?1000l", 3000, mark));
+}
+
+TEST(TerminalPc, MouseAssumedOnIsSwitchedOffAtTheEndAndNoMouseHearsNoReports) {
+    for (MouseUse use : {MouseUse::assumeOn, MouseUse::none}) {
+        Pty pty;
+        TerminalPc pc(pty.slave(), xterm());
+        pc.useMouse(use);
+        pty.type("\x1b[<0;11;6Ma");
+        MouseEvent ev;
+        EXPECT_EQ(pc.readKey(), 0x1E61);
+        EXPECT_FALSE(pc.mouseWaiting(ev));
+        ASSERT_TRUE(pty.waitFor("\x1b[?1049h"));
+        EXPECT_EQ(pty.output().find("\x1b[?1000h"), std::string::npos);
+        const std::size_t mark = pty.output().size();
+        pc.finish();
+        ASSERT_TRUE(pty.waitFor("\x1b[?1049l", 3000, mark));
+        EXPECT_EQ(pty.output().find("\x1b[?1000l", mark) != std::string::npos, use == MouseUse::assumeOn);
+    }
+}
+
 TEST(TerminalPc, EnvironmentDecidesColoursAndCharacters) {
     EXPECT_TRUE(localeIsUtf8("", "", "en_GB.UTF-8"));
     EXPECT_TRUE(localeIsUtf8("C.utf8", "", "C"));
