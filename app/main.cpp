@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <unistd.h>
 
 #include "shell/CommandLine.h"
@@ -64,6 +65,12 @@ int main(int argc, char** argv) {
         return std::fflush(out) == 0 ? lv::commandLineStatus(line) : 1;
     }
 
+    lv::TerminalEnv env = lv::TerminalEnv::fromEnvironment();
+    if (!lv::cursorAddressable(env.term)) {
+        std::fprintf(stderr, "lv: needs a full-screen terminal (TERM is %s)\n",
+                     env.term.empty() ? "not set" : env.term.c_str());
+        return 1;
+    }
     std::string message;
     const int fd = lv::TerminalPc::openTerminal(message);
     if (fd < 0) {
@@ -72,7 +79,7 @@ int main(int argc, char** argv) {
     }
     int status = 0;
     {
-        lv::TerminalPc terminal(fd, lv::TerminalEnv::fromEnvironment());
+        lv::TerminalPc terminal(fd, std::move(env));
         terminal.setConsole(STDERR_FILENO);
         if (const char* trace = std::getenv("LV_TRACE"); trace && *trace) {
             if (!terminal.startTrace(trace, message)) {

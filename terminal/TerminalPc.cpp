@@ -156,6 +156,8 @@ bool backgroundEraseFor(const TerminalEnv& env) {
     return false;
 }
 
+bool cursorAddressable(std::string_view term) { return !term.empty() && term != "dumb"; }
+
 TerminalPc::TerminalPc(int fd, TerminalEnv env)
     : fd_(fd),
       consoleFd_(fd),

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pc/HostPc.h"
@@ -44,6 +45,9 @@ ColourDepth colourDepthFor(const TerminalEnv& env);
 // Whether erasing gives the current background colour (tmux, xterm and its
 // kin, the Linux console); GNU screen does so only when set to.
 bool backgroundEraseFor(const TerminalEnv& env);
+// Whether TERM names a terminal that can place the cursor: not when it is unset,
+// empty or dumb (a plain teletype, or an editor's shell window).
+bool cursorAddressable(std::string_view term);
 
 class TerminalPc : public HostPc {
 public:

@@ -323,6 +323,13 @@ TEST(TerminalPc, MouseAssumedOnIsSwitchedOffAtTheEndAndNoMouseHearsNoReports) {
     }
 }
 
+TEST(TerminalPc, OnlyATermThatIsSetAndNotDumbCanPlaceTheCursor) {
+    EXPECT_FALSE(cursorAddressable(""));
+    EXPECT_FALSE(cursorAddressable("dumb"));
+    EXPECT_TRUE(cursorAddressable("vt100"));
+    EXPECT_TRUE(cursorAddressable("xterm-256color"));
+}
+
 TEST(TerminalPc, EnvironmentDecidesColoursAndCharacters) {
     EXPECT_TRUE(localeIsUtf8("", "", "en_GB.UTF-8"));
     EXPECT_TRUE(localeIsUtf8("C.utf8", "", "C"));
