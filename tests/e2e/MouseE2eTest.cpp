@@ -89,5 +89,16 @@ TEST_F(MouseE2e, TheWheelScrollsThreeLines) {
     EXPECT_EQ(t.tmux("display -p '#{mouse_any_flag}#{mouse_sgr_flag}#{mouse_standard_flag}'"), "000\n");
 }
 
+TEST_F(MouseE2e, WithMinusNmTheTerminalKeepsItsMouse) {
+    Tmux t("exec " + std::string(LV_PROGRAM) + " -nm " + dir + "/help.lvc");
+    ASSERT_TRUE(t.waitFor("Welcome"));
+    EXPECT_EQ(t.tmux("display -p '#{mouse_sgr_flag}#{mouse_standard_flag}'"), "00\n");
+    const auto link = find(t.screen(), "the keys");
+    t.bytes(click(link));   // a terminal that sent reports anyway: they are ignored
+    t.keys("Escape");
+    EXPECT_EQ(t.waitExit(), 0);
+    EXPECT_EQ(t.screen().find("Keys card"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace lv::e2e

@@ -80,6 +80,18 @@ TEST_F(ViewerRunTest, TheViewerSwitchesTheMouseOnAndAClickFollowsALink) {
     EXPECT_TRUE(screenRestored());
 }
 
+TEST_F(ViewerRunTest, TheMouseOptionsSayHowTheMouseIsUsed) {
+    const std::string path = threeCards();
+    const std::pair<const char*, MouseUse> cases[] = {
+        {"-mi", MouseUse::switchOn}, {"-ma", MouseUse::assumeOn}, {"-nm", MouseUse::none}};
+    for (auto [option, use] : cases) {
+        viewerGlobalsReset();
+        machine.useMouse(MouseUse::none);
+        EXPECT_EQ(run({option, path}, {kKeyEsc}), 0) << option;
+        EXPECT_EQ(machine.mouseUse(), use) << option;
+    }
+}
+
 class QuitKeyTest : public ViewerRunTest, public ::testing::WithParamInterface<std::uint16_t> {};
 
 TEST_P(QuitKeyTest, RestoresEveryCellAndTheCursor) {
