@@ -10,16 +10,14 @@
 //                  reports have no line of their own, their bytes are in the in line
 //   out MS HEX     bytes written to the terminal
 //
-// The in and tick lines are exactly what the key decoder was given, in order, so
-// replayTrace can feed them to a decoder made as the header says and compare its keys
-// with the key lines.
+// The in and tick lines are exactly what the key decoder was given, in order, so a
+// replay (terminal/TraceReplay.h) can feed them to a decoder made as the header says
+// and compare its keys with the key lines.
 
 #include <cstdint>
 #include <cstdio>
-#include <istream>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "terminal/KeyDecoder.h"
 
@@ -59,16 +57,5 @@ private:
     std::FILE* file_ = nullptr;
     Millis start_ = 0;
 };
-
-// A trace read back: the keys its key lines record, and the keys a decoder gives for
-// its in and tick lines. error names the first line that could not be read (empty when
-// every line was read).
-struct TraceReplay {
-    std::vector<std::uint16_t> recorded;
-    std::vector<std::uint16_t> replayed;
-    std::string error;
-};
-
-TraceReplay replayTrace(std::istream& in);
 
 }  // namespace lv

@@ -8,6 +8,7 @@
 
 #include "Tmux.h"
 #include "terminal/Trace.h"
+#include "terminal/TraceReplay.h"
 
 namespace lv::e2e {
 namespace {

@@ -1,4 +1,5 @@
 #include "terminal/Trace.h"
+#include "terminal/TraceReplay.h"
 
 #include <gtest/gtest.h>
 
