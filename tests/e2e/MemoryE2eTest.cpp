@@ -23,8 +23,10 @@ constexpr bool kSanitized = false;
 
 // The address space limits tried, in KiB: from below what the loader needs to
 // well above what a run needs (lvtool config holds the program file, some 2.5 MiB
-// with its debugging information, a few times over).
+// with its debugging information, a few times over). lv, linked statically,
+// loads in well under 4 MiB, so its climb starts lower.
 constexpr int kLimitFrom = 4000;
+constexpr int kLvLimitFrom = 1500;
 constexpr int kLimitTo = 24000;
 constexpr int kLimitStep = 250;
 constexpr int kLoaderStep = 10;   // finer than the band where lv itself runs short
@@ -49,11 +51,22 @@ struct Outcomes {
 // The loader gave up before the program ran: status 127, which neither program
 // gives, with "error while loading shared libraries" while it maps them, or its
 // bare "out of memory" or "cannot allocate TLS data structures" when it runs short
-// a little later (how far it gets depends on the program's size).
+// a little later (how far it gets depends on the program's size); in a statically
+// linked program the C library's own start says "Cannot allocate TLS block".
 bool notLoaded(int status, const std::string& err) {
     return status == 127 && (err.find("error while loading shared libraries") != std::string::npos ||
                              err.find("out of memory") != std::string::npos ||
-                             err.find("cannot allocate TLS data structures") != std::string::npos);
+                             err.find("cannot allocate TLS data structures") != std::string::npos ||
+                             err.find("Cannot allocate TLS block") != std::string::npos);
+}
+
+// Below what the program's own segments need, the kernel cannot even map it and
+// kills the exec with SIGSEGV (status 139 from the shell) before anything is said;
+// a statically linked C library that runs short while it sets itself up, before
+// main, dies the same way. Only where no lower limit has loaded the program yet is
+// that a failure to load.
+bool notMapped(int status, const std::string& err) {
+    return status == 139 && err.find_first_not_of(' ') == std::string::npos;
 }
 
 TEST_F(MemoryE2e, LvtoolEndsWithItsMessageAndStatusOne) {
@@ -91,14 +104,14 @@ TEST_F(MemoryE2e, LvEndsWithNotEnoughMemoryAndTheTerminalRestored) {
     ASSERT_FALSE(dir.empty()) << error;
     // The limits where lv itself runs short lie in a narrow band just above those where
     // the loader gives up, and where the band lies moves with the program's size: so
-    // the limit climbs in small steps until the loader no longer gives up, then on.
+    // the limit climbs in small steps until the program is mapped and loaded, then on.
     const std::string run = "(ulimit -v $v; exec " + quote(LV_PROGRAM) + " " +
                             quote(dir + "/cards.lvc") + ") 2>" + quote(dir) +
                             "/err; s=$?; echo \"$v $s $(tr '\\n\\r' '||' < " + quote(dir) +
                             "/err)\" >> " + quote(dir) + "/results; ";
     const std::string script =
-        "v=" + std::to_string(kLimitFrom) + "; while [ $v -le " + std::to_string(kLimitTo) +
-        " ]; do " + run + "[ $s -ne 127 ] && break; v=$((v + " + std::to_string(kLoaderStep) +
+        "v=" + std::to_string(kLvLimitFrom) + "; while [ $v -le " + std::to_string(kLimitTo) +
+        " ]; do " + run + "[ $s -ne 127 ] && [ $s -ne 139 ] && break; v=$((v + " + std::to_string(kLoaderStep) +
         ")); done; for v in $(seq $((v + " + std::to_string(kLimitStep) + ")) " +
         std::to_string(kLimitStep) + " " + std::to_string(kLimitTo) + "); do " + run +
         "done; touch " + quote(dir) + "/finished; sleep 30";
@@ -119,7 +132,7 @@ TEST_F(MemoryE2e, LvEndsWithNotEnoughMemoryAndTheTerminalRestored) {
     int status = 0;
     std::string err;
     while (results >> limit >> status && std::getline(results, err)) {
-        if (notLoaded(status, err)) {
+        if (notLoaded(status, err) || (seen.done + seen.outOfMemory == 0 && notMapped(status, err))) {
             ++seen.notLoaded;
         } else if (status == 0 && err == " ") {
             ++seen.done;
