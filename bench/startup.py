@@ -8,6 +8,11 @@ harness (see docs/performance.md) and are printed as they were given; this
 script does not run any other viewer.
 
     bench/startup.py build/lv build/examples/lanternview.lvc
+    bench/startup.py --tmux build/lv build/examples/lanternview.lvc
+
+With --tmux, each run of lv is also made as if it ran in a pane of a tmux server
+of the benchmark's own (TMUX and TMUX_PANE set), so it reads that pane's cursor
+and contents before its first paint, and the difference is printed.
 """
 
 import argparse
@@ -16,6 +21,7 @@ import os
 import select
 import statistics
 import struct
+import subprocess
 import sys
 import termios
 import time
@@ -24,12 +30,14 @@ PEER = {"first_paint_ms": 5.50, "peak_kb": 2292, "first_paint_bytes": 1389,
         "line_scroll_bytes": 69, "source": "measurement recorded in the performance issue"}
 
 
-def spawn(argv):
+def spawn(argv, tmux_env=None):
     """Runs argv on a new pseudo-terminal of 80 x 25; (pid, master fd, start time)."""
     master, slave = os.openpty()
     fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
     env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8")
-    env.pop("TMUX", None)
+    for name in ("TMUX", "TMUX_PANE", "LV_TMUX_PANE"):
+        env.pop(name, None)
+    env.update(tmux_env or {})
     # posix_spawn (vfork-like) so that peak memory is the program's own, not a
     # copy of this script's; in its own session, the terminal opened first
     # becomes its controlling terminal.
@@ -61,8 +69,8 @@ def read_until_quiet(master, quiet_s=0.15):
         last = time.perf_counter()
 
 
-def run_viewer(argv):
-    pid, master, start = spawn(argv)
+def run_viewer(argv, tmux_env=None):
+    pid, master, start = spawn(argv, tmux_env)
     data, last = read_until_quiet(master)
     # Peak memory of the program itself while it waits for a key (the
     # resource usage reported at its end counts the image before exec too).
@@ -83,11 +91,24 @@ def run_floor():
     return (end - start) * 1000.0
 
 
+def tmux_server():
+    """A tmux server of its own with one 80 x 25 pane: (environment for a program
+    in that pane, command that ends the server)."""
+    socket = f"lv-bench-{os.getpid()}"
+    subprocess.run(["tmux", "-L", socket, "new-session", "-d", "-x", "80", "-y", "25"], check=True)
+    info = subprocess.run(["tmux", "-L", socket, "display-message", "-p",
+                           "#{socket_path},#{pid},#{session_id} #{pane_id}"],
+                          check=True, capture_output=True, text=True).stdout.split()
+    tmux_var = info[0].replace(",$", ",")
+    return {"TMUX": tmux_var, "TMUX_PANE": info[1]}, ["tmux", "-L", socket, "kill-server"]
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("lv")
     parser.add_argument("args", nargs="*")
     parser.add_argument("--runs", type=int, default=30)
+    parser.add_argument("--tmux", action="store_true")
     opts = parser.parse_args()
     viewer = [run_viewer([os.path.abspath(opts.lv)] + opts.args) for _ in range(opts.runs)]
     floor = [run_floor() for _ in range(opts.runs)]
@@ -99,6 +120,16 @@ def main():
     print(f"lv first-paint bytes {nbytes:6.0f}      (peer {PEER['first_paint_bytes']})")
     print(f"lv peak memory      {kb:7.0f} KB   ({kb / PEER['peak_kb']:.2f} x peer {PEER['peak_kb']} KB)")
     print(f"peer figures: {PEER['source']}")
+    if opts.tmux:
+        tmux_env, stop = tmux_server()
+        try:
+            inside = [run_viewer([os.path.abspath(opts.lv)] + opts.args, tmux_env)
+                      for _ in range(opts.runs)]
+        finally:
+            subprocess.run(stop)
+        tmux_ms = statistics.median(v[0] for v in inside)
+        print(f"lv first paint in a tmux pane {tmux_ms:7.2f} ms   "
+              f"(+{tmux_ms - ms:.2f} ms for the pane's cursor and contents)")
 
 
 if __name__ == "__main__":
