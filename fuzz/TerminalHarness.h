@@ -127,7 +127,8 @@ inline std::string runPaneCapture(const std::uint8_t* data, std::size_t size) {
 
 // byte 0: colours and UTF-8; bytes 1-2: terminal size; then frames of 4000
 // cell bytes and a cursor position, each sent as an update (short frames keep
-// the cells of the one before). Every byte sent must be safe.
+// the cells of the one before; a column of FFh, FEh or FDh first changes the
+// size, forgets, or places the screen in a region). Every byte sent must be safe.
 inline std::string runScreenWriter(const std::uint8_t* data, std::size_t size) {
     if (size < 3) return {};
     static const ColourDepth depths[] = {ColourDepth::mono, ColourDepth::eight,
@@ -149,6 +150,13 @@ inline std::string runScreenWriter(const std::uint8_t* data, std::size_t size) {
         i += 2;
         if (col == 0xFF) w.setSize(row % 120 + 1, (row * 7) % 40 + 1);
         if (col == 0xFE) w.forget();
+        if (col == 0xFD) {   // a region: where the cursor as found stood, the focus, who owns the rest
+            const int cols = row % 120 + 1;
+            const int rows = (row * 7) % 40 + 1;
+            const FocusArea focus{row % 80, row % 25, 79, 24};
+            w.setSize(cols, rows, regionFor(cols, rows, row * 3 % 130, row % 45, focus, w.region()),
+                      (row & 1) != 0);
+        }
         sent += w.update(cells.data(), col % 90, row % 30);
     }
     sent += w.lines(cells.data(), 0, kScreenRows - 1);

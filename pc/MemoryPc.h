@@ -59,6 +59,9 @@ public:
     std::uint16_t readKey() override;   // throws KeysExhausted when empty
     void useMouse(MouseUse use) override { mouseUse_ = use; }
     bool mouseWaiting(MouseEvent& ev) override;
+    void focusArea(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom) override {
+        focus_ = {left, top, right, bottom};
+    }
     int fileOpen(const char* name, OpenMode mode) override;
     bool fileClose(int handle) override;
     std::int32_t fileRead(int handle, void* buf, std::uint16_t count) override;
@@ -103,6 +106,12 @@ public:
     std::size_t keysLeft() const { return keys_.size(); }
     // What the program last asked of the mouse (none until it asks).
     MouseUse mouseUse() const { return mouseUse_; }
+    // The last focus the program gave: left, top, right, bottom.
+    struct Focus {
+        int left = 0, top = 0, right = 79, bottom = 24;
+        bool operator==(const Focus&) const = default;
+    };
+    Focus focus() const { return focus_; }
 
     // --- CRT port and interrupt flag ---
     unsigned portReads() const { return portReads_; }
@@ -171,6 +180,7 @@ private:
     };
     std::deque<Input> keys_;
     MouseUse mouseUse_ = MouseUse::none;
+    Focus focus_;
 
     unsigned portPhase_ = 0;
     int lastBit_ = -1;

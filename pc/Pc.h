@@ -68,6 +68,11 @@ public:
     virtual void useMouse(MouseUse) {}
     virtual bool mouseWaiting(MouseEvent&) { return false; }
 
+    // The cells the user works in now (the current window, bounds inclusive). A
+    // screen that cannot show all 80 x 25 cells shows the part that holds them.
+    virtual void focusArea(std::uint8_t /*left*/, std::uint8_t /*top*/, std::uint8_t /*right*/,
+                           std::uint8_t /*bottom*/) {}
+
     // DOS files, binary. Handles are >= 0; failures give -1 (or false).
     virtual int fileOpen(const char* name, OpenMode mode) = 0;
     virtual bool fileClose(int handle) = 0;

@@ -151,6 +151,8 @@ void winSelect(Window* win) {
     vpSet(win->inner);
     vpSetCursor(win->curCol, win->curRow);
     winStack.current = win;
+    const Rect& r = win->outer;
+    pc().focusArea(r.left, r.top, r.right, r.bottom);
 }
 
 void winExchange(Window* win) {

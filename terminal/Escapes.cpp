@@ -47,6 +47,12 @@ void escEraseToRowEnd(std::string& out) { out += "\x1b[K"; }
 
 void escEraseToEnd(std::string& out) { out += "\x1b[J"; }
 
+void escEraseToRowStart(std::string& out) { out += "\x1b[1K"; }
+
+void escEraseFromStart(std::string& out) { out += "\x1b[1J"; }
+
+void escEraseRow(std::string& out) { out += "\x1b[2K"; }
+
 void escEraseAll(std::string& out) { out += "\x1b[2J"; }
 
 void escCursorVisible(std::string& out, bool visible) { out += visible ? "\x1b[?25h" : "\x1b[?25l"; }

@@ -1,6 +1,6 @@
 #pragma once
-// The escape sequences the screen writer sends, each appended to out. Rows and
-// columns are 0-based here; the sequences count from 1.
+// The escape sequences the screen writer and the terminal's notices send, each
+// appended to out. Rows and columns are 0-based here; the sequences count from 1.
 
 #include <string>
 
@@ -22,6 +22,12 @@ void escEraseCells(std::string& out, int n);
 // Blanks from the cursor to the end of its row, or of the terminal.
 void escEraseToRowEnd(std::string& out);
 void escEraseToEnd(std::string& out);
+// Blanks from the start of the cursor's row, or of the terminal, to the cursor
+// (inclusive).
+void escEraseToRowStart(std::string& out);
+void escEraseFromStart(std::string& out);
+// Blanks the cursor's row.
+void escEraseRow(std::string& out);
 void escEraseAll(std::string& out);
 void escCursorVisible(std::string& out, bool visible);
 // SGR with the given parameters ("1;31;44"), leaving what they do not name as it is.

@@ -41,10 +41,24 @@ ScreenWriter::ScreenWriter(WriterOptions options) : options_(options) {
 }
 
 void ScreenWriter::setSize(int cols, int rows) {
+    setSize(cols, rows, regionFor(cols, rows, 0, 0, FocusArea{}, ScreenRegion{}), true);
+}
+
+void ScreenWriter::setSize(int cols, int rows, const ScreenRegion& region, bool ownsTerminal) {
     cols_ = std::max(cols, 1);
     rows_ = std::max(rows, 1);
+    region_ = region;
+    ownsTerminal_ = ownsTerminal;
     forget();
-    outsideDirty_ = true;
+    outsideDirty_ = ownsTerminal;
+}
+
+void ScreenWriter::assumeShown(const std::uint8_t* cells) {
+    for (int y = firstRow(); y < endRow(); ++y)
+        for (int x = firstCol(); x < endCol(); ++x) {
+            const std::uint8_t* c = cells + (y * kScreenCols + x) * kCellBytes;
+            shown_[y][x] = Shown{c[0], c[1], true};
+        }
 }
 
 void ScreenWriter::forget() {
@@ -75,8 +89,20 @@ std::string ScreenWriter::clear() {
     return out;
 }
 
-int ScreenWriter::visibleCols() const { return std::min(cols_, kScreenCols); }
-int ScreenWriter::visibleRows() const { return std::min(rows_, kScreenRows); }
+bool ScreenWriter::regionIsTerminal() const {
+    return region_.cols.at == 0 && region_.cols.count == cols_ && region_.rows.at == 0 &&
+           region_.rows.count == rows_;
+}
+
+// The scroll region moves whole terminal rows: beside a region narrower than the
+// terminal only over cells of the writer's own (blank, cleared by it); over the
+// normal screen never all of its rows, which would push the top one into the
+// terminal's history.
+bool ScreenWriter::scrollable(int top, int bottom) const {
+    if (ownsTerminal_) return true;
+    if (region_.cols.at != 0 || region_.cols.count != cols_) return false;
+    return terminalRow(top) > 0 || terminalRow(bottom) < rows_ - 1;
+}
 
 void ScreenWriter::appendGlyph(std::string& out, std::uint8_t ch, std::uint8_t attr) const {
     if (options_.colours == ColourDepth::mono && monoHidden(attr)) {
@@ -125,18 +151,17 @@ std::uint8_t ScreenWriter::erasedAttr() const {
 
 bool ScreenWriter::rowMatches(const std::uint8_t* cells, int newRow, int shownRow) const {
     const std::uint8_t* p = cells + newRow * kScreenCols * kCellBytes;
-    const int vc = visibleCols();
-    for (int x = 0; x < vc; ++x)
+    for (int x = firstCol(); x < endCol(); ++x)
         if (!same(p + x * kCellBytes, shown_[shownRow][x])) return false;
     return true;
 }
 
 bool ScreenWriter::rowBlank(const std::uint8_t* cells, int row) const {
     const std::uint8_t* p = cells + row * kScreenCols * kCellBytes;
-    const int vc = visibleCols();
-    for (int x = 0; x < vc; ++x)
-        if (!blankChar(p[x * kCellBytes]) || blank_[p[x * kCellBytes + 1]] != blank_[p[1]]) return false;
-    return erasesTo(p[1]);
+    const std::uint8_t attr = p[firstCol() * kCellBytes + 1];
+    for (int x = firstCol(); x < endCol(); ++x)
+        if (!blankChar(p[x * kCellBytes]) || blank_[p[x * kCellBytes + 1]] != blank_[attr]) return false;
+    return erasesTo(attr);
 }
 
 // The attribute of the most blanks in rows [top, bottom] of cells other than
@@ -144,9 +169,8 @@ bool ScreenWriter::rowBlank(const std::uint8_t* cells, int row) const {
 // the terminal's own colours when there is none.
 std::uint8_t ScreenWriter::commonBlank(const std::uint8_t* cells, int top, int bottom, int except) const {
     int ofAttr[256] = {};
-    const int vc = visibleCols();
     for (int y = top; y <= bottom; ++y)
-        for (int x = 0; x < vc; ++x) {
+        for (int x = firstCol(); x < endCol(); ++x) {
             const std::uint8_t* c = cells + (y * kScreenCols + x) * kCellBytes;
             if (blankChar(c[0])) ++ofAttr[c[1]];
         }
@@ -171,11 +195,12 @@ std::uint8_t ScreenWriter::commonBlank(const std::uint8_t* cells, int top, int b
 
 // The scrolls worth trying, those that keep most rows first; how many there are.
 int ScreenWriter::findScrolls(const std::uint8_t* cells, Scroll (&found)[kScrollTrials]) const {
-    const int vr = visibleRows();
+    const int y0 = firstRow();
+    const int vr = endRow();
     bool unchanged[kScreenRows];
     bool blank[kScreenRows];
     bool anyChanged = false;
-    for (int y = 0; y < vr; ++y) {
+    for (int y = y0; y < vr; ++y) {
         unchanged[y] = rowMatches(cells, y, y);
         blank[y] = rowBlank(cells, y);
         anyChanged = anyChanged || !unchanged[y];
@@ -185,13 +210,13 @@ int ScreenWriter::findScrolls(const std::uint8_t* cells, Scroll (&found)[kScroll
     if (!anyChanged) return 0;
     int nets[kScrollTrials] = {};
     int n = 0;
-    for (int k = 1; k < vr; ++k) {
+    for (int k = 1; k < vr - y0; ++k) {
         for (int dir = 1; dir >= -1; dir -= 2) {
             // Rows y of the new screen that the terminal holds at y + dir * k.
             int runStart = -1;
-            for (int y = 0; y <= vr; ++y) {
+            for (int y = y0; y <= vr; ++y) {
                 const int from = y + dir * k;
-                const bool match = y < vr && from >= 0 && from < vr && rowMatches(cells, y, from);
+                const bool match = y < vr && from >= y0 && from < vr && rowMatches(cells, y, from);
                 if (match) {
                     if (runStart < 0) runStart = y;
                     continue;
@@ -205,7 +230,8 @@ int ScreenWriter::findScrolls(const std::uint8_t* cells, Scroll (&found)[kScroll
                 // Rows the scroll blanks: a loss where they were already right.
                 const int e0 = dir > 0 ? b + 1 : a - k;
                 for (int r = e0; r < e0 + k; ++r) net -= (unchanged[r] && !blank[r]) ? 1 : 0;
-                if (net <= 0) continue;
+                const Scroll scroll = dir > 0 ? Scroll{a, b + k, k} : Scroll{a - k, b, -k};
+                if (net <= 0 || !scrollable(scroll.top, scroll.bottom)) continue;
                 int at = n < kScrollTrials ? n++ : kScrollTrials;
                 while (at > 0 && nets[at - 1] < net) {
                     if (at < kScrollTrials) {
@@ -216,7 +242,7 @@ int ScreenWriter::findScrolls(const std::uint8_t* cells, Scroll (&found)[kScroll
                 }
                 if (at < kScrollTrials) {
                     nets[at] = net;
-                    found[at] = dir > 0 ? Scroll{a, b + k, k} : Scroll{a - k, b, -k};
+                    found[at] = scroll;
                 }
             }
         }
@@ -230,7 +256,7 @@ void ScreenWriter::eraseAll(std::uint8_t fill) {
     const Shown blankCell{0x20, erasedAttr(), true};
     for (auto& row : shown_)
         for (auto& cell : row) cell = blankCell;
-    if (cols_ > kScreenCols || rows_ > kScreenRows) outsideDirty_ = true;
+    if (!regionIsTerminal()) outsideDirty_ = true;
 }
 
 void ScreenWriter::applyScroll(const Scroll& s, std::uint8_t fill) {
@@ -238,7 +264,7 @@ void ScreenWriter::applyScroll(const Scroll& s, std::uint8_t fill) {
     // The region stays set: only line feed and reverse index, which nothing
     // else sends, heed it. Setting it homes the cursor.
     if (regionTop_ != s.top || regionBottom_ != s.bottom) {
-        escScrollRegion(out_, s.top, s.bottom);
+        escScrollRegion(out_, terminalRow(s.top), terminalRow(s.bottom));
         regionTop_ = s.top;
         regionBottom_ = s.bottom;
         cursorKnown_ = true;
@@ -247,14 +273,18 @@ void ScreenWriter::applyScroll(const Scroll& s, std::uint8_t fill) {
     }
     const int k = s.lines > 0 ? s.lines : -s.lines;
     if (s.lines > 0) {
-        moveTo(0, s.bottom);
+        moveTo(firstCol(), s.bottom);
         out_.append(static_cast<std::size_t>(k), '\n');
     } else {
-        moveTo(0, s.top);
+        moveTo(firstCol(), s.top);
         for (int i = 0; i < k; ++i) escReverseIndex(out_);
     }
 
     const Shown blankCell{0x20, erasedAttr(), true};
+    // Beside a narrower region the rows scrolled in took the pen's background
+    // across the terminal.
+    if ((region_.cols.at != 0 || region_.cols.count != cols_) && blank_[erasedAttr()] != blank_[kNormalAttr])
+        outsideDirty_ = true;
     if (s.lines > 0) {
         for (int y = s.top; y <= s.bottom; ++y)
             for (int x = 0; x < kScreenCols; ++x)
@@ -266,7 +296,9 @@ void ScreenWriter::applyScroll(const Scroll& s, std::uint8_t fill) {
     }
 }
 
-void ScreenWriter::moveTo(int col, int row) {
+void ScreenWriter::moveTo(int col, int row) { moveToTerminal(terminalCol(col), terminalRow(row)); }
+
+void ScreenWriter::moveToTerminal(int col, int row) {
     if (cursorKnown_ && row == curRow_) {
         if (col == curCol_) return;
         if (col > curCol_) {
@@ -311,7 +343,7 @@ void ScreenWriter::putCell(std::uint8_t ch, std::uint8_t attr, int col, int row)
 
 void ScreenWriter::drawRow(const std::uint8_t* cells, int row) {
     const std::uint8_t* p = cells + row * kScreenCols * kCellBytes;
-    const int vc = visibleCols();
+    const int vc = endCol();
     auto cell = [&](int x) { return p + x * kCellBytes; };
     auto isSame = [&](int x) { return same(cell(x), shown_[row][x]); };
     // Whether the unchanged cells [from, to) cost a byte each to send again, as
@@ -326,7 +358,7 @@ void ScreenWriter::drawRow(const std::uint8_t* cells, int row) {
         return true;
     };
 
-    int x = 0;
+    int x = firstCol();
     while (x < vc) {
         if (isSame(x)) {
             ++x;
@@ -334,8 +366,10 @@ void ScreenWriter::drawRow(const std::uint8_t* cells, int row) {
         }
         // A cell or two ahead on the cursor's row: sending them again is
         // shorter than a move.
-        if (cursorKnown_ && curRow_ == row && curCol_ < x && x - curCol_ <= 2 && cheap(curCol_, x))
-            for (int i = curCol_; i < x; ++i) putCell(cell(i)[0], cell(i)[1], i, row);
+        const int cursor = curCol_ - terminalCol(0);   // the screen column of the cursor
+        if (cursorKnown_ && curRow_ == terminalRow(row) && cursor >= firstCol() && cursor < x &&
+            x - cursor <= 2 && cheap(cursor, x))
+            for (int i = cursor; i < x; ++i) putCell(cell(i)[0], cell(i)[1], i, row);
         moveTo(x, row);
         while (x < vc) {
             const std::uint8_t ch = cell(x)[0];
@@ -347,7 +381,7 @@ void ScreenWriter::drawRow(const std::uint8_t* cells, int row) {
                     prepareErase(attr);
                     // To the end of the line where that is the end of what is shown;
                     // the cursor stays.
-                    if (x + n == vc && cols_ <= kScreenCols) escEraseToRowEnd(out_);
+                    if (x + n == vc && terminalCol(vc) >= cols_) escEraseToRowEnd(out_);
                     else escEraseCells(out_, n);
                     const Shown erased{0x20, erasedAttr(), true};
                     for (int i = 0; i < n; ++i) shown_[row][x + i] = erased;
@@ -379,15 +413,27 @@ void ScreenWriter::drawRow(const std::uint8_t* cells, int row) {
 void ScreenWriter::clearOutside() {
     if (!outsideDirty_) return;
     outsideDirty_ = false;
-    if (cols_ > kScreenCols) {
-        for (int y = 0; y < visibleRows(); ++y) {
-            moveTo(kScreenCols, y);
+    const RegionSpan& c = region_.cols;
+    const RegionSpan& r = region_.rows;
+    if (r.at > 0) {
+        moveToTerminal(0, r.at - 1);
+        prepareErase(kNormalAttr);
+        escEraseFromStart(out_);
+    }
+    for (int y = r.at; y < r.at + r.count; ++y) {
+        if (c.at > 0) {
+            moveToTerminal(c.at - 1, y);
+            prepareErase(kNormalAttr);
+            escEraseToRowStart(out_);
+        }
+        if (c.at + c.count < cols_) {
+            moveToTerminal(c.at + c.count, y);
             prepareErase(kNormalAttr);
             escEraseToRowEnd(out_);
         }
     }
-    if (rows_ > kScreenRows) {
-        moveTo(0, kScreenRows);
+    if (r.at + r.count < rows_) {
+        moveToTerminal(0, r.at + r.count);
         prepareErase(kNormalAttr);
         escEraseToEnd(out_);
     }
@@ -410,12 +456,13 @@ std::string ScreenWriter::update(const std::uint8_t* cells, int cursorCol, int c
     }
     // Many rows changed: erasing the screen first in a colour of many of its
     // blanks may be cheaper.
+    // Only on a terminal of the writer's own: erasing it all is the one way.
     int changed = 0;
-    for (int y = 0; y < visibleRows(); ++y) changed += rowMatches(cells, y, y) ? 0 : 1;
-    if (changed * 2 >= visibleRows()) {
-        const std::uint8_t first = commonBlank(cells, 0, visibleRows() - 1);
+    for (int y = firstRow(); y < endRow(); ++y) changed += rowMatches(cells, y, y) ? 0 : 1;
+    if (ownsTerminal_ && changed * 2 >= region_.rows.count) {
+        const std::uint8_t first = commonBlank(cells, firstRow(), endRow() - 1);
         plans[n++] = Plan{{}, true, first};
-        const std::uint8_t second = commonBlank(cells, 0, visibleRows() - 1, first);
+        const std::uint8_t second = commonBlank(cells, firstRow(), endRow() - 1, first);
         if (blank_[second] != blank_[first]) plans[n++] = Plan{{}, true, second};
     }
     if (n == 1) {
@@ -437,11 +484,11 @@ void ScreenWriter::render(const std::uint8_t* cells, const Plan& plan, int curso
     out_.clear();
     if (plan.eraseAll) eraseAll(plan.fill);
     else if (plan.scroll.lines != 0) applyScroll(plan.scroll, plan.fill);
-    for (int y = 0; y < visibleRows(); ++y) drawRow(cells, y);
+    for (int y = firstRow(); y < endRow(); ++y) drawRow(cells, y);
     clearOutside();
 
-    const bool visible = cursorCol >= 0 && cursorCol < visibleCols() && cursorRow >= 0 &&
-                         cursorRow < visibleRows();
+    const bool visible = cursorCol >= firstCol() && cursorCol < endCol() &&
+                         cursorRow >= firstRow() && cursorRow < endRow();
     if (visible) {
         moveTo(cursorCol, cursorRow);
         if (cursorShown_ != 1) escCursorVisible(out_, true);
@@ -452,12 +499,11 @@ void ScreenWriter::render(const std::uint8_t* cells, const Plan& plan, int curso
     }
 }
 
-std::string ScreenWriter::lines(const std::uint8_t* cells, int firstRow, int lastRow,
-                                bool overwrite) const {
+std::string ScreenWriter::lines(const std::uint8_t* cells, int top, int bottom) const {
     std::string s;
     std::uint8_t cur = kNormalAttr;
-    const int vc = visibleCols();
-    for (int y = std::max(firstRow, 0); y <= std::min(lastRow, kScreenRows - 1); ++y) {
+    const int vc = std::min(cols_, kScreenCols);
+    for (int y = std::max(top, 0); y <= std::min(bottom, kScreenRows - 1); ++y) {
         const std::uint8_t* p = cells + y * kScreenCols * kCellBytes;
         int end = vc;
         while (end > 0 && blankChar(p[(end - 1) * kCellBytes]) &&
@@ -475,7 +521,6 @@ std::string ScreenWriter::lines(const std::uint8_t* cells, int firstRow, int las
             s += sgr_[kNormalAttr];
             cur = kNormalAttr;
         }
-        if (overwrite) escEraseToRowEnd(s);
         s += "\r\n";
     }
     return s;

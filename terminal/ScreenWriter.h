@@ -4,12 +4,14 @@
 // (cursor moves, attribute changes, glyphs), using the terminal's scroll region
 // when whole rows moved up or down. Of the ways to get there (scrolling, erasing
 // the screen in one colour first, or neither) it sends the one of fewest bytes.
-// Pure: cells in, bytes out.
+// Pure: cells in, bytes out. Which cells are shown, and where on the terminal,
+// is a ScreenRegion.
 
 #include <cstdint>
 #include <string>
 
 #include "pc/TextMode.h"
+#include "terminal/ScreenRegion.h"
 #include "terminal/Sgr.h"
 
 namespace lv {
@@ -27,11 +29,22 @@ public:
 
     explicit ScreenWriter(WriterOptions options = {});
 
-    // The terminal's size. What it shows is forgotten: the next update redraws
-    // every cell that fits and clears the rest of the terminal.
+    // The terminal's size and the region of it that shows the screen (by
+    // default the top left). What it shows is forgotten: the next update redraws
+    // every cell of the region and, when the writer owns the terminal, clears
+    // the rest of it. A writer that does not own it (the screen drawn over the
+    // normal screen, in place) writes nothing outside the region, erases no more
+    // than cells of it and scrolls no rows that would reach the terminal's
+    // history.
     void setSize(int cols, int rows);
+    void setSize(int cols, int rows, const ScreenRegion& region, bool ownsTerminal);
     int cols() const { return cols_; }
     int rows() const { return rows_; }
+    const ScreenRegion& region() const { return region_; }
+
+    // The terminal shows these cells in the region (the screen as found, drawn
+    // over in place).
+    void assumeShown(const std::uint8_t* cells);
 
     // Clears the terminal: the bytes to send when the screen is fresh (say,
     // just after switching to the alternate screen).
@@ -44,11 +57,9 @@ public:
     // of the screen that the terminal can show. Empty when nothing changed.
     std::string update(const std::uint8_t* cells, int cursorCol, int cursorRow);
 
-    // Rows of cells as plain lines for the normal screen (after the program,
-    // say): attributes as SGR, trailing blanks left out, CR LF after each. To
-    // overwrite rows already on the screen, each line also erases what follows it.
-    std::string lines(const std::uint8_t* cells, int firstRow, int lastRow,
-                      bool overwrite = false) const;
+    // Rows top to bottom of cells as plain lines for the normal screen (after the
+    // program, say): attributes as SGR, trailing blanks left out, CR LF after each.
+    std::string lines(const std::uint8_t* cells, int top, int bottom) const;
 
     // The SGR sequence that sets the look of an attribute byte from any state
     // (only changes are sent while drawing).
@@ -76,8 +87,14 @@ private:
     };
     static constexpr int kScrollTrials = 3;
 
-    int visibleCols() const;
-    int visibleRows() const;
+    int firstCol() const { return region_.cols.first; }
+    int endCol() const { return region_.cols.first + region_.cols.count; }
+    int firstRow() const { return region_.rows.first; }
+    int endRow() const { return region_.rows.first + region_.rows.count; }
+    int terminalCol(int col) const { return col - firstCol() + region_.cols.at; }
+    int terminalRow(int row) const { return row - firstRow() + region_.rows.at; }
+    bool regionIsTerminal() const;
+    bool scrollable(int top, int bottom) const;
     void appendGlyph(std::string& out, std::uint8_t ch, std::uint8_t attr) const;
     bool same(const std::uint8_t* cell, const Shown& shown) const;
     bool rowMatches(const std::uint8_t* cells, int newRow, int shownRow) const;
@@ -91,7 +108,8 @@ private:
     void eraseAll(std::uint8_t fill);
     void applyScroll(const Scroll& s, std::uint8_t fill);
     void drawRow(const std::uint8_t* cells, int row);
-    void moveTo(int col, int row);
+    void moveTo(int col, int row);   // a screen cell
+    void moveToTerminal(int col, int row);
     void setAttr(std::uint8_t attr);
     void putCell(std::uint8_t ch, std::uint8_t attr, int col, int row);
     void clearOutside();
@@ -104,14 +122,16 @@ private:
     Shown shown_[kScreenRows][kScreenCols];
     int cols_ = kScreenCols;
     int rows_ = kScreenRows;
-    bool outsideDirty_ = false;      // the terminal beyond 80 x 25 may hold junk
+    ScreenRegion region_;
+    bool ownsTerminal_ = true;
+    bool outsideDirty_ = false;      // the terminal beyond the region may hold junk
     bool sgrKnown_ = false;
     std::uint8_t sgrAttr_ = 0;
     bool cursorKnown_ = false;
-    int curCol_ = 0;
+    int curCol_ = 0;                 // terminal cell
     int curRow_ = 0;
     int cursorShown_ = -1;           // -1 unknown, 0 hidden, 1 shown
-    int regionTop_ = -1;             // the scroll region the terminal has, -1 unknown
+    int regionTop_ = -1;             // the scroll region the terminal has (screen rows), -1 unknown
     int regionBottom_ = -1;
     std::string out_;
 };

@@ -1,5 +1,6 @@
 #include "terminal/TerminalPc.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include "terminal/Cp437.h"
+#include "terminal/Escapes.h"
 #include "terminal/PaneCapture.h"
 
 extern char** environ;
@@ -116,6 +118,7 @@ TerminalEnv TerminalEnv::fromEnvironment() {
     // A pane's own programs have TMUX_PANE; a popup has none, and its key
     // binding names the pane it was opened over in LV_TMUX_PANE.
     env.tmuxPane = envOr("TMUX_PANE");
+    env.inPane = !env.tmuxPane.empty();
     if (env.tmuxPane.empty()) env.tmuxPane = envOr("LV_TMUX_PANE");
     env.escDelay = escDelayFrom(envOr("LV_ESCDELAY"));
     return env;
@@ -199,10 +202,11 @@ void TerminalPc::takeScreenAsFound() {
     if (!env_.inTmux) return;
     std::vector<std::string> target;
     if (!env_.tmuxPane.empty()) target = {"-t", env_.tmuxPane};
-    // One tmux client for both: the cursor on the first line, the pane's rows after it.
+    // One tmux client for both: the cursor and the pane's size on the first line, the
+    // pane's rows after it.
     std::vector<std::string> args = {"display-message", "-p"};
     args.insert(args.end(), target.begin(), target.end());
-    args.push_back("#{cursor_x} #{cursor_y}");
+    args.push_back("#{cursor_x} #{cursor_y} #{pane_width} #{pane_height}");
     args.insert(args.end(), {";", "capture-pane", "-p", "-e", "-N"});
     args.insert(args.end(), target.begin(), target.end());
     std::string reply;
@@ -211,22 +215,30 @@ void TerminalPc::takeScreenAsFound() {
     if (lineEnd == std::string::npos) return;
     int cx = 0;
     int cy = 0;
-    if (std::sscanf(reply.substr(0, lineEnd).c_str(), "%d %d", &cx, &cy) != 2 || cx < 0 || cy < 0) return;
+    int paneCols = 0;
+    int paneRows = 0;
+    if (std::sscanf(reply.substr(0, lineEnd).c_str(), "%d %d %d %d", &cx, &cy, &paneCols, &paneRows) != 4 ||
+        cx < 0 || cy < 0 || paneCols <= 0 || paneRows <= 0)
+        return;
     const std::string out = reply.substr(lineEnd + 1);
     // A pane larger than the screen: the part that holds the cursor.
-    const int firstRow = cy >= kScreenRows ? cy - (kScreenRows - 1) : 0;
-    const int firstCol = cx >= kScreenCols ? cx - (kScreenCols - 1) : 0;
+    int atCol = 0;
+    int atRow = 0;
+    regionOrigin(paneCols, paneRows, cx, cy, atCol, atRow);
     std::vector<std::uint8_t> cells(kPageCells * 2);
-    parsePaneCapture(out, firstRow, firstCol, cells.data());
-    setScreenAsFound(cells.data(), cx - firstCol, cy - firstRow);
+    parsePaneCapture(out, atRow, atCol, cells.data());
+    setScreenAsFound(cells.data(), cx - atCol, cy - atRow, atCol, atRow, env_.inPane);
 }
 
-void TerminalPc::setScreenAsFound(const std::uint8_t* cells, int col, int row) {
+void TerminalPc::setScreenAsFound(const std::uint8_t* cells, int col, int row, int atCol, int atRow,
+                                  bool onTerminal) {
     std::memcpy(page(), cells, kPageCells * 2);
     found_.assign(cells, cells + kPageCells * 2);
-    foundCursorRow_ = row;
-    cursors_[0].col = static_cast<std::uint8_t>(col);
-    cursors_[0].row = static_cast<std::uint8_t>(row);
+    inPlace_ = onTerminal;
+    foundTermCol_ = atCol + col;
+    foundTermRow_ = atRow + row;
+    cursors_[0].col = static_cast<std::uint8_t>(std::clamp(col, 0, 255));
+    cursors_[0].row = static_cast<std::uint8_t>(std::clamp(row, 0, 255));
 }
 
 void TerminalPc::getCursor(std::uint8_t page, std::uint8_t& col, std::uint8_t& row) {
@@ -326,13 +338,13 @@ void TerminalPc::enterMouse() {
     startup_ += on;
 }
 
-bool TerminalPc::screenCell(int termCol, int termRow, std::uint8_t& col, std::uint8_t& row) const {
-    if (termCol < 0 || termRow < 0 || termCol >= std::min(writer_.cols(), kScreenCols) ||
-        termRow >= std::min(writer_.rows(), kScreenRows))
-        return false;
-    col = static_cast<std::uint8_t>(termCol);
-    row = static_cast<std::uint8_t>(termRow);
-    return true;
+void TerminalPc::focusArea(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom) {
+    focus_ = FocusArea{left, top, right, bottom};
+    if (!fullScreen_) return;
+    const ScreenRegion region = regionFor(writer_.cols(), writer_.rows(), foundTermCol_,
+                                          foundTermRow_, focus_, writer_.region());
+    // The view moved: every cell it shows is drawn again.
+    if (!(region == writer_.region())) writer_.setSize(writer_.cols(), writer_.rows(), region, !inPlace_);
 }
 
 void TerminalPc::takeInput() {
@@ -344,10 +356,15 @@ void TerminalPc::takeInput() {
             continue;
         }
         if (mouseUse_ == MouseUse::none || (in.mouse.mods & kmShift)) continue;
+        int col = 0;
+        int row = 0;
+        if (!writer_.region().screenCell(in.mouse.col, in.mouse.row, col, row)) continue;
         Pending p{0, true, {}};
         p.mouse.kind = in.mouse.kind;
         p.mouse.button = in.mouse.button;
-        if (screenCell(in.mouse.col, in.mouse.row, p.mouse.col, p.mouse.row)) input_.push_back(p);
+        p.mouse.col = static_cast<std::uint8_t>(col);
+        p.mouse.row = static_cast<std::uint8_t>(row);
+        input_.push_back(p);
     }
 }
 
@@ -359,7 +376,20 @@ void TerminalPc::querySize() {
         cols = ws.ws_col;
         rows = ws.ws_row;
     }
-    writer_.setSize(cols, rows);
+    writer_.setSize(cols, rows, regionFor(cols, rows, foundTermCol_, foundTermRow_, focus_, writer_.region()),
+                    !inPlace_);
+}
+
+std::string TerminalPc::notice() const {
+    std::string text = "Enlarge to " + std::to_string(ScreenRegion::kMinCols) + "x" +
+                       std::to_string(ScreenRegion::kMinRows);
+    text.resize(std::min<std::size_t>(text.size(), static_cast<std::size_t>(writer_.cols())));
+    std::string out = writer_.sgr(kNormalAttr);
+    escCursorTo(out, 0, 0);
+    // Over a pane only its first row is taken; the alternate screen is all ours.
+    if (inPlace_) escEraseRow(out);
+    else escEraseAll(out);
+    return out + text;
 }
 
 void TerminalPc::enterFullScreen() {
@@ -370,25 +400,40 @@ void TerminalPc::enterFullScreen() {
         state_.entered(on, off);
         startup_ += on;
     };
-    enter("\x1b[?1049h", "\x1b[?1049l");   // alternate screen
+    if (!inPlace_) enter("\x1b[?1049h", "\x1b[?1049l");   // alternate screen
     // Alt sends ESC before the key, not an 8-bit character; the user's own
     // setting is saved and put back.
     enter("\x1b[?1036s\x1b[?1036h", "\x1b[?1036r");
     enter("\x1b=", "\x1b>");               // application keypad
     enter("\x1b[?7l", "\x1b[?7h");         // no autowrap: the last cell never scrolls
-    enter("", "\x1b[r\x1b[0m\x1b[?25h");
+    // Resetting the scroll region homes the cursor: it is saved around that,
+    // for the shell that goes on where the viewer left it.
+    enter("", "\x1b" "7\x1b[r\x1b" "8\x1b[0m\x1b[?25h");
     fullScreen_ = true;
     enterMouse();
     querySize();
-    startup_ += writer_.clear();
+    if (inPlace_) writer_.assumeShown(found_.data());
+    else startup_ += writer_.clear();
 }
 
 void TerminalPc::flushScreen() {
     if (!fullScreen_) return;
-    const Cursor& c = cursors_[0];
-    startup_ += writer_.update(page(), c.col, c.row);
+    if (writer_.region().tooSmall) {
+        if (!noticeShown_) startup_ += notice();
+        noticeShown_ = true;
+        writer_.forget();
+    } else {
+        noticeShown_ = false;
+        const Cursor& c = cursors_[0];
+        startup_ += writer_.update(page(), c.col, c.row);
+    }
     send(startup_);
     startup_.clear();
+    if (inPlace_ && !noticeShown_) {
+        // What puts the pane back if a signal ends or stops the viewer now.
+        ScreenWriter back = writer_;
+        state_.setRestore(back.update(found_.data(), -1, -1) + cursorAt(foundTermCol_, foundTermRow_));
+    }
 }
 
 void TerminalPc::handleEvents() {
@@ -396,6 +441,13 @@ void TerminalPc::handleEvents() {
     if (!fullScreen_) return;
     if (ev & TerminalState::evResumed) {
         state_.reenter();
+        // The pane was put back when the viewer stopped and the shell wrote on it
+        // since: the rest of the run is on the alternate screen, which leaves it so.
+        if (inPlace_) {
+            inPlace_ = false;
+            state_.setRestore("");
+            state_.enter("\x1b[?1049h", "\x1b[?1049l");
+        }
         querySize();
         send(writer_.clear());
     } else if (ev & TerminalState::evContinued) {
@@ -442,6 +494,30 @@ void TerminalPc::waitForKey() {
     }
 }
 
+std::string TerminalPc::cursorAt(int col, int row) {
+    std::string out;
+    escCursorTo(out, col, row);
+    return out;
+}
+
+// Where the shell goes on after a screen drawn over the pane: the cursor as found,
+// unless what the viewer left there (the card after Alt-X) reaches that row or
+// lower; then the line below it (a new line at the bottom).
+std::string TerminalPc::cursorAfterInPlace() {
+    const ScreenRegion& region = writer_.region();
+    const std::uint8_t* cells = page();
+    int below = -1;
+    for (int y = 0; y < kScreenRows; ++y) {
+        if (std::memcmp(cells + y * kRowBytes, found_.data() + y * kRowBytes, kRowBytes) == 0) continue;
+        int termCol = 0;
+        int termRow = 0;
+        if (region.terminalCell(region.cols.first, y, termCol, termRow)) below = termRow + 1;
+    }
+    if (below <= foundTermRow_) return cursorAt(foundTermCol_, foundTermRow_);
+    if (below < writer_.rows()) return cursorAt(0, below);
+    return cursorAt(0, writer_.rows() - 1) + "\n";
+}
+
 void TerminalPc::hangUp() {
     // The terminal is gone: there is no one to show anything to.
     state_.leave();
@@ -452,15 +528,21 @@ void TerminalPc::hangUp() {
 void TerminalPc::finish() {
     if (finished_) return;
     finished_ = true;
+    bool drawn = false;   // the last screen stands over the pane in place
     if (fullScreen_) {
+        if (inPlace_) {
+            flushScreen();
+            drawn = !writer_.region().tooSmall;
+        }
         state_.leave();
         fullScreen_ = false;
+        if (drawn) send(cursorAfterInPlace());
     } else {
         querySize();
     }
     flushTeletype();
     const std::uint8_t* cells = page();
-    if (std::memcmp(cells, found_.data(), found_.size()) != 0) {
+    if (!drawn && std::memcmp(cells, found_.data(), found_.size()) != 0) {
         int last = kScreenRows - 1;
         auto blankRow = [&](int y) {
             for (int x = 0; x < kScreenCols; ++x) {
@@ -470,15 +552,7 @@ void TerminalPc::finish() {
             return true;
         };
         while (last > 0 && blankRow(last)) --last;
-        // Leaving the alternate screen put the cursor back where it was found; the
-        // pane's rows are still there, so the last screen replaces them row for row.
-        std::string out;
-        if (foundCursorRow_ >= 0) {
-            out = "\r";
-            if (foundCursorRow_ > 0) out += "\x1b[" + std::to_string(foundCursorRow_) + "A";
-        }
-        out += writer_.lines(cells, 0, last, foundCursorRow_ >= 0);
-        send(out);
+        send(writer_.lines(cells, 0, last));
     }
     if (!teletypeLater_.empty()) TerminalState::writeAll(consoleFd_, teletypeLater_);
     teletypeLater_.clear();

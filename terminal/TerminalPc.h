@@ -7,6 +7,11 @@
 // only when the program first waits for a key, so the usage text and start-up
 // errors touch nothing but their lines. Screen memory is sent, as the cells
 // that changed, just before each wait for a key.
+//
+// The 80 x 25 screen is a region of the terminal (ScreenRegion). When the
+// screen as found is a tmux pane, the viewer draws over the pane itself, in
+// place, without the alternate screen: only cells of the region that it changed
+// are written, so the pane outside them stays exactly as it was.
 
 #include <cstdint>
 #include <deque>
@@ -17,6 +22,7 @@
 #include "pc/HostPc.h"
 #include "pc/Pc.h"
 #include "terminal/KeyDecoder.h"
+#include "terminal/ScreenRegion.h"
 #include "terminal/ScreenWriter.h"
 #include "terminal/TerminalState.h"
 #include "terminal/Trace.h"
@@ -30,6 +36,7 @@ struct TerminalEnv {
     bool utf8 = false;        // the locale's character set is UTF-8
     bool inTmux = false;      // TMUX set
     std::string tmuxPane;     // the pane whose screen is the screen as found (empty: the active one)
+    bool inPane = false;      // TMUX_PANE set: the terminal is that pane itself
     std::int64_t escDelay = KeyDecoder::kEscDelay;  // LV_ESCDELAY: ms a lone Esc waits
 
     static TerminalEnv fromEnvironment();
@@ -67,13 +74,17 @@ public:
     // The screen as found: the tmux pane's text, colours and cursor when inside
     // tmux, else a blank screen with the cursor at the top left.
     void takeScreenAsFound();
-    // The same from given cells (25 rows of 80), for tests.
-    void setScreenAsFound(const std::uint8_t* cells, int col, int row);
+    // The same from given cells (25 rows of 80) with the cursor at (col, row) of
+    // them, taken from the terminal's cells from (atCol, atRow) on. onTerminal:
+    // the terminal shows them (lv runs in that pane), so the viewer draws over
+    // them in place; otherwise (a popup over the pane) it draws them again.
+    void setScreenAsFound(const std::uint8_t* cells, int col, int row, int atCol = 0, int atRow = 0,
+                          bool onTerminal = true);
 
-    // Ends the run: leaves full-screen mode, prints the last screen on the
-    // normal screen when it differs from the screen as found (over the pane's own
-    // rows when the screen as found came from it, else from the cursor on), then
-    // any teletype text written meanwhile. Called again, does nothing.
+    // Ends the run: leaves full-screen mode, with the last screen left over the
+    // pane (in place), or printed on the normal screen from the cursor on when it
+    // differs from the screen as found; then any teletype text written meanwhile.
+    // Called again, does nothing.
     void finish();
 
     bool fullScreen() const { return fullScreen_; }
@@ -103,6 +114,8 @@ public:
     // with the mouse is the terminal's own selection.
     void useMouse(MouseUse use) override;
     bool mouseWaiting(MouseEvent& ev) override;
+    // A terminal smaller than the screen shows the part that holds this.
+    void focusArea(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom) override;
 
 private:
     static constexpr std::size_t kPageCells = kScreenCols * kScreenRows;
@@ -114,9 +127,12 @@ private:
     void waitForKey();
     void takeInput();
     void enterMouse();
-    bool screenCell(int termCol, int termRow, std::uint8_t& col, std::uint8_t& row) const;
     void handleEvents();
+    void terminalSize(int& cols, int& rows) const;
     void querySize();
+    std::string notice() const;
+    std::string cursorAfterInPlace();
+    static std::string cursorAt(int col, int row);   // terminal cell, counted from 0
     [[noreturn]] void hangUp();
     void send(const std::string& bytes);
 
@@ -135,9 +151,13 @@ private:
     std::vector<std::uint8_t> colour_;
     std::vector<std::uint8_t> mono_;
     std::vector<std::uint8_t> found_;   // the displayed page as found
-    // Row of the cursor as found when the screen as found is what the normal screen
-    // shows (a tmux pane), else -1: the last screen can then be drawn over it in place.
-    int foundCursorRow_ = -1;
+    // The screen as found is what the normal screen shows (a tmux pane): the
+    // viewer draws over it in place.
+    bool inPlace_ = false;
+    int foundTermCol_ = 0;   // the terminal cell of the text cursor as found
+    int foundTermRow_ = 0;
+    FocusArea focus_;
+    bool noticeShown_ = false;
     struct Cursor {
         std::uint8_t col = 0;
         std::uint8_t row = 0;
@@ -147,7 +167,7 @@ private:
 
     std::string teletypeOut_;   // waiting for the end of its line
     std::string teletypeLater_; // written while full-screen: shown after it
-    std::string startup_;       // the modes and the clearing, sent with the first paint
+    std::string startup_;       // modes and the like not sent yet: they go with the next paint
     struct Pending {
         std::uint16_t key = 0;
         bool isMouse = false;

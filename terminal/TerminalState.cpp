@@ -15,6 +15,10 @@ namespace {
 constexpr std::size_t kResetMax = 512;
 char gReset[kResetMax];
 volatile std::size_t gResetLen = 0;
+// Written before the reset: what puts back a screen drawn over in place.
+constexpr std::size_t kRestoreMax = 1 << 16;
+char gRestore[kRestoreMax];
+volatile std::size_t gRestoreLen = 0;
 int gFd = -1;
 termios gSaved{};
 volatile sig_atomic_t gHaveTermios = 0;
@@ -46,16 +50,20 @@ void wake() {
 }
 
 // Async-signal-safe: write and tcsetattr only.
-void emergencyRestore() {
-    if (!gActive) return;
+void writeFixed(const char* bytes, std::size_t len) {
     std::size_t done = 0;
-    const std::size_t len = gResetLen;
     while (done < len) {
-        ssize_t n = ::write(gFd, gReset + done, len - done);
+        ssize_t n = ::write(gFd, bytes + done, len - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         done += static_cast<std::size_t>(n);
     }
+}
+
+void emergencyRestore() {
+    if (!gActive) return;
+    writeFixed(gRestore, gRestoreLen);
+    writeFixed(gReset, gResetLen);
     if (gHaveTermios) tcsetattr(gFd, TCSANOW, &gSaved);
 }
 
@@ -184,6 +192,14 @@ void TerminalState::leave() {
     }
     writeAll(fd_, pending);
     undo_.clear();
+    restore_.clear();
+    publish();
+}
+
+void TerminalState::setRestore(std::string_view bytes) {
+    // Too long to hold: better nothing than a screen put back in part.
+    // CAN first, as in the reset string: it ends a sequence a signal cut short.
+    restore_ = bytes.size() < kRestoreMax ? "\x18" + std::string(bytes) : std::string();
     publish();
 }
 
@@ -213,6 +229,8 @@ void TerminalState::publish() {
     gFd = fd_;
     std::memcpy(gReset, reset.data(), reset.size());
     gResetLen = reset.size();
+    std::memcpy(gRestore, restore_.data(), restore_.size());
+    gRestoreLen = restore_.size();
     gHaveTermios = haveTermios;
     if (haveTermios) gSaved = saved_;
     gActive = undo_.empty() ? 0 : 1;

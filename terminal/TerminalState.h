@@ -38,6 +38,9 @@ public:
     void entered(std::string_view on, std::string_view off);
     // Undoes everything, newest first.
     void leave();
+    // Bytes the emergency path writes before the reset string (a screen drawn
+    // over the normal screen put back); empty by default and after leave.
+    void setRestore(std::string_view bytes);
     bool active() const { return !undo_.empty(); }
 
     // Enters everything again after evResumed (termios and the on strings, in order).
@@ -71,6 +74,7 @@ private:
     termios saved_{};
     termios raw_{};
     std::vector<Undo> undo_;
+    std::string restore_;
 };
 
 }  // namespace lv

@@ -32,6 +32,19 @@ protected:
     Window* box = nullptr;
 };
 
+TEST_F(MsgBoxTest, TheBoxIsTheFocusWhileItIsOpenAndTheWindowBeneathAfter) {
+    Window* under = winOpen(2, 3, 60, 20, "under", 0x0101, winStack.rootColours);
+    ASSERT_NE(under, nullptr);
+    EXPECT_EQ(machine.focus(), (MemoryPc::Focus{2, 3, 61, 22}));
+    EXPECT_THROW(msgBoxPlain("Not found"), KeysExhausted);
+    box = winStack.top;
+    EXPECT_EQ(machine.focus(), (MemoryPc::Focus{31, 10, 48, 13}));
+    winClose(box);
+    EXPECT_EQ(machine.focus(), (MemoryPc::Focus{2, 3, 61, 22}));
+    winClose(under);
+    EXPECT_EQ(machine.focus(), (MemoryPc::Focus{0, 0, 79, 24}));
+}
+
 TEST_F(MsgBoxTest, PlainMessageGeometry) {
     EXPECT_THROW(msgBoxPlain("Not found"), KeysExhausted);
     box = winStack.top;

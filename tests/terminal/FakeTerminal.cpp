@@ -133,7 +133,13 @@ void FakeTerminal::csi(std::string_view params, char final) {
         break;
     case 'D': col_ = std::max(col_ - arg(0, 1), 0); break;
     case 'X': erase(row_, col_, std::min(col_ + arg(0, 1), cols_)); break;
-    case 'K': erase(row_, col_, cols_); break;
+    case 'K':
+        if (arg(0, 0) == 1) {
+            erase(row_, 0, col_ + 1);
+        } else {
+            erase(row_, arg(0, 0) == 2 ? 0 : col_, cols_);
+        }
+        break;
     case 'J':
         if (arg(0, 0) == 2) {
             for (int y = 0; y < rows_; ++y) erase(y, 0, cols_);

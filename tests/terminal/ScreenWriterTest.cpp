@@ -332,6 +332,69 @@ TEST(ScreenWriter, LargerTerminalIsClearedBeyondTheScreen) {
         for (int x = (y < 25 ? 80 : 0); x < 100; ++x) ASSERT_EQ(term.at(x, y).glyph, " ") << x << "," << y;
 }
 
+TEST(ScreenWriter, OverTheNormalScreenOnlyTheRegionIsWrittenAndNoRowReachesTheHistory) {
+    // A pane of 120 x 40 full of text; the screen stands where the cursor was, at 100, 30.
+    FakeTerminal term(120, 40);
+    for (int y = 0; y < 40; ++y) term.run("\x1b[" + std::to_string(y + 1) + "H" + std::string(120, 'o'));
+    const ScreenRegion region = regionFor(120, 40, 100, 30, FocusArea{}, ScreenRegion{});
+    ASSERT_EQ(region.cols.at, 21);
+    ASSERT_EQ(region.rows.at, 6);
+    ScreenWriter w;
+    w.setSize(120, 40, region, false);
+    Screen found;
+    found.fill('o', 0x07);
+    w.assumeShown(found.data());
+    EXPECT_EQ(w.update(found.data(), 0, 0).find_first_not_of("\x1b[?25lh0123456789;H"), std::string::npos)
+        << "nothing but the cursor for a screen as found";
+    for (int step = -3; step <= 3; ++step) {
+        Screen s = found;
+        s.cardWindow(step);   // whole rows move: not with a region narrower than the terminal
+        const std::string bytes = w.update(s.data(), 1, 1);
+        term.run(bytes);
+        EXPECT_EQ(bytes.find('\n'), std::string::npos);
+        EXPECT_EQ(bytes.find("\x1bM"), std::string::npos);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 120; ++x) {
+                const bool inside = x >= 21 && x < 101 && y >= 6 && y < 31;
+                const std::string want = inside ? w.glyph(s.ch(x - 21, y - 6), s.attr(x - 21, y - 6)) : "o";
+                ASSERT_EQ(term.at(x, y).glyph, want) << x << "," << y << " at step " << step;
+            }
+    }
+    ASSERT_TRUE(term.faults().empty()) << term.faults().front();
+
+    // As large as the terminal: rows scroll, but the scroll region never spans all
+    // of its rows, whose top row would go into the history.
+    ScreenWriter whole;
+    whole.setSize(80, 25, regionFor(80, 25, 0, 0, FocusArea{}, ScreenRegion{}), false);
+    Screen rows;
+    for (int y = 0; y < 25; ++y) rows.text(0, y, "row " + std::to_string(y) + std::string(70, '-'), 0x07);
+    whole.assumeShown(rows.data());
+    Screen up;
+    for (int y = 0; y < 25; ++y) up.text(0, y, "row " + std::to_string(y + 1) + std::string(70, '-'), 0x07);
+    const std::string bytes = whole.update(up.data(), 0, 0);
+    EXPECT_EQ(bytes.find("\x1b[1;25r"), std::string::npos) << bytes;
+    EXPECT_EQ(bytes.find("\x1b[r"), std::string::npos) << bytes;
+}
+
+TEST(ScreenWriter, ASmallerTerminalShowsTheRegionsView) {
+    // 50 x 15 showing screen columns 20-69, rows 6-20.
+    const ScreenRegion region = regionFor(50, 15, 0, 0, FocusArea{40, 12, 69, 20}, ScreenRegion{});
+    ScreenWriter w;
+    w.setSize(50, 15, region, true);
+    FakeTerminal term(50, 15);
+    term.run(w.clear());
+    Screen s;
+    for (int y = 0; y < 25; ++y)
+        for (int x = 0; x < 80; ++x) s.put(x, y, static_cast<std::uint8_t>('A' + (x + y) % 26), 0x1E);
+    term.run(w.update(s.data(), 40, 12));
+    ASSERT_TRUE(term.faults().empty()) << term.faults().front();
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 50; ++x)
+            ASSERT_EQ(term.at(x, y).glyph, std::string(1, static_cast<char>('A' + (x + 20 + y + 6) % 26)));
+    EXPECT_EQ(term.cursorCol(), 20);
+    EXPECT_EQ(term.cursorRow(), 6);
+}
+
 TEST(ScreenWriter, LinesForTheNormalScreen) {
     ScreenWriter w;
     Screen s;

@@ -204,10 +204,14 @@ TEST(TerminalPc, ScreenAsFoundIsWhereTheViewerStarts) {
     EXPECT_EQ(std::memcmp(pc.segment(kColourSegment), cells, sizeof cells), 0);
     pty.type("a");
     pc.readKey();
-    pc.finish();   // nothing drawn over it: nothing printed after the full screen
-    ASSERT_TRUE(pty.waitFor("\x1b[?1049l"));
+    pc.finish();
+    // Drawn over it in place: no alternate screen, none of its cells sent again,
+    // and the cursor back where it was.
+    ASSERT_TRUE(pty.waitFor("\x1b[?1036r\x1b[4;13H"));
     const std::string out = pty.output();
-    EXPECT_EQ(out.substr(out.find("\x1b[?1049l") + 8), "");
+    EXPECT_EQ(out.find("\x1b[?1049h"), std::string::npos);
+    EXPECT_EQ(out.find("abc"), std::string::npos);
+    EXPECT_EQ(out.substr(out.rfind("\x1b[4;13H")), "\x1b[4;13H");
 }
 
 TEST(TerminalPc, ThePaneAsFoundTakesOneTmuxClient) {
@@ -220,7 +224,7 @@ TEST(TerminalPc, ThePaneAsFoundTakesOneTmuxClient) {
     {
         FILE* f = std::fopen(script.c_str(), "w");
         ASSERT_NE(f, nullptr);
-        std::fprintf(f, "#!/bin/sh\necho \"$*\" >> %s\nprintf '3 1\\nhello\\nworld\\n'\n", log.c_str());
+        std::fprintf(f, "#!/bin/sh\necho \"$*\" >> %s\nprintf '3 1 80 25\\nhello\\nworld\\n'\n", log.c_str());
         std::fclose(f);
         ASSERT_EQ(chmod(script.c_str(), 0755), 0);
     }
@@ -254,7 +258,7 @@ TEST(TerminalPc, ThePaneAsFoundTakesOneTmuxClient) {
     rmdir(dir);
 }
 
-TEST(TerminalPc, ALastScreenOverAPaneReplacesThePaneRowsInPlace) {
+TEST(TerminalPc, ALastScreenOverAPaneStaysInPlaceWithTheShellGoingOnBelowIt) {
     Pty pty;
     TerminalPc pc(pty.slave(), xterm());
     std::uint8_t cells[80 * 25 * 2];
@@ -264,19 +268,18 @@ TEST(TerminalPc, ALastScreenOverAPaneReplacesThePaneRowsInPlace) {
     }
     for (int i = 0; i < 5; ++i) cells[i * 2] = static_cast<std::uint8_t>("found"[i]);
     pc.setScreenAsFound(cells, 5, 3);
-    pc.segment(kColourSegment)[2 * 80 * 2] = 'X';   // something drawn on row 2
     pty.type("a");
     pc.readKey();
+    const std::size_t mark = pty.output().size();
+    // The last screen: something on row 5, below the cursor as found (row 3).
+    pc.segment(kColourSegment)[5 * 80 * 2] = 'X';
     pc.finish();
-    ASSERT_TRUE(pty.waitFor("X\x1b[K"));
-    const std::string out = pty.output();
-    const std::string after = out.substr(out.find("\x1b[?1049l") + 8);
-    // Back from the found cursor (row 3) to the pane's first row, then the rows
-    // themselves: the found text once, not printed again below it.
-    EXPECT_EQ(after.rfind("\r\x1b[3A", 0), 0u) << after;
-    EXPECT_EQ(after.find("found"), 5u) << after;
-    EXPECT_EQ(after.find("found", 6), std::string::npos) << after;
-    EXPECT_NE(after.find("X\x1b[K"), std::string::npos) << after;
+    ASSERT_TRUE(pty.waitFor("\x1b[?1036r\x1b[7H", 3000, mark));
+    const std::string after = pty.output().substr(mark);
+    EXPECT_NE(after.find("X"), std::string::npos) << after;
+    EXPECT_EQ(after.find("found"), std::string::npos) << "the pane's own cells are not sent" << after;
+    EXPECT_EQ(after.find("\r\n"), std::string::npos) << "nothing printed as lines" << after;
+    EXPECT_LT(after.find("X"), after.find("\x1b[7H")) << after;
 }
 
 TEST(TerminalPc, MouseReportingLastsAsLongAsTheFullScreenAndReportsScreenCells) {
