@@ -67,8 +67,9 @@ int main(int argc, char** argv) {
 
     lv::TerminalEnv env = lv::TerminalEnv::fromEnvironment();
     if (!lv::cursorAddressable(env.term)) {
+        const char* term = std::getenv("TERM");
         std::fprintf(stderr, "lv: needs a full-screen terminal (TERM is %s)\n",
-                     env.term.empty() ? "not set" : env.term.c_str());
+                     !term ? "not set" : *term ? term : "empty");
         return 1;
     }
     std::string message;

@@ -48,6 +48,13 @@ struct Screen {
 // Runs the writer's bytes on a fake terminal and checks every visible cell.
 void expectShows(const FakeTerminal& term, const ScreenWriter& w, const Screen& s, int cols, int rows) {
     ASSERT_TRUE(term.faults().empty()) << term.faults().front();
+    // Beyond the screen, on a larger terminal: blanks in the terminal's own colours.
+    const FakeTerminal::Pen normal = FakeTerminal::penOf(w.sgr(0x07));
+    for (int y = 0; y < rows; ++y)
+        for (int x = y < kScreenRows ? kScreenCols : 0; x < cols; ++x) {
+            ASSERT_EQ(term.at(x, y).glyph, " ") << "at " << x << "," << y;
+            ASSERT_EQ(term.at(x, y).pen.bg, normal.bg) << "at " << x << "," << y;
+        }
     for (int y = 0; y < std::min(rows, kScreenRows); ++y)
         for (int x = 0; x < std::min(cols, kScreenCols); ++x) {
             const auto& cell = term.at(x, y);
