@@ -211,6 +211,20 @@ TEST_F(TerminalSizeE2e, TheScreenIsTheRectangleThatHoldsTheCursor) {
     EXPECT_EQ(paneRows(t), pane.before);
 }
 
+TEST_F(TerminalSizeE2e, AClickIsReadInTheCellsOfTheRectangle) {
+    LargePane pane(dir, lv(), 100, 30);   // the screen at columns 21-100, rows 6-30
+    Tmux& t = pane.tmux();
+    ASSERT_TRUE(t.waitFor("Welcome")) << t.screen();
+    const auto link = find(t.screen(), "the keys");
+    ASSERT_GE(link.first, 21) << t.screen();
+    const std::string at = std::to_string(link.first + 2) + ";" + std::to_string(link.second + 1);
+    t.bytes("\x1b[<0;" + at + "M\x1b[<0;" + at + "m");
+    EXPECT_TRUE(t.waitFor("Keys card")) << t.screen();
+    t.keys("Escape");
+    ASSERT_TRUE(pane.ended());
+    EXPECT_EQ(paneRows(t), pane.before);
+}
+
 TEST_F(TerminalSizeE2e, ASmallerPaneShowsTheMessageBoxAndATinyOneAsksForMore) {
     Tmux t("exec " + lv(), {}, 30, 10);
     ASSERT_TRUE(t.waitFor("Size Help"));
