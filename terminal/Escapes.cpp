@@ -39,6 +39,10 @@ void escScrollRegion(std::string& out, int top, int bottom) {
 
 void escScrollRegionReset(std::string& out) { out += "\x1b[r"; }
 
+void escSaveCursor(std::string& out) { out += "\x1b" "7"; }
+
+void escRestoreCursor(std::string& out) { out += "\x1b" "8"; }
+
 void escReverseIndex(std::string& out) { out += "\x1bM"; }
 
 void escEraseCells(std::string& out, int n) { appendCsi(out, n, 'X'); }

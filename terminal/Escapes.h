@@ -15,6 +15,9 @@ void escCursorLeft(std::string& out, int n);
 void escScrollRegion(std::string& out, int top, int bottom);
 // The scroll region back to the whole terminal.
 void escScrollRegionReset(std::string& out);
+// Saves the cursor's place and the pen (DECSC); restoring (DECRC) puts both back.
+void escSaveCursor(std::string& out);
+void escRestoreCursor(std::string& out);
 // Moves the cursor up a row, scrolling the region down at its top.
 void escReverseIndex(std::string& out);
 // Blanks n cells from the cursor in the current colours; the cursor stays.

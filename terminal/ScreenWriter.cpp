@@ -482,6 +482,11 @@ std::string ScreenWriter::update(const std::uint8_t* cells, int cursorCol, int c
 
 void ScreenWriter::render(const std::uint8_t* cells, const Plan& plan, int cursorCol, int cursorRow) {
     out_.clear();
+    const bool startKnown = cursorKnown_;
+    const int startCol = curCol_;
+    const int startRow = curRow_;
+    const bool startSgrKnown = sgrKnown_;
+    const std::uint8_t startSgr = sgrAttr_;
     if (plan.eraseAll) eraseAll(plan.fill);
     else if (plan.scroll.lines != 0) applyScroll(plan.scroll, plan.fill);
     for (int y = firstRow(); y < endRow(); ++y) drawRow(cells, y);
@@ -490,7 +495,22 @@ void ScreenWriter::render(const std::uint8_t* cells, const Plan& plan, int curso
     const bool visible = cursorCol >= firstCol() && cursorCol < endCol() &&
                          cursorRow >= firstRow() && cursorRow < endRow();
     if (visible) {
+        const std::size_t beforeMove = out_.size();
         moveTo(cursorCol, cursorRow);
+        // Back where it started (a scroll or a row drawn far away): saving the
+        // cursor first and restoring it here may cost less than moving it back.
+        // Restoring puts back the pen of the start too.
+        constexpr std::size_t kSaveRestoreBytes = 4;
+        if (startKnown && startCol == curCol_ && startRow == curRow_ &&
+            out_.size() - beforeMove > kSaveRestoreBytes) {
+            out_.resize(beforeMove);
+            std::string saved;
+            escSaveCursor(saved);
+            out_.insert(0, saved);
+            escRestoreCursor(out_);
+            sgrKnown_ = startSgrKnown;
+            sgrAttr_ = startSgr;
+        }
         if (cursorShown_ != 1) escCursorVisible(out_, true);
         cursorShown_ = 1;
     } else {

@@ -47,6 +47,14 @@ void FakeTerminal::run(std::string_view b) {
             } else if (n == 'M') {
                 reverseIndex();
                 i += 2;
+            } else if (n == '7') {
+                saved_ = Saved{col_, row_, pen_};
+                i += 2;
+            } else if (n == '8') {
+                col_ = saved_.col;
+                row_ = saved_.row;
+                pen_ = saved_.pen;
+                i += 2;
             } else if (n == '=' || n == '>') {
                 i += 2;
             } else {

@@ -1,7 +1,7 @@
 #pragma once
 // A small terminal that runs the bytes the screen writer sends and keeps the
-// resulting screen: glyphs, the SGR in force for each cell, cursor, scroll
-// region. Anything it does not understand, a control byte among the text or a
+// resulting screen: glyphs, the SGR in force for each cell, cursor (and the one
+// saved), scroll region. Anything it does not understand, a control byte among the text or a
 // cursor move off the screen, is recorded as a fault.
 
 #include <string>
@@ -62,6 +62,11 @@ private:
     int top_ = 0;
     int bottom_;
     Pen pen_;
+    struct Saved {   // by ESC 7, put back by ESC 8
+        int col = 0;
+        int row = 0;
+        Pen pen;
+    } saved_;
     bool cursorVisible_ = true;
     std::vector<std::string> faults_;
 };

@@ -192,6 +192,10 @@ TEST(ScreenWriter, WholeRowsMovedUseTheScrollRegion) {
     EXPECT_NE(scroll.find("\x1b[2;24r"), std::string::npos);
     EXPECT_NE(scroll.find('\n'), std::string::npos);
     EXPECT_LT(scroll.size(), 100u) << "one new row, not the whole window";
+    // Setting the region homed the cursor: it comes back by being restored, which
+    // costs less than moving it, and so does the pen of the start.
+    EXPECT_TRUE(scroll.starts_with("\x1b" "7")) << scroll;
+    EXPECT_TRUE(scroll.ends_with("\x1b" "8")) << scroll;
 
     Screen down;
     down.cardWindow(-2);
@@ -264,6 +268,8 @@ TEST(ScreenWriter, RandomChangesAlwaysEndOnTheRightScreen) {
             FakeTerminal term(size.cols, size.rows, bce);
             term.run(w.clear());
             Screen s;
+            int cursorCol = 0;
+            int cursorRow = 0;
             for (int step = 0; step < 200; ++step) {
                 switch (rng() % 5) {
                 case 0: {   // a few cells
@@ -305,10 +311,20 @@ TEST(ScreenWriter, RandomChangesAlwaysEndOnTheRightScreen) {
                     // A terminal that forgot shows junk that must all be overwritten.
                     term.run("\x1b[H\x1b[0;35mJUNK");
                 }
-                const std::string bytes = w.update(s.data(), static_cast<int>(rng() % 80), static_cast<int>(rng() % 25));
+                // The cursor mostly stays, as on a link while the card scrolls.
+                if (rng() % 4 == 0) {
+                    cursorCol = static_cast<int>(rng() % 80);
+                    cursorRow = static_cast<int>(rng() % 25);
+                }
+                const std::string bytes = w.update(s.data(), cursorCol, cursorRow);
                 term.run(bytes);
                 ASSERT_NO_FATAL_FAILURE(expectShows(term, w, s, size.cols, size.rows))
                     << "step " << step << (bce ? "" : " without background erase");
+                if (size.cols >= kScreenCols && size.rows >= kScreenRows) {
+                    ASSERT_TRUE(term.cursorVisible()) << "step " << step;
+                    ASSERT_EQ(term.cursorCol(), cursorCol) << "step " << step;
+                    ASSERT_EQ(term.cursorRow(), cursorRow) << "step " << step;
+                }
             }
         }
     }
