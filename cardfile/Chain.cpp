@@ -67,65 +67,158 @@ std::int32_t chainMeasure(RecFile& f, std::int32_t offset) {
     return errDataMismatch;
 }
 
+namespace {
+
+// Blocks of a chain taken from one positioned read of the file around them: the
+// writer puts a record's blocks one after another, so the read at the first block,
+// as long as the whole record, holds them all. A block outside what was read (a
+// chain that jumps, or one longer than the read) is read anew from its offset.
+class BlockReader {
+public:
+    // want: the bytes the chain may span (the reader never reads more than kWindow).
+    BlockReader(RecFile& f, std::size_t want)
+        : f_(f), want_(std::clamp<std::size_t>(want, kBlockMax, sizeof buf_)) {}
+
+    // The block at offset, as chainReadBlock gives it: the bytes after its 6-byte
+    // head (L - 5) or an error; block points at its L + 1 bytes.
+    Status block(std::int32_t offset, const std::uint8_t*& block, std::int32_t& next) {
+        if (offset < 0) return errSeek;
+        if (!holds(offset, kBlkSync + 1)) {
+            const Status st = load(offset);
+            if (st < 0) return st;
+        }
+        std::int64_t avail = start_ + got_ - std::int64_t{offset};
+        if (avail < 2) return errReadWrite;
+        block = buf_ + (offset - start_);
+        if (block[kBlkSync] != kSyncByte) return errSync;
+        const std::uint8_t length = block[kBlkLength];
+        if (length + 1 > avail && start_ != offset) {
+            // The block runs past what was read: read from it.
+            const Status st = load(offset);
+            if (st < 0) return st;
+            avail = got_;
+            block = buf_;
+            if (avail < 2) return errReadWrite;
+        }
+        if (length + 1 > avail) return errReadWrite;
+        if (length < kHeadOnlyLength) return errDataMismatch;
+        next = getI32(block + kBlkNext);
+        return static_cast<Status>(length - kHeadOnlyLength);
+    }
+
+private:
+    static constexpr std::size_t kWindow = chainSpan(kCardDataMax);
+
+    bool holds(std::int32_t offset, std::size_t bytes) const {
+        return got_ >= 0 && offset >= start_ &&
+               std::int64_t{offset} + static_cast<std::int64_t>(bytes) <= std::int64_t{start_} + got_;
+    }
+
+    Status load(std::int32_t offset) {
+        const std::int32_t got = recReadAt(f_, buf_, want_, offset);
+        if (got < 0) return static_cast<Status>(got);
+        start_ = offset;
+        got_ = got;
+        return errOk;
+    }
+
+    RecFile& f_;
+    std::size_t want_;
+    std::int32_t start_ = 0;
+    std::int32_t got_ = -1;  // bytes in buf_ from start_; -1: nothing read yet
+    std::uint8_t buf_[kWindow];
+};
+
+// A record read block by block: its first block found, then its data gathered.
+class RecordReader {
+public:
+    RecordReader(RecFile& f, std::size_t span) : blocks_(f, span), limit_(chainBlockLimit(f)) {}
+
+    // Passes over forwarding blocks to the first block of the chain at offset; the
+    // record's total length, or an error.
+    std::int32_t first(std::int32_t offset) {
+        for (;;) {
+            if (visited_ == limit_) return errDataMismatch;
+            ++visited_;
+            std::int32_t next = 0;
+            const Status after = blocks_.block(offset, block_, next);
+            if (after < 0) return after;
+            switch (classify(block_[kBlkLength], next)) {
+            case Head::tooSmall: return errDataMismatch;
+            case Head::forward: offset = next; continue;
+            case Head::first: break;
+            }
+            next_ = next;
+            total_ = getU16(block_ + kBlkTotal);
+            data_ = block_ + kFirstBlockHead;
+            dataLen_ = static_cast<std::size_t>(after) - (kFirstBlockHead - kLaterBlockHead);
+            return static_cast<std::int32_t>(total_);
+        }
+    }
+
+    // After first: copies the record into dest (room for the total). 0, or an error
+    // with gathered the bytes stored.
+    Status gather(std::uint8_t* dest, std::size_t& gathered) {
+        gathered = 0;
+        for (;;) {
+            const std::size_t take = std::min(dataLen_, total_ - gathered);
+            std::memcpy(dest + gathered, data_, take);
+            gathered += take;
+            if (next_ == 0) break;
+            if (visited_ == limit_) return errDataMismatch;
+            ++visited_;
+            std::int32_t next = 0;
+            const Status after = blocks_.block(next_, block_, next);
+            if (after < 0) return after;
+            next_ = next;
+            data_ = block_ + kLaterBlockHead;
+            dataLen_ = static_cast<std::size_t>(after);
+        }
+        return gathered < total_ ? errDataMismatch : errOk;
+    }
+
+private:
+    BlockReader blocks_;
+    int limit_;
+    int visited_ = 0;
+    const std::uint8_t* block_ = nullptr;
+    std::int32_t next_ = 0;
+    std::size_t total_ = 0;
+    const std::uint8_t* data_ = nullptr;
+    std::size_t dataLen_ = 0;
+};
+
+}  // namespace
+
 Status chainRead(RecFile& f, std::int32_t offset, std::uint8_t* dest, std::size_t destSize,
                  std::uint16_t& length) {
     length = 0;
+    if (offset == 0) return errOk;
+    RecordReader r(f, chainSpan(destSize));
+    const std::int32_t total = r.first(offset);
+    if (total < 0) return static_cast<Status>(total);
+    if (static_cast<std::size_t>(total) > destSize) return errDataMismatch;
     std::size_t gathered = 0;
-    std::size_t total = 0;
-    bool seenFirst = false;
-    std::uint8_t block[kBlockMax];
-    const int limit = chainBlockLimit(f);
-    for (int blocks = 0; offset != 0; ++blocks) {
-        if (blocks == limit) {
-            length = static_cast<std::uint16_t>(gathered);
-            return errDataMismatch;
-        }
-        std::int32_t next = 0;
-        const Status after = chainReadBlock(f, offset, next, block);
-        if (after < 0) {
-            length = static_cast<std::uint16_t>(gathered);
-            return after;
-        }
-        const std::uint8_t* data = block + kLaterBlockHead;
-        std::size_t dataLen = static_cast<std::size_t>(after);
-        if (!seenFirst) {
-            const Head kind = classify(block[kBlkLength], next);
-            if (kind == Head::tooSmall) return errDataMismatch;
-            if (kind == Head::forward) {
-                offset = next;
-                continue;
-            }
-            seenFirst = true;
-            total = getU16(block + kBlkTotal);
-            if (total > destSize) return errDataMismatch;
-            data = block + kFirstBlockHead;
-            dataLen -= kFirstBlockHead - kLaterBlockHead;
-        }
-        const std::size_t take = std::min(dataLen, total - gathered);
-        std::memcpy(dest + gathered, data, take);
-        gathered += take;
-        offset = next;
-    }
+    const Status st = r.gather(dest, gathered);
     length = static_cast<std::uint16_t>(gathered);
-    return gathered < total ? errDataMismatch : errOk;
+    return st;
 }
 
 Status chainReadVstr(RecFile& f, std::int32_t offset, Vstr& v) {
     if (!vstrValid(v)) return errVstrInvalid;
-    const std::int32_t measured = chainMeasure(f, offset);
-    if (measured < 0) return static_cast<Status>(measured);
-    if (v.elemSize == 0 || measured % v.elemSize != 0) return errDataMismatch;
-    const auto elems = static_cast<std::uint16_t>(measured / v.elemSize);
+    RecordReader r(f, chainSpan(std::size_t{v.capacity} * v.elemSize));
+    const std::int32_t total = r.first(offset);
+    if (total < 0) return static_cast<Status>(total);
+    if (v.elemSize == 0 || total % v.elemSize != 0) return errDataMismatch;
+    const auto elems = static_cast<std::uint16_t>(total / v.elemSize);
     if (elems > v.capacity) {
         const Status grown = vstrResize(v, elems);
         if (grown < 0) return grown;
     }
-    std::uint16_t length = 0;
-    const Status st = chainRead(f, offset, v.data, std::size_t{v.capacity} * v.elemSize, length);
+    std::size_t gathered = 0;
+    const Status st = r.gather(v.data, gathered);
     if (st < 0) return st;
-    // Both readers find the same first block, so only a file changed meanwhile differs.
-    if (length != measured) return errDataMismatch;
-    v.count = static_cast<std::uint16_t>(length / v.elemSize);
+    v.count = elems;
     return errOk;
 }
 

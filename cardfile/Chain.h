@@ -15,6 +15,16 @@ namespace lv {
 constexpr int kChainMaxBlocks = 1 + (format::kRecordMax - format::kFirstBlockData +
                                      format::kLaterBlockData - 1) / format::kLaterBlockData + 1;
 
+// File bytes a record of length bytes spans in blocks laid one after another, as
+// the writer lays them: what one read at the first block must take to hold it all.
+constexpr std::size_t chainSpan(std::size_t length) {
+    const std::size_t later = length > format::kFirstBlockData
+                                  ? (length - format::kFirstBlockData + format::kLaterBlockData - 1) /
+                                        format::kLaterBlockData
+                                  : 0;
+    return format::kFirstBlockHead + length + later * format::kLaterBlockHead;
+}
+
 // The most blocks a reader follows in f: every block holds at least its head, so a
 // Chain of distinct blocks has no more than the file's length (as its header gives
 // it) allows, and never fewer than kChainMaxBlocks. A Chain that goes on beyond it
@@ -30,6 +40,12 @@ Status chainReadBlock(RecFile& f, std::int32_t offset, std::int32_t& next,
 
 // The record length (0 to 65535) of the Chain at offset, or an error.
 std::int32_t chainMeasure(RecFile& f, std::int32_t offset);
+
+// The record readers below read the file once for all the blocks that lie within
+// chainSpan of the destination's size from the first block (a card the viewer
+// holds, written in one piece, in one positioned read), and again only for a block
+// outside what was read. What they accept and refuse is as if each block were read
+// on its own.
 
 // Reads the record of the Chain at offset into dest, which holds destSize bytes;
 // length is its length. Offset 0 reads nothing (length 0). 0, or an error with

@@ -100,6 +100,19 @@ std::int32_t recTransfer(RecFile& f, RecDirection dir, void* buf, std::uint16_t 
     return moved;
 }
 
+std::int32_t recReadAt(RecFile& f, void* buf, std::size_t records, std::int32_t position) {
+    if (!f.isOpen) return errNotOpen;
+    const std::int64_t offset = std::int64_t{position} * f.recSize;
+    if (offset < 0 || offset > INT32_MAX) return errSeek;
+    const std::uint64_t bytes = std::uint64_t{records} * f.recSize;
+    if (bytes > INT32_MAX) return errReadWrite;
+    const std::int32_t got = pc().fileReadAt(f.handle, buf, static_cast<std::size_t>(bytes),
+                                             static_cast<std::int32_t>(offset));
+    if (got == kFileBadPosition) return errSeek;
+    if (got < 0 || static_cast<std::uint64_t>(got) > bytes) return errReadWrite;
+    return got;
+}
+
 Status recOpenHeader(RecFile& f, const char* name, int mode) {
     const Status opened = recOpen(f, name, mode);
     if (opened < 0) return opened;

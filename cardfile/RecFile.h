@@ -59,6 +59,12 @@ std::int32_t recSeek(RecFile& f, std::int32_t record, SeekOrigin origin);
 std::int32_t recTransfer(RecFile& f, RecDirection dir, void* buf, std::uint16_t records,
                          std::int32_t position);
 
+// Reads records * recSize bytes at position (in records) into buf in one positioned
+// read that leaves the stream's position alone. The bytes read (fewer at the end of
+// the file), or errNotOpen, errSeek (a position outside the file's 31 bits),
+// errReadWrite.
+std::int32_t recReadAt(RecFile& f, void* buf, std::size_t records, std::int32_t position);
+
 // recOpen, then the file header: read from the file, or set up in memory for mode 0.
 Status recOpenHeader(RecFile& f, const char* name, int mode);
 

@@ -23,6 +23,10 @@ public:
     std::int32_t fileSeek(int handle, std::int32_t offset, SeekOrigin origin) override {
         return files_.seek(handle, offset, origin);
     }
+    std::int32_t fileReadAt(int handle, void* buf, std::size_t count,
+                            std::int32_t offset) override {
+        return files_.readAt(handle, buf, count, offset);
+    }
     bool fullPath(const char* name, char* out, std::size_t outSize) override {
         return PosixFiles::fullPath(name, out, outSize);
     }

@@ -286,6 +286,12 @@ std::int32_t MemoryPc::fileSeek(int handle, std::int32_t offset, SeekOrigin orig
     return files_.seek(handle, offset, origin);
 }
 
+std::int32_t MemoryPc::fileReadAt(int handle, void* buf, std::size_t count, std::int32_t offset) {
+    if (faultHere(FileOp::seek)) return kFileBadPosition;
+    if (faultHere(FileOp::read)) return -1;
+    return files_.readAt(handle, buf, count, offset);
+}
+
 bool MemoryPc::fullPath(const char* name, char* out, std::size_t outSize) {
     if (faultHere(FileOp::fullPath)) return false;
     return PosixFiles::fullPath(name, out, outSize);

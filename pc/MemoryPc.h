@@ -67,6 +67,9 @@ public:
     std::int32_t fileRead(int handle, void* buf, std::uint16_t count) override;
     std::int32_t fileWrite(int handle, const void* buf, std::uint16_t count) override;
     std::int32_t fileSeek(int handle, std::int32_t offset, SeekOrigin origin) override;
+    // Counts as a seek and a read: a seek fault gives kFileBadPosition, a read
+    // fault -1, so faults reach positioned reads as they reach the pair.
+    std::int32_t fileReadAt(int handle, void* buf, std::size_t count, std::int32_t offset) override;
     bool fullPath(const char* name, char* out, std::size_t outSize) override;
     FileKind fileKind(const char* name) override { return PosixFiles::kind(name); }
     // Fresh blocks are filled with CDh so nothing relies on zeroed memory.

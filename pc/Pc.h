@@ -16,6 +16,9 @@ constexpr std::uint16_t kMonoSegment = 0xB000;
 constexpr std::size_t kSegmentBytes = 0x8000;  // 8 pages of 4096 bytes
 constexpr std::uint16_t kCrtStatusPort = 0x3DA;
 
+// fileReadAt's answer for an offset that is no place in a file.
+constexpr std::int32_t kFileBadPosition = -2;
+
 enum class OpenMode : std::uint8_t { readOnly, readWrite, create };
 enum class SeekOrigin : std::uint8_t { start, current, end };
 // What a name stands for, as the DOS file attributes tell it: nothing, a file, a folder.
@@ -79,6 +82,12 @@ public:
     virtual std::int32_t fileRead(int handle, void* buf, std::uint16_t count) = 0;
     virtual std::int32_t fileWrite(int handle, const void* buf, std::uint16_t count) = 0;
     virtual std::int32_t fileSeek(int handle, std::int32_t offset, SeekOrigin origin) = 0;
+    // Reads up to count bytes at offset from the start, leaving the file position
+    // alone (one call, where a seek and a read would take two): the bytes read,
+    // fewer at the end of the file; -1 when the read fails, kFileBadPosition when
+    // offset is no place in a file.
+    virtual std::int32_t fileReadAt(int handle, void* buf, std::size_t count,
+                                    std::int32_t offset) = 0;
     // Canonical absolute path of a name, whether or not the file exists.
     // False when the name cannot be completed or the result does not fit.
     virtual bool fullPath(const char* name, char* out, std::size_t outSize) = 0;

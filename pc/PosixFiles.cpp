@@ -66,6 +66,25 @@ std::int32_t PosixFiles::read(int handle, void* buf, std::uint16_t count) {
     return static_cast<std::int32_t>(done);
 }
 
+std::int32_t PosixFiles::readAt(int handle, void* buf, std::size_t count, std::int32_t offset) {
+    if (!handles_.count(handle)) return -1;
+    if (offset < 0) return kFileBadPosition;
+    if (count > INT32_MAX) return -1;
+    auto* p = static_cast<unsigned char*>(buf);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(handle, p + done, count - done, static_cast<off_t>(offset) +
+                                                                        static_cast<off_t>(done));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<std::int32_t>(done);
+}
+
 std::int32_t PosixFiles::write(int handle, const void* buf, std::uint16_t count) {
     if (!handles_.count(handle)) return -1;
     const auto* p = static_cast<const unsigned char*>(buf);

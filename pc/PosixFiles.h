@@ -24,6 +24,9 @@ public:
     // Reads until count bytes or the end of the file; -1 on failure.
     std::int32_t read(int handle, void* buf, std::uint16_t count);
     std::int32_t write(int handle, const void* buf, std::uint16_t count);
+    // Reads until count bytes or the end of the file from offset, the position
+    // unchanged; -1 on failure, kFileBadPosition for a negative offset.
+    std::int32_t readAt(int handle, void* buf, std::size_t count, std::int32_t offset);
     // The new position; -1 on failure or when it does not fit 31 bits.
     std::int32_t seek(int handle, std::int32_t offset, SeekOrigin origin);
 

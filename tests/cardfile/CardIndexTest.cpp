@@ -75,8 +75,9 @@ TEST_F(CardIndexTest, EveryOneOf4096CardsIsFoundWithOneLeafReadPerBlock) {
         }
     }
     EXPECT_EQ(leafReads, 64u);
-    // A full leaf page is 256 bytes: two blocks, one positioned read each.
-    EXPECT_EQ(reads() - before, 64u * 2);
+    // A full leaf page is 256 bytes in two blocks, one after the other: one
+    // positioned read takes both.
+    EXPECT_EQ(reads() - before, 64u);
 }
 
 TEST_F(CardIndexTest, CrossingABlockBoundaryReadsTheOtherLeafPage) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -276,6 +277,77 @@ TEST_F(ChainTest, WrittenChainsReadBackWhole) {
     }
 }
 
+// A card the viewer holds, as the writer lays it (17 blocks one after another):
+// one positioned read, no seek, the same bytes as block by block.
+TEST_F(ChainTest, AWrittenCardIsReadWithOnePositionedRead) {
+    Bytes image(16, 0);
+    const Bytes record = run(format::kCardDataMax, 9);
+    const std::int32_t at = chainWrite(image, record.data(), record.size());
+    image.resize(image.size() + 600, 0xEE);  // more file after it
+    open(image);
+    Vstr& card = array(format::kCardDataMax, 1, 0);
+    const unsigned reads = machine.fileCalls(FileOp::read);
+    const unsigned seeks = machine.fileCalls(FileOp::seek);
+    ASSERT_EQ(chainReadVstr(f, at, card), errOk);
+    EXPECT_EQ(machine.fileCalls(FileOp::read) - reads, 1u);
+    EXPECT_EQ(machine.fileCalls(FileOp::seek) - seeks, 1u);  // counted within the read
+    EXPECT_EQ(Bytes(card.data, card.data + card.count), record);
+}
+
+// Blocks out of order: one behind the first, one beyond what the first read took,
+// one that starts inside it and runs past its end. Each is read from its own
+// offset where the first read does not hold it whole.
+TEST_F(ChainTest, BlocksOutsideTheFirstReadAreReadWhereTheyLie) {
+    Image img;
+    img.first(img.at(300), 255, 9000, 900, 0);        // 248 bytes
+    img.later(img.at(9000), 255, 40, 248);           // 250: far beyond
+    img.later(img.at(40), 255, 1100, 498 % 256);     // 250: behind the first
+    img.later(img.at(1100), 255, 0, 748 % 256);      // 152 of 250: across 300 + 926
+    open(img.bytes);
+    Bytes out;
+    ASSERT_EQ(read(300, out, 900), errOk);        // the first read: chainSpan(900), 926 bytes
+    EXPECT_EQ(out, run(900, 0));
+    ASSERT_EQ(read(300, out, 1200), errOk);       // a first read that holds 1100 whole
+    EXPECT_EQ(out, run(900, 0));
+}
+
+// Damage inside what one read took is found as it is block by block. The record
+// of 1000 bytes lies in blocks at 0, 256, 512, 768 and 1024 from its start.
+TEST_F(ChainTest, DamageWithinOneReadIsFoundBlockByBlock) {
+    Bytes image(16, 0);
+    const std::int32_t at = [&] {
+        const Bytes record = run(1000, 1);
+        return chainWrite(image, record.data(), record.size());
+    }();
+    const auto third = static_cast<std::size_t>(at) + 512;
+    struct Case {
+        const char* what;
+        std::function<void(Bytes&)> damage;
+        Status expected;
+        std::uint16_t length;  // bytes stored
+    };
+    const Case cases[] = {
+        {"sync byte of the third block", [&](Bytes& b) { b[third + 1] = 0; }, errSync, 498},
+        {"third block's length below its head", [&](Bytes& b) { b[third] = 4; }, errDataMismatch,
+         498},
+        // It supplies the rest of the total over and over; the block bound ends it.
+        {"third block names itself next",
+         [&](Bytes& b) { putI32(&b[third + 2], static_cast<std::int32_t>(third)); },
+         errDataMismatch, 1000},
+        {"file cut inside the fourth block", [&](Bytes& b) { b.resize(third + 256 + 100); },
+         errReadWrite, 748},
+    };
+    for (const Case& c : cases) {
+        Bytes damaged = image;
+        c.damage(damaged);
+        open(damaged);
+        f.header.fileLength = static_cast<std::int32_t>(damaged.size());
+        Bytes out;
+        EXPECT_EQ(read(at, out), c.expected) << c.what;
+        EXPECT_EQ(lastLength, c.length) << c.what;
+    }
+}
+
 TEST_F(ChainTest, ARecordLargerThanItsDestinationStoresNothing) {
     Image img;
     img.first(img.at(100), 255, 0, 200, 0);
@@ -308,9 +380,10 @@ TEST_F(ChainTest, ANegativeOffsetIsASeekError) {
 }
 
 TEST_F(ChainTest, ReadFaultsPassUp) {
+    // The second block lies beyond what the read at the first one takes.
     Image img;
-    img.first(img.at(100), 255, 400, 300, 0);
-    img.later(img.at(400), 255, 0, 100);
+    img.first(img.at(100), 255, 9000, 300, 0);
+    img.later(img.at(9000), 255, 0, 100);
     open(img.bytes);
     Bytes out;
     machine.failReadAfter(1);
