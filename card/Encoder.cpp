@@ -10,32 +10,56 @@ namespace lv {
 
 namespace {
 
+// Bits are gathered in a 64-bit number and leave it a whole byte at a time.
 class BitWriter {
 public:
-    void put(const std::vector<std::uint8_t>& bits) {
-        for (std::uint8_t b : bits) {
-            if (used_ == 0) out_.push_back(0);
-            if (b) out_.back() |= static_cast<std::uint8_t>(0x80 >> used_);
-            used_ = (used_ + 1) & 7;
+    // Writes the code of symbol s.
+    void put(const PrefixCode& code, std::uint8_t s) {
+        const std::vector<std::uint8_t>& bits = code.codes[s];
+        if (bits.size() <= kMaxDirect) {
+            putValue(code.values[s], static_cast<unsigned>(bits.size()));
+            return;
         }
+        for (std::uint8_t b : bits) putValue(b, 1);
     }
     // Bits still free in the last byte.
-    unsigned free() const { return used_ == 0 ? 0 : 8 - used_; }
+    unsigned free() const { return pending_ == 0 ? 0 : 8 - pending_; }
     // Fills the rest of the last byte with the first bits of a code longer than
-    // that rest: the decoder then stops inside a code and reports the end.
-    bool fill(const std::vector<std::uint8_t>& longCode) {
+    // that rest: the decoder then stops inside a code and reports the end. A
+    // code no longer than the rest leaves 0 bits there, and false.
+    bool fill(const PrefixCode& code, std::uint8_t longest) {
         const unsigned r = free();
+        const std::vector<std::uint8_t>& longCode = code.codes[longest];
         const bool safe = r == 0 || longCode.size() > r;
-        if (r != 0 && safe) put(std::vector<std::uint8_t>(longCode.begin(), longCode.begin() + r));
-        used_ = 0;
+        if (r == 0) return safe;
+        std::uint64_t first = 0;
+        if (safe) {
+            for (unsigned i = 0; i < r; ++i) first = first << 1 | longCode[i];
+        }
+        putValue(first, r);
         return safe;
     }
-    std::size_t bytes() const { return out_.size(); }
+    std::size_t bytes() const { return out_.size() + (pending_ != 0); }
     std::vector<std::uint8_t>& out() { return out_; }
 
 private:
+    // Codes up to this long go in whole: the pending bits (at most 7) and the
+    // code fit the 64-bit number.
+    static constexpr std::size_t kMaxDirect = 56;
+
+    void putValue(std::uint64_t value, unsigned length) {
+        acc_ = acc_ << length | value;
+        pending_ += length;
+        while (pending_ >= 8) {
+            pending_ -= 8;
+            out_.push_back(static_cast<std::uint8_t>(acc_ >> pending_));
+        }
+        acc_ &= (std::uint64_t{1} << pending_) - 1;
+    }
+
     std::vector<std::uint8_t> out_;
-    unsigned used_ = 0;
+    std::uint64_t acc_ = 0;
+    unsigned pending_ = 0;  // bits in acc_ not yet in out_, fewer than 8
 };
 
 template <typename T>
@@ -49,7 +73,6 @@ enum class Expect { symbol, targetLow, targetHigh, hidden };
 }  // namespace
 
 EncodedText encodeText(const PrefixCode& code, const Symbols& text) {
-    const std::vector<std::uint8_t>& longCode = code.codes[code.longest];
     EncodedText e;
     BitWriter w;
     e.lines.push_back(0);
@@ -60,10 +83,9 @@ EncodedText encodeText(const PrefixCode& code, const Symbols& text) {
     bool linkOpen = false;
     bool endsWithLineEnd = false;
     for (std::uint8_t s : text) {
-        const std::vector<std::uint8_t>& bits = code.codes[s];
-        if (bits.empty())
+        if (code.codes[s].empty())
             throw std::invalid_argument("symbol " + std::to_string(s) + " has no code");
-        w.put(bits);
+        w.put(code, s);
         endsWithLineEnd = false;
         switch (expect) {
         case Expect::targetLow:
@@ -91,7 +113,7 @@ EncodedText encodeText(const PrefixCode& code, const Symbols& text) {
                 linkOpen = false;
             }
         } else if (s == format::kSymLineEnd) {
-            w.fill(longCode);
+            w.fill(code, code.longest);
             if (w.bytes() > format::kRecordMax) break;
             e.lines.push_back(static_cast<std::uint16_t>(w.bytes()));
             e.lineWidths.push_back(clamp16(col));
@@ -103,7 +125,7 @@ EncodedText encodeText(const PrefixCode& code, const Symbols& text) {
         }
     }
     e.lineWidths.push_back(clamp16(col));
-    e.fillerSafe = w.fill(longCode);
+    e.fillerSafe = w.fill(code, code.longest);
     if (w.bytes() > format::kRecordMax) throw std::length_error("encoded text above 65535 bytes");
     e.bytes = std::move(w.out());
     const std::size_t lines = text.empty() ? 0 : e.lines.size() - (endsWithLineEnd ? 1 : 0);

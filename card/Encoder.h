@@ -25,6 +25,10 @@ struct PrefixCode {
     // Code of each symbol, one 0/1 entry a bit, first bit first; empty when the
     // symbol has no code.
     std::array<std::vector<std::uint8_t>, 256> codes;
+    // The same codes as numbers, first bit highest, for writing them a code at a
+    // time; a code longer than 64 bits (only possible for counts near 2^44) is
+    // written from its bits instead.
+    std::array<std::uint64_t, 256> values{};
     // The decoding tree as stored in the card file: 4 bytes a node, node 0 the
     // root, at most 255 nodes.
     std::vector<std::uint8_t> tree;

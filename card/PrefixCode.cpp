@@ -66,7 +66,10 @@ int huffman(CodeTree& t, const std::vector<int>& sortedLeaves) {
 void assignCodes(CodeTree& t, int node, std::vector<std::uint8_t>& path, PrefixCode& code,
                  std::size_t& maxDepth, int& deepest) {
     if (t[node].symbol >= 0) {
-        code.codes[static_cast<std::size_t>(t[node].symbol)] = path;
+        const auto s = static_cast<std::size_t>(t[node].symbol);
+        code.codes[s] = path;
+        code.values[s] = 0;
+        for (std::uint8_t bit : path) code.values[s] = code.values[s] << 1 | bit;
         if (path.size() > maxDepth) {
             maxDepth = path.size();
             deepest = node;

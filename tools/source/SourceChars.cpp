@@ -37,6 +37,17 @@ void SourceChars::skip() {
     ++column_;
 }
 
+std::string_view SourceChars::takePlain() {
+    const std::size_t from = pos_;
+    while (pos_ < text_.size()) {
+        const char c = text_[pos_];
+        if (c < 0x20 || c > 0x7E || c == '\\' || c == '[' || c == ']') break;
+        ++pos_;
+    }
+    column_ += static_cast<int>(pos_ - from);
+    return text_.substr(from, pos_ - from);
+}
+
 SourceChar SourceChars::next() {
     SourceChar out;
     out.at = pos();

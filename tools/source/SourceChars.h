@@ -36,6 +36,9 @@ public:
     // end of the line and a character outside the code page are reported here
     // and give byte -1 (a raw control character as well).
     SourceChar next();
+    // Steps over the characters from here on that stand for themselves (printable
+    // ASCII other than '\\' and the brackets of a link) and gives them, as written.
+    std::string_view takePlain();
     // What is left of the line, as written.
     std::string_view rest() const { return text_.substr(pos_); }
 

@@ -26,6 +26,7 @@ public:
 
     void run() {
         while (!chars_.atEnd() && !stop_) {
+            if (plain(run_)) continue;
             const char32_t c = chars_.peek();
             if (c == '\t') {
                 chars_.skip();
@@ -50,6 +51,15 @@ private:
         const int n = kTabStop - col_ % kTabStop;
         into.append(static_cast<std::size_t>(n), ' ');
         col_ += n;
+    }
+
+    // Takes a run of characters that stand for themselves at once; false when
+    // the next one needs a closer look.
+    bool plain(std::string& into) {
+        const std::string_view run = chars_.takePlain();
+        into += run;
+        col_ += static_cast<int>(run.size());
+        return !run.empty();
     }
 
     void visible(const SourceChar& c, std::string& into) {
@@ -79,6 +89,7 @@ private:
             if (chars_.atEnd()) {
                 return fail(start, "link not closed: ']' missing (write \\[ for a bracket)");
             }
+            if (plain(shown)) continue;
             const char32_t c = chars_.peek();
             if (c == ']') break;
             if (c == '[') {
