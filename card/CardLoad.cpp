@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "card/Decoder.h"
+#include "card/ShownText.h"
 #include "cardfile/ByteOrder.h"
 #include "cardfile/CardIndex.h"
 #include "cardfile/Chain.h"
@@ -75,19 +76,14 @@ void tableBuild(Viewer& v, const std::uint8_t* text, std::uint16_t length) {
     LinkEntry pending;
     bool open = false;
     for (;;) {
-        std::int16_t s = decodeNext();
+        const std::int16_t s = decodeNext();
         if (s < 0) return;
         if (s == format::kSymLinkStart) {
-            const std::int16_t lo = decodeNext();
-            const std::int16_t hi = lo < 0 ? lo : decodeNext();
-            if (hi < 0) return;
+            const std::int32_t target = readLinkHead();
+            if (target < 0) return;
             pending.startCol = column;
             pending.line = line;
-            pending.target = static_cast<std::int16_t>(lo | hi << 8);
-            do {
-                s = decodeNext();
-                if (s < 0) return;
-            } while (s < format::kSymHiddenEnd);
+            pending.target = static_cast<std::int16_t>(target);
             open = true;
         } else if (s == format::kSymLinkEnd) {
             // A link end without its start has nothing to record.

@@ -5,6 +5,7 @@
 
 #include "card/CardLoad.h"
 #include "card/Decoder.h"
+#include "card/ShownText.h"
 #include "cardfile/Format.h"
 #include "screen/Video.h"
 #include "screen/Viewport.h"
@@ -140,14 +141,10 @@ std::int16_t drawLine(Viewer& v, std::int16_t x, std::int16_t y, std::int16_t sk
     int col = x;
     int n = 0;
     for (;;) {
-        std::int16_t s = decodeNext();
+        const std::int16_t s = decodeNext();
         if (s < 0 || s == format::kSymLineEnd) return s;
         if (s == format::kSymLinkStart) {
-            if (decodeNext() < 0 || decodeNext() < 0) return -1;
-            do {
-                s = decodeNext();
-                if (s < 0) return -1;
-            } while (s < format::kSymHiddenEnd);
+            if (readLinkHead() < 0) return -1;
             attr = colour(v, kColLink);
         } else if (s == format::kSymLinkEnd) {
             attr = colour(v, kColText);

@@ -5,22 +5,28 @@
 
 namespace lv {
 
+std::int32_t readLinkHead() {
+    const std::int16_t lo = decodeNext();
+    const std::int16_t hi = lo < 0 ? lo : decodeNext();
+    if (hi < 0) return -1;
+    for (;;) {
+        const std::int16_t s = decodeNext();
+        if (s < 0) return -1;
+        if (s >= format::kSymHiddenEnd) return lo | hi << 8;
+    }
+}
+
 std::int16_t readShownLine(std::string& line) {
     line.clear();
     for (;;) {
-        std::int16_t s = decodeNext();
+        const std::int16_t s = decodeNext();
         if (s < 0) return -1;
         if (s == format::kSymLineEnd) {
             decodeAlign();
             return format::kSymLineEnd;
         }
         if (s == format::kSymLinkStart) {
-            // The target's two symbols, then the hidden text up to its terminator.
-            if (decodeNext() < 0 || decodeNext() < 0) return -1;
-            do {
-                s = decodeNext();
-                if (s < 0) return -1;
-            } while (s < format::kSymHiddenEnd);
+            if (readLinkHead() < 0) return -1;
             continue;
         }
         if (s == format::kSymLinkEnd) continue;

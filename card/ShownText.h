@@ -7,6 +7,11 @@
 
 namespace lv {
 
+// After a link start from the Decoder: reads the link's target (two symbols, low
+// byte first) and its hidden text up to its terminator (a symbol of 128 or more).
+// The target, or -1 when the text ends first.
+std::int32_t readLinkHead();
+
 // Reads the next line from the Decoder (started over an encoded text) into line,
 // replacing what it held. 10 when the line ended with a line end, -1 when the text
 // ended with it (the last line, possibly empty).

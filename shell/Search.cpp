@@ -77,14 +77,14 @@ int cardText(Viewer& v, std::uint16_t c, std::array<std::uint8_t, format::kCardD
 
 // The first match in card c from (line, col) on, before (endLine, endCol) when an end
 // is given.
-std::optional<SearchMatch> searchCard(Viewer& v, const DecodeTable& table, std::uint16_t c,
+std::optional<SearchMatch> searchCard(Viewer& v, std::uint16_t c,
                                       const std::string& needle, bool fold, SearchPlace from,
                                       const SearchPlace* end) {
     static std::array<std::uint8_t, format::kCardDataMax> buf;
     const std::uint8_t* text = nullptr;
     const int length = cardText(v, c, buf, text);
     if (length < 0) return std::nullopt;
-    decodeStartTable(text, v.tree, v.treeBytes, static_cast<std::uint16_t>(length), table);
+    decodeStart(text, v.tree, v.treeBytes, static_cast<std::uint16_t>(length));
     std::string line;
     for (int n = 0;; ++n) {
         const std::int16_t ended = readShownLine(line);
@@ -153,19 +153,17 @@ std::optional<SearchMatch> searchFile(Viewer& v, std::string_view text, SearchPl
     if (from.card >= count) from = {};
     const bool fold = searchFoldsCase(text);
     const std::string needle = folded(text, fold);
-    DecodeTable table;
-    decodeTableBuild(table, v.tree, v.treeBytes);
     // From the place to the end of its card, every other card, then the start of the
     // place's card up to the place: once round.
     for (int k = 0; k <= count; ++k) {
         const auto c = static_cast<std::uint16_t>((from.card + k) % count);
         std::optional<SearchMatch> m;
         if (k == 0) {
-            m = searchCard(v, table, c, needle, fold, from, nullptr);
+            m = searchCard(v, c, needle, fold, from, nullptr);
         } else if (k == count) {
-            m = searchCard(v, table, c, needle, fold, {c, 0, 0}, &from);
+            m = searchCard(v, c, needle, fold, {c, 0, 0}, &from);
         } else {
-            m = searchCard(v, table, c, needle, fold, {c, 0, 0}, nullptr);
+            m = searchCard(v, c, needle, fold, {c, 0, 0}, nullptr);
         }
         if (m) return m;
     }

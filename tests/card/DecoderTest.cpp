@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <initializer_list>
@@ -143,36 +144,81 @@ TEST_F(DecoderTest, TreeThatLoopsEndsWithTheData) {
 namespace lv {
 namespace {
 
-// Symbols, ends, aligns and the byte reached, step by step, with or without a table.
-std::vector<int> trace(const std::vector<std::uint8_t>& data, const std::vector<std::uint8_t>& t,
-                       const DecodeTable* table) {
-    const auto treeBytes = static_cast<std::uint16_t>(t.size());
-    const auto length = static_cast<std::uint16_t>(data.size());
-    if (table) {
-        decodeStartTable(data.data(), t.data(), treeBytes, length, *table);
-    } else {
-        decodeStart(data.data(), t.data(), treeBytes, length);
+// The tree walked a bit at a time, as the format describes it: the reference the
+// table-driven decoder must match symbol for symbol and byte for byte.
+struct BitWalk {
+    const std::uint8_t* tree;
+    std::uint16_t nodes;
+    const std::uint8_t* src;
+    std::size_t left;
+    int bitPos = -1;
+    unsigned cur = 0;
+    bool ended = false;
+
+    int next() {
+        if (ended) return -1;
+        std::uint16_t node = 0;
+        for (;;) {
+            if (bitPos < 0) {
+                if (left == 0) return stop();
+                cur = *src++;
+                --left;
+                bitPos = 7;
+            }
+            const unsigned bit = cur >> bitPos & 1;
+            --bitPos;
+            if (node >= nodes) return stop();
+            const std::uint16_t v =
+                static_cast<std::uint16_t>(tree[4 * node + 2 * bit] | tree[4 * node + 2 * bit + 1] << 8);
+            if (v & 0x100) return v & 0xFF;
+            node = v;
+        }
     }
-    std::vector<int> out;
-    for (int step = 0; step < 4 * static_cast<int>(data.size()) * 8 + 4; ++step) {
-        const int s = decodeNext();
+    int stop() {
+        ended = true;
+        return -1;
+    }
+    void align() { bitPos = -1; }
+};
+
+// Symbol and byte reached after each step, aligning after every 10 as readers do.
+template <typename Next, typename Align, typename Src>
+std::vector<long> steps(std::size_t bytes, Next next, Align align, Src src) {
+    std::vector<long> out;
+    for (std::size_t step = 0; step < 8 * bytes + 4; ++step) {
+        const int s = next();
         out.push_back(s);
-        out.push_back(static_cast<int>(decoder.src - data.data()));
-        if (s == 10) decodeAlign();
+        out.push_back(src());
+        if (s == 10) align();
         if (s < 0) break;
     }
     return out;
 }
 
+std::vector<long> tableTrace(const std::vector<std::uint8_t>& data, const std::vector<std::uint8_t>& t) {
+    decodeStart(data.data(), t.data(), static_cast<std::uint16_t>(t.size()),
+                static_cast<std::uint16_t>(data.size()));
+    return steps(data.size(), [] { return decodeNext(); }, [] { decodeAlign(); },
+                 [&] { return static_cast<long>(decoder.src - data.data()); });
+}
+
+std::vector<long> walkTrace(const std::vector<std::uint8_t>& data, const std::vector<std::uint8_t>& t) {
+    const std::size_t nodes = std::min<std::size_t>(t.size() / 4, 255);
+    BitWalk w{t.data(), static_cast<std::uint16_t>(nodes), data.data(), data.size()};
+    return steps(data.size(), [&] { return w.next(); }, [&] { w.align(); },
+                 [&] { return static_cast<long>(w.src - data.data()); });
+}
+
 // Random trees, damaged ones among them (children outside the tree, loops, codes
-// longer than a byte), and random data: the table changes nothing a reader sees.
-TEST(DecodeTableTest, GivesExactlyWhatTheBitByBitWalkGives) {
+// longer than a byte), and random data: the tables give what the bit walk gives,
+// also where the text ends.
+TEST(DecoderTablesTest, GiveExactlyWhatTheBitWalkGives) {
     std::uint32_t seed = 12345;
     const auto next = [&] {
         seed = seed * 1103515245u + 12345u;
         return seed >> 8;
     };
-    for (int round = 0; round < 400; ++round) {
+    for (int round = 0; round < 600; ++round) {
         const int nodes = 1 + static_cast<int>(next() % 40);
         std::vector<std::uint8_t> t;
         for (int n = 0; n < 2 * nodes; ++n) {
@@ -184,11 +230,52 @@ TEST(DecodeTableTest, GivesExactlyWhatTheBitByBitWalkGives) {
             t.push_back(static_cast<std::uint8_t>(v));
             t.push_back(static_cast<std::uint8_t>(v >> 8));
         }
+        if (round % 7 == 0) t.push_back(0x41);  // a partial node
         std::vector<std::uint8_t> data(next() % 24);
         for (auto& b : data) b = static_cast<std::uint8_t>(next());
-        DecodeTable table;
-        decodeTableBuild(table, t.data(), static_cast<std::uint16_t>(t.size()));
-        ASSERT_EQ(trace(data, t, &table), trace(data, t, nullptr)) << "round " << round;
+        ASSERT_EQ(tableTrace(data, t), walkTrace(data, t)) << "round " << round;
+    }
+}
+
+// A chain of nodes: symbol k is k ones and a zero (k + 1 bits), symbol 20 twenty
+// ones. Codes of 7, 8, 9, 16, 17 bits and more, after 0 to 7 bits of one-bit
+// codes, so that every code starts at every place within a byte; then the same
+// with the text cut off one bit and one byte short.
+TEST(DecoderTablesTest, CodesAroundTheStepsOf8BitsStartAnywhereInAByte) {
+    std::vector<std::uint8_t> t;
+    for (std::uint16_t k = 0; k < 20; ++k) {
+        const std::uint16_t one = k == 19 ? 0x100 | 20 : k + 1;
+        for (std::uint16_t v : {static_cast<std::uint16_t>(0x100 | k), one}) {
+            t.push_back(static_cast<std::uint8_t>(v));
+            t.push_back(static_cast<std::uint8_t>(v >> 8));
+        }
+    }
+    const std::vector<int> lengths{7, 8, 9, 15, 16, 17, 20, 1, 8};
+    for (int lead = 0; lead < 8; ++lead) {
+        std::vector<int> symbols(static_cast<std::size_t>(lead), 0);
+        for (int n : lengths) symbols.push_back(n == 20 ? 20 : n - 1);
+        std::vector<bool> bits;
+        for (int s : symbols) {
+            for (int i = 0; i < s; ++i) bits.push_back(true);
+            if (s < 20) bits.push_back(false);
+        }
+        std::vector<std::uint8_t> data((bits.size() + 7) / 8, 0);
+        for (std::size_t i = 0; i < bits.size(); ++i)
+            if (bits[i]) data[i / 8] |= static_cast<std::uint8_t>(0x80 >> (i % 8));
+        const std::size_t pad = data.size() * 8 - bits.size();
+        // Filler of ones: a proper prefix of the 20-bit code, never a symbol.
+        for (std::size_t i = bits.size(); i < data.size() * 8; ++i)
+            data[i / 8] |= static_cast<std::uint8_t>(0x80 >> (i % 8));
+        decodeStart(data.data(), t.data(), static_cast<std::uint16_t>(t.size()),
+                    static_cast<std::uint16_t>(data.size()));
+        std::vector<int> got;
+        for (int s; (s = decodeNext()) >= 0;) got.push_back(s);
+        EXPECT_EQ(got, symbols) << "lead " << lead << ", filler " << pad;
+        ASSERT_EQ(tableTrace(data, t), walkTrace(data, t)) << "lead " << lead;
+        for (std::size_t cut = 1; cut < data.size(); cut += data.size() - 2) {
+            const std::vector<std::uint8_t> shorter(data.begin(), data.end() - static_cast<long>(cut));
+            ASSERT_EQ(tableTrace(shorter, t), walkTrace(shorter, t)) << "lead " << lead << " cut " << cut;
+        }
     }
 }
 
