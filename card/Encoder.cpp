@@ -13,6 +13,8 @@ namespace {
 // Bits are gathered in a 64-bit number and leave it a whole byte at a time.
 class BitWriter {
 public:
+    explicit BitWriter(std::size_t expectBytes) { out_.reserve(expectBytes); }
+
     // Writes the code of symbol s.
     void put(const PrefixCode& code, std::uint8_t s) {
         const std::vector<std::uint8_t>& bits = code.codes[s];
@@ -47,6 +49,8 @@ private:
     // code fit the 64-bit number.
     static constexpr std::size_t kMaxDirect = 56;
 
+    // Bits of acc_ above the pending ones are left over from bytes already out;
+    // only the byte below them is ever taken.
     void putValue(std::uint64_t value, unsigned length) {
         acc_ = acc_ << length | value;
         pending_ += length;
@@ -54,7 +58,6 @@ private:
             pending_ -= 8;
             out_.push_back(static_cast<std::uint8_t>(acc_ >> pending_));
         }
-        acc_ &= (std::uint64_t{1} << pending_) - 1;
     }
 
     std::vector<std::uint8_t> out_;
@@ -74,7 +77,8 @@ enum class Expect { symbol, targetLow, targetHigh, hidden };
 
 EncodedText encodeText(const PrefixCode& code, const Symbols& text) {
     EncodedText e;
-    BitWriter w;
+    // Text compresses to well under 5 bits a symbol; a byte more for each filler.
+    BitWriter w(text.size() * 5 / 8 + 16);
     e.lines.push_back(0);
     Expect expect = Expect::symbol;
     int col = 0;
