@@ -1,0 +1,185 @@
+// Reading and decoding cards as the viewer does, on the largest card file (4096
+// cards) or on the card file LV_BENCH_CARDS names:
+// - loading every card (card index, chain, line and link tables): the file calls a
+//   card takes, against the floor of one positioned read;
+// - decoding every card's text: the time a symbol takes and the table steps it
+//   takes, against the floor of one step a symbol (a walk a bit at a time takes
+//   bits_per_symbol steps).
+//
+//   cmake --build build --target bench_card_read && build/bench/bench_card_read
+//   LV_BENCH_CARDS=/tmp/manual202.lvc build/bench/bench_card_read
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <stdlib.h>
+#include <string>
+#include <vector>
+
+#include "bench/FourThousandCards.h"
+#include "card/CardLoad.h"
+#include "card/Decoder.h"
+#include "cardfile/ByteOrder.h"
+#include "cardfile/Format.h"
+#include "pc/MemoryPc.h"
+#include "shell/Main.h"
+#include "shell/Start.h"
+#include "tools/common/Diagnostics.h"
+#include "tools/source/Build.h"
+#include "viewer/CardFile.h"
+#include "viewer/Viewer.h"
+
+namespace {
+
+// Counts the file calls that reach the platform: each is a system call on a real PC.
+struct CountingPc : lv::MemoryPc {
+    unsigned long calls = 0;
+    std::int32_t fileRead(int handle, void* buf, std::uint16_t count) override {
+        ++calls;
+        return MemoryPc::fileRead(handle, buf, count);
+    }
+    std::int32_t fileSeek(int handle, std::int32_t offset, lv::SeekOrigin origin) override {
+        ++calls;
+        return MemoryPc::fileSeek(handle, offset, origin);
+    }
+    std::int32_t fileReadAt(int handle, void* buf, std::size_t count, std::int32_t offset) override {
+        ++calls;
+        return MemoryPc::fileReadAt(handle, buf, count, offset);
+    }
+};
+
+struct LoadedViewer {
+    CountingPc machine;
+    std::string dir;
+    std::string path;
+    bool ok = false;
+
+    LoadedViewer() {
+        if (const char* given = std::getenv("LV_BENCH_CARDS")) {
+            path = given;
+        } else {
+            char folder[] = "/tmp/lv-bench-XXXXXX";
+            if (!mkdtemp(folder)) return;
+            dir = folder;
+            path = dir + "/cards.lvc";
+            lv::tool::Diagnostics diag("bench");
+            const auto built = lv::tool::buildCardFile(lv::bench::fourThousandCards(), "bench", diag);
+            if (!built) return;
+            std::ofstream(path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(built->layout.image.data()),
+                       static_cast<std::streamsize>(built->layout.image.size()));
+        }
+        lv::installPc(machine);
+        lv::viewerGlobalsReset();
+        ok = lv::viewerStart(lv::viewer, path.c_str(), 25, 0) == 1 &&
+             lv::cardFileReopen(lv::viewer) >= 0;
+    }
+    ~LoadedViewer() {
+        lv::viewerGlobalsReset();
+        if (dir.empty()) return;
+        std::remove(path.c_str());
+        std::remove(dir.c_str());
+    }
+};
+
+LoadedViewer& loaded() {
+    static LoadedViewer v;
+    return v;
+}
+
+void BM_LoadEveryCard(benchmark::State& state) {
+    LoadedViewer& l = loaded();
+    if (!l.ok) {
+        state.SkipWithError("the card file does not load");
+        return;
+    }
+    const int cards = lv::viewer.hdr.cardCount;
+    unsigned long calls = 0;
+    for (auto _ : state) {
+        const unsigned long before = l.machine.calls;
+        for (int c = 0; c < cards; ++c) {
+            lv::viewer.pos.card = static_cast<std::uint16_t>(c);
+            if (lv::cardLoad(lv::viewer) < 0) state.SkipWithError("a card does not load");
+        }
+        calls = l.machine.calls - before;
+    }
+    state.counters["cards"] = cards;
+    state.counters["file_calls_per_card"] = static_cast<double>(calls) / cards;
+    state.counters["floor"] = 1;  // one positioned read of the record
+    state.counters["time_per_card"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * cards,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LoadEveryCard)->Unit(benchmark::kMillisecond);
+
+// Every card's encoded text, read once.
+const std::vector<std::vector<std::uint8_t>>& texts() {
+    static const std::vector<std::vector<std::uint8_t>> all = [] {
+        std::vector<std::vector<std::uint8_t>> out;
+        for (int c = 0; c < lv::viewer.hdr.cardCount; ++c) {
+            lv::viewer.pos.card = static_cast<std::uint16_t>(c);
+            if (lv::cardLoad(lv::viewer) < 0) continue;
+            out.emplace_back(lv::viewer.cardData.data, lv::viewer.cardData.data + lv::viewer.cardData.count);
+        }
+        return out;
+    }();
+    return all;
+}
+
+// Code length of every symbol, from the tree (depth of its leaf).
+std::vector<int> codeLengths() {
+    std::vector<int> len(256, 0);
+    const std::uint16_t nodes = static_cast<std::uint16_t>(lv::viewer.treeBytes / 4);
+    std::vector<std::pair<std::uint16_t, int>> todo{{0, 0}};
+    while (!todo.empty()) {
+        const auto [node, depth] = todo.back();
+        todo.pop_back();
+        if (node >= nodes || depth > 255) continue;
+        for (int bit = 0; bit < 2; ++bit) {
+            const std::uint16_t v = lv::getU16(lv::viewer.tree + 4 * node + 2 * bit);
+            if (v & lv::format::kTreeLeafBit) len[v & 0xFF] = depth + 1;
+            else todo.push_back({v, depth + 1});
+        }
+    }
+    return len;
+}
+
+void BM_DecodeEveryCard(benchmark::State& state) {
+    if (!loaded().ok) {
+        state.SkipWithError("the card file does not load");
+        return;
+    }
+    const auto& all = texts();
+    const std::vector<int> len = codeLengths();
+    double symbols = 0;
+    double steps = 0;
+    double bits = 0;
+    for (auto _ : state) {
+        symbols = steps = bits = 0;
+        for (const auto& t : all) {
+            lv::decodeStart(t.data(), lv::viewer.tree, lv::viewer.treeBytes,
+                            static_cast<std::uint16_t>(t.size()));
+            for (std::int16_t s; (s = lv::decodeNext()) >= 0;) {
+                ++symbols;
+                steps += (len[static_cast<std::size_t>(s)] + 7) / 8;
+                bits += len[static_cast<std::size_t>(s)];
+                if (s == lv::format::kSymLineEnd) lv::decodeAlign();
+            }
+        }
+        benchmark::DoNotOptimize(symbols);
+    }
+    state.counters["symbols"] = symbols;
+    state.counters["steps_per_symbol"] = steps / symbols;
+    state.counters["floor"] = 1;  // one table step a symbol
+    state.counters["bits_per_symbol"] = bits / symbols;  // steps of a walk a bit at a time
+    state.counters["time_per_symbol"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * symbols,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DecodeEveryCard)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
