@@ -153,7 +153,6 @@ void decodeStart(const std::uint8_t* data, const std::uint8_t* tree, std::uint16
                  std::uint16_t length) {
     const std::uint16_t nodes = nodesOf(tree, treeBytes);
     if (!tables.areFor(tree, nodes)) tables.build(tree, nodes);
-    decoder.tree = tree;
     decoder.src = data;
     decoder.bytesLeft = data ? length : 0;
     decoder.curByte = 0;

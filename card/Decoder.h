@@ -15,8 +15,8 @@
 
 namespace lv {
 
+// Where the decoder is in the stream; the tables stand for the tree.
 struct Decoder {
-    const std::uint8_t* tree = nullptr;  // not owned
     const std::uint8_t* src = nullptr;   // next encoded byte to load; not owned
     std::uint16_t curByte = 0;           // byte whose bits are being taken
     std::int16_t bitPos = -1;            // next bit of curByte, 7..0; -1: load the next byte
