@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "CardFolderSuite.h"
 #include "Tmux.h"
 
 namespace lv::e2e {
@@ -22,26 +23,13 @@ Keys card: Tab moves, Enter follows.
 The last card.
 )";
 
-class CommandLineE2e : public ::testing::Test {
+class CommandLineE2e : public CardFolderSuite<CommandLineE2e> {
 protected:
-    static void SetUpTestSuite() {
-        useTestEnvironment();
-        std::string error;
-        dir = cardFolder("lv-e2e-options", "help", kSource, error);
-        ASSERT_FALSE(dir.empty()) << error;
-    }
-    static void TearDownTestSuite() { shell("rm -rf " + quote(dir)); }
-
-    void SetUp() override {
-        if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
-    }
+    static void SetUpTestSuite() { makeCardFolder("lv-e2e-options", "help", kSource); }
 
     static std::string lv(const std::string& args) { return std::string(LV_PROGRAM) + " " + args; }
     static std::string help() { return quote(dir + "/help.lvc"); }
-
-    static std::string dir;
 };
-std::string CommandLineE2e::dir;
 
 const std::string kThenStatus = "; echo status=$?; sleep 600";
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CardFolderSuite.h"
 #include "Tmux.h"
 
 namespace lv::e2e {
@@ -28,19 +29,9 @@ Card three of four.
 Card four of four.
 )";
 
-class ConfigE2e : public ::testing::Test {
+class ConfigE2e : public CardFolderSuite<ConfigE2e> {
 protected:
-    static void SetUpTestSuite() {
-        useTestEnvironment();
-        std::string error;
-        dir = cardFolder("lv-e2e-config", "cards", kSource, error);
-        ASSERT_FALSE(dir.empty()) << error;
-    }
-    static void TearDownTestSuite() { shell("rm -rf " + quote(dir)); }
-
-    void SetUp() override {
-        if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
-    }
+    static void SetUpTestSuite() { makeCardFolder("lv-e2e-config", "cards", kSource); }
 
     // A copy of lv under name with the settings written into it; the command
     // line that shows the cards with it.
@@ -57,10 +48,7 @@ protected:
         }
         return "exec " + quote(program) + " " + quote(dir + "/cards.lvc");
     }
-
-    static std::string dir;
 };
-std::string ConfigE2e::dir;
 
 struct Cell {
     int x = -1;

@@ -6,6 +6,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "CardFolderSuite.h"
 #include "Tmux.h"
 
 namespace lv::e2e {
@@ -30,24 +31,16 @@ std::string click(std::pair<int, int> cell) {
 
 std::string wheel(bool down) { return down ? "\x1b[<65;40;12M" : "\x1b[<64;40;12M"; }
 
-class MouseE2e : public ::testing::Test {
+class MouseE2e : public CardFolderSuite<MouseE2e> {
 protected:
     static void SetUpTestSuite() {
-        useTestEnvironment();
         std::string source = kSource;
         for (int i = 1; i <= 40; ++i) source += "Long line " + std::to_string(i) + "\n";
-        std::string error;
-        dir = cardFolder("lv-e2e-mouse", "help", source, error);
-        ASSERT_FALSE(dir.empty()) << error;
+        makeCardFolder("lv-e2e-mouse", "help", source);
     }
-    static void TearDownTestSuite() { shell("rm -rf " + quote(dir)); }
-    void SetUp() override {
-        if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
-    }
+
     static std::string lv() { return std::string(LV_PROGRAM) + " " + dir + "/help.lvc"; }
-    static std::string dir;
 };
-std::string MouseE2e::dir;
 
 bool showsLine(const Tmux& t, const std::string& line, bool want = true) {
     for (int i = 0; i < 250; ++i) {

@@ -4,34 +4,24 @@
 
 #include <string>
 
+#include "CardFolderSuite.h"
 #include "Tmux.h"
 
 namespace lv::e2e {
 namespace {
 
-class SearchE2e : public ::testing::Test {
+class SearchE2e : public CardFolderSuite<SearchE2e> {
 protected:
     static void SetUpTestSuite() {
-        useTestEnvironment();
         std::string source = "@title Search E2E\n@size 60 x 10\n"
                              "@card first\nThe first card, with nothing to find.\n"
                              "@card second\n";
         for (int i = 1; i <= 30; ++i)
             source += i == 25 ? "The hidden Treasure is here.\n" : "Filler line " + std::to_string(i) + "\n";
         source += "@card third\nAnother treasure, on the third card.\n";
-        std::string error;
-        dir = cardFolder("lv-e2e-search", "search", source, error);
-        ASSERT_FALSE(dir.empty()) << error;
+        makeCardFolder("lv-e2e-search", "search", source);
     }
-    static void TearDownTestSuite() { shell("rm -rf " + quote(dir)); }
-
-    void SetUp() override {
-        if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
-    }
-
-    static std::string dir;
 };
-std::string SearchE2e::dir;
 
 // Typed one character at a time, blanks as Space.
 std::string typed(const std::string& text) {

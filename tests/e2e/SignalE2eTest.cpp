@@ -16,6 +16,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "CardFolderSuite.h"
 #include "Tmux.h"
 #include "card/Compile.h"
 #include "cardfile/LinkCommand.h"
@@ -31,23 +32,10 @@ const char kSource[] = R"(@title Signal Test
 Signal test card.
 )";
 
-class SignalE2e : public ::testing::Test {
+class SignalE2e : public CardFolderSuite<SignalE2e> {
 protected:
-    static void SetUpTestSuite() {
-        useTestEnvironment();
-        std::string error;
-        dir = cardFolder("lv-e2e-signal", "sig", kSource, error);
-        ASSERT_FALSE(dir.empty()) << error;
-    }
-    static void TearDownTestSuite() { shell("rm -rf " + quote(dir)); }
-
-    void SetUp() override {
-        if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
-    }
-
-    static std::string dir;
+    static void SetUpTestSuite() { makeCardFolder("lv-e2e-signal", "sig", kSource); }
 };
-std::string SignalE2e::dir;
 
 // After lv: its status, then the terminal modes that matter on one line, each as
 // MODE when on and -MODE when off.

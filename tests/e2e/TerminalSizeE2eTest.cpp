@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "CardFolderSuite.h"
 #include "Tmux.h"
 
 namespace lv::e2e {
@@ -25,22 +26,12 @@ Follow [the keys](#keys).
 Keys card: Tab moves, Enter follows.
 )";
 
-class TerminalSizeE2e : public ::testing::Test {
+class TerminalSizeE2e : public CardFolderSuite<TerminalSizeE2e> {
 protected:
-    static void SetUpTestSuite() {
-        useTestEnvironment();
-        std::string error;
-        dir = cardFolder("lv-e2e-size", "help", kSource, error);
-        ASSERT_FALSE(dir.empty()) << error;
-    }
-    static void TearDownTestSuite() { shell("rm -rf " + quote(dir)); }
-    void SetUp() override {
-        if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
-    }
+    static void SetUpTestSuite() { makeCardFolder("lv-e2e-size", "help", kSource); }
+
     static std::string lv() { return std::string(LV_PROGRAM) + " " + dir + "/help.lvc"; }
-    static std::string dir;
 };
-std::string TerminalSizeE2e::dir;
 
 TEST_F(TerminalSizeE2e, WithoutCursorAddressingItSaysSoAndSendsNoEscapeSequence) {
     for (const char* term : {"TERM=dumb", "-u TERM"}) {

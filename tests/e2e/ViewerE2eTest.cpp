@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "CardFolderSuite.h"
 #include "Tmux.h"
 
 namespace lv::e2e {
@@ -30,27 +31,16 @@ The printf card: formatted output.
 @keywords long
 )";
 
-class ViewerE2e : public ::testing::Test {
+class ViewerE2e : public CardFolderSuite<ViewerE2e> {
 protected:
     static void SetUpTestSuite() {
-        useTestEnvironment();
         std::string source = kSource;
         for (int i = 1; i <= 40; ++i) source += "Long line " + std::to_string(i) + "\n";
-        std::string error;
-        dir = cardFolder("lv-e2e-cards", "help", source, error);
-        ASSERT_FALSE(dir.empty()) << error;
-    }
-    static void TearDownTestSuite() { shell("rm -rf " + quote(dir)); }
-
-    void SetUp() override {
-        if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+        makeCardFolder("lv-e2e-cards", "help", source);
     }
 
     static std::string lv() { return std::string(LV_PROGRAM) + " " + dir + "/help.lvc"; }
-
-    static std::string dir;
 };
-std::string ViewerE2e::dir;
 
 // After lv: its status, and the pane kept alive so its screen can be read.
 const std::string kThenStatus = "; echo status=$?; sleep 600";
