@@ -146,36 +146,55 @@ std::vector<int> codeLengths() {
     return len;
 }
 
+// Symbols of every text and the table steps and bits their codes take.
+struct TextCounts {
+    double symbols = 0;
+    double steps = 0;
+    double bits = 0;
+};
+
+TextCounts countTexts() {
+    const std::vector<int> len = codeLengths();
+    TextCounts n;
+    for (const auto& t : texts()) {
+        lv::decodeStart(t.data(), lv::viewer.tree, lv::viewer.treeBytes,
+                        static_cast<std::uint16_t>(t.size()));
+        for (std::int16_t s; (s = lv::decodeNext()) >= 0;) {
+            const int l = len[static_cast<std::size_t>(s)];
+            ++n.symbols;
+            n.steps += (l + 7) / 8;
+            n.bits += l;
+            if (s == lv::format::kSymLineEnd) lv::decodeAlign();
+        }
+    }
+    return n;
+}
+
 void BM_DecodeEveryCard(benchmark::State& state) {
     if (!loaded().ok) {
         state.SkipWithError("the card file does not load");
         return;
     }
     const auto& all = texts();
-    const std::vector<int> len = codeLengths();
-    double symbols = 0;
-    double steps = 0;
-    double bits = 0;
+    const TextCounts n = countTexts();
     for (auto _ : state) {
-        symbols = steps = bits = 0;
+        unsigned sum = 0;
         for (const auto& t : all) {
             lv::decodeStart(t.data(), lv::viewer.tree, lv::viewer.treeBytes,
                             static_cast<std::uint16_t>(t.size()));
             for (std::int16_t s; (s = lv::decodeNext()) >= 0;) {
-                ++symbols;
-                steps += (len[static_cast<std::size_t>(s)] + 7) / 8;
-                bits += len[static_cast<std::size_t>(s)];
+                sum += static_cast<unsigned>(s);
                 if (s == lv::format::kSymLineEnd) lv::decodeAlign();
             }
         }
-        benchmark::DoNotOptimize(symbols);
+        benchmark::DoNotOptimize(sum);
     }
-    state.counters["symbols"] = symbols;
-    state.counters["steps_per_symbol"] = steps / symbols;
-    state.counters["floor"] = 1;  // one table step a symbol
-    state.counters["bits_per_symbol"] = bits / symbols;  // steps of a walk a bit at a time
+    state.counters["symbols"] = n.symbols;
+    state.counters["steps_per_symbol"] = n.steps / n.symbols;
+    state.counters["floor"] = 1;                             // one table step a symbol
+    state.counters["bits_per_symbol"] = n.bits / n.symbols;  // steps of a walk a bit at a time
     state.counters["time_per_symbol"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * symbols,
+        benchmark::Counter(static_cast<double>(state.iterations()) * n.symbols,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DecodeEveryCard)->Unit(benchmark::kMillisecond);
