@@ -11,23 +11,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <stdlib.h>
 #include <string>
 #include <vector>
 
-#include "bench/FourThousandCards.h"
+#include "bench/LoadedViewer.h"
 #include "card/CardLoad.h"
 #include "card/Decoder.h"
 #include "cardfile/ByteOrder.h"
 #include "cardfile/Format.h"
 #include "pc/MemoryPc.h"
 #include "shell/Main.h"
-#include "shell/Start.h"
-#include "tools/common/Diagnostics.h"
-#include "tools/source/Build.h"
 #include "viewer/CardFile.h"
 #include "viewer/Viewer.h"
 
@@ -50,39 +43,7 @@ struct CountingPc : lv::MemoryPc {
     }
 };
 
-struct LoadedViewer {
-    CountingPc machine;
-    std::string dir;
-    std::string path;
-    bool ok = false;
-
-    LoadedViewer() {
-        if (const char* given = std::getenv("LV_BENCH_CARDS")) {
-            path = given;
-        } else {
-            char folder[] = "/tmp/lv-bench-XXXXXX";
-            if (!mkdtemp(folder)) return;
-            dir = folder;
-            path = dir + "/cards.lvc";
-            lv::tool::Diagnostics diag("bench");
-            const auto built = lv::tool::buildCardFile(lv::bench::fourThousandCards(), "bench", diag);
-            if (!built) return;
-            std::ofstream(path, std::ios::binary)
-                .write(reinterpret_cast<const char*>(built->layout.image.data()),
-                       static_cast<std::streamsize>(built->layout.image.size()));
-        }
-        lv::installPc(machine);
-        lv::viewerGlobalsReset();
-        ok = lv::viewerStart(lv::viewer, path.c_str(), 25, 0) == 1 &&
-             lv::cardFileReopen(lv::viewer) >= 0;
-    }
-    ~LoadedViewer() {
-        lv::viewerGlobalsReset();
-        if (dir.empty()) return;
-        std::remove(path.c_str());
-        std::remove(dir.c_str());
-    }
-};
+using LoadedViewer = lv::bench::LoadedViewer<CountingPc>;
 
 LoadedViewer& loaded() {
     static LoadedViewer v;

@@ -1,60 +1,27 @@
-// Searching the largest card file (4096 cards) for a text it does not hold, so
-// every card is read and decoded, and the index prompt over its 4096 keywords:
-// reading them all when the prompt opens, and narrowing them for one keystroke.
+// Searching the largest card file (4096 cards), or the one LV_BENCH_CARDS names, for
+// a text it does not hold, so every card is read and decoded, and the index prompt
+// over its keywords: reading them all when the prompt opens, and narrowing them for
+// one keystroke.
 //
 //   cmake --build build --target bench_search && build/bench/bench_search
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <fstream>
-#include <stdlib.h>
 #include <string>
 #include <vector>
 
-#include "bench/FourThousandCards.h"
+#include "bench/LoadedViewer.h"
 #include "viewer/CardFile.h"
 #include "cardfile/Keyword.h"
 #include "pc/MemoryPc.h"
 #include "shell/IndexPrompt.h"
 #include "shell/Main.h"
 #include "shell/Search.h"
-#include "shell/Start.h"
 #include "viewer/Viewer.h"
-#include "tools/source/Build.h"
-#include "tools/common/Diagnostics.h"
 
 namespace {
 
-// The viewer on a MemoryPc with the 4096-card file loaded and open.
-struct LoadedViewer {
-    lv::MemoryPc machine;
-    std::string dir;
-    std::string path;
-    bool ok = false;
-
-    LoadedViewer() {
-        char folder[] = "/tmp/lv-bench-XXXXXX";
-        if (!mkdtemp(folder)) return;
-        dir = folder;
-        path = dir + "/cards.lvc";
-        lv::tool::Diagnostics diag("bench");
-        const auto built = lv::tool::buildCardFile(lv::bench::fourThousandCards(), "bench", diag);
-        if (!built) return;
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(built->layout.image.data()),
-                   static_cast<std::streamsize>(built->layout.image.size()));
-        lv::installPc(machine);
-        lv::viewerGlobalsReset();
-        ok = lv::viewerStart(lv::viewer, path.c_str(), 25, 0) == 1 &&
-             lv::cardFileReopen(lv::viewer) >= 0;
-    }
-    ~LoadedViewer() {
-        lv::viewerGlobalsReset();
-        std::remove(path.c_str());
-        std::remove(dir.c_str());
-    }
-};
+using LoadedViewer = lv::bench::LoadedViewer<>;
 
 LoadedViewer& loaded() {
     static LoadedViewer v;

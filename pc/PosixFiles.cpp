@@ -12,6 +12,29 @@
 
 namespace lv {
 
+namespace {
+
+// Reads until count bytes are in buf or the file ends, through readSome(at, n,
+// done), which reads at most n bytes to at, done bytes having been read: the bytes
+// read, or -1 on an error (an interrupted read is tried again).
+template <class ReadSome>
+std::int32_t readFully(void* buf, std::size_t count, ReadSome readSome) {
+    auto* p = static_cast<unsigned char*>(buf);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t got = readSome(p + done, count - done, done);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<std::int32_t>(done);
+}
+
+}  // namespace
+
 PosixFiles::~PosixFiles() {
     for (int fd : handles_) ::close(fd);
 }
@@ -52,37 +75,18 @@ bool PosixFiles::close(int handle) {
 
 std::int32_t PosixFiles::read(int handle, void* buf, std::uint16_t count) {
     if (!handles_.count(handle)) return -1;
-    auto* p = static_cast<unsigned char*>(buf);
-    std::size_t done = 0;
-    while (done < count) {
-        ssize_t got = ::read(handle, p + done, count - done);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        if (got == 0) break;
-        done += static_cast<std::size_t>(got);
-    }
-    return static_cast<std::int32_t>(done);
+    return readFully(buf, count, [handle](unsigned char* at, std::size_t n, std::size_t) {
+        return ::read(handle, at, n);
+    });
 }
 
 std::int32_t PosixFiles::readAt(int handle, void* buf, std::size_t count, std::int32_t offset) {
     if (!handles_.count(handle)) return -1;
     if (offset < 0) return kFileBadPosition;
     if (count > INT32_MAX) return -1;
-    auto* p = static_cast<unsigned char*>(buf);
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t got = ::pread(handle, p + done, count - done, static_cast<off_t>(offset) +
-                                                                        static_cast<off_t>(done));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        if (got == 0) break;
-        done += static_cast<std::size_t>(got);
-    }
-    return static_cast<std::int32_t>(done);
+    return readFully(buf, count, [handle, offset](unsigned char* at, std::size_t n, std::size_t done) {
+        return ::pread(handle, at, n, static_cast<off_t>(offset) + static_cast<off_t>(done));
+    });
 }
 
 std::int32_t PosixFiles::write(int handle, const void* buf, std::uint16_t count) {
