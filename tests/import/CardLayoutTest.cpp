@@ -171,5 +171,46 @@ TEST(CardLayout, TabsExpandToStopsOfEightAcrossSpans) {
     EXPECT_EQ(seen.lines[0], "ab      cx      y       z");
 }
 
+struct WideCase {
+    const char* what;
+    Line line;
+    std::string shown;
+};
+
+// The card's text area is 78 cells wide.
+TEST(CardLayout, APaddedLineALittleTooWideLosesBlanksWherePaddingSetsAColumn) {
+    const std::string name = "* Special file types:";
+    const std::string words = "mkdir rmdir unlink mkfifo mknod ln link readlink";   // 48 cells
+    const WideCase cases[] = {
+        {"menu description at a column, 79 wide", Line{}.text(name + std::string(10, ' ') + words),
+         name + std::string(9, ' ') + words},
+        {"the link before the padding", Line{}.text("* ").link("Special file types", LinkTarget::local("Top"))
+                                            .text(":" + std::string(10, ' ') + words),
+         name + std::string(9, ' ') + words},
+        {"the longest run first", Line{}.text("a" + std::string(4, ' ') + "b" + std::string(70, ' ') + "c" +
+                                             std::string(4, ' ') + "d"),
+         "a" + std::string(4, ' ') + "b" + std::string(66, ' ') + "c" + std::string(4, ' ') + "d"},
+        {"table columns two blanks apart stay", Line{}.text(std::string(39, 'x') + "  " + std::string(39, 'y')),
+         std::string(39, 'x') + "  " + std::string(39, 'y')},
+        {"indentation stays", Line{}.text(std::string(10, ' ') + std::string(70, 'x')),
+         std::string(10, ' ') + std::string(70, 'x')},
+    };
+    for (const auto& c : cases) {
+        Document doc;
+        Line padded = c.line;
+        padded.padded = true;
+        doc.nodes.push_back({"Top", {}, {padded}});
+        const auto seen = seeCard(layOut(doc).file.cards[0]);
+        EXPECT_EQ(seen.lines[0], c.shown) << c.what;
+    }
+}
+
+TEST(CardLayout, AWideLineNotPaddedKeepsItsBlanks) {
+    const std::string row = "a" + std::string(40, ' ') + "b" + std::string(40, ' ') + "c";   // a table's row
+    Document doc;
+    doc.nodes.push_back({"Top", {}, {Line{}.text(row)}});
+    EXPECT_EQ(seeCard(layOut(doc).file.cards[0]).lines[0], row);
+}
+
 }  // namespace
 }  // namespace lv::import

@@ -71,6 +71,8 @@ TEST(InfoImport, EachConstructOfTheFormatReadsAsAReaderExpects) {
          "* Quote:                           Names in DEL characters.", "Quoting, with. marks"},
         {"menu entry Label: (manual)Node.", "fixture.info", "Top",
          "* Elsewhere:                  A node of another manual.", "other,K=Second"},
+        {"a menu entry to column 79 gives up a blank of its padding to fit the card", "fixture.info", "Top",
+         "* Wide:                        An entry whose description runs on to column 79", "Index"},
         {"a description continued on the next line", "fixture.info", "Top",
          "                          with a description continued.", nullptr},
         {"a cross reference broken across lines joins its line", "fixture.info", "Menus",

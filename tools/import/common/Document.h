@@ -44,6 +44,9 @@ struct Span {
 
 struct Line {
     std::vector<Span> spans;
+    // Its runs of blanks only set a column (an info menu's descriptions): on a line
+    // wider than the card they may give way.
+    bool padded = false;
 
     Line& text(std::string_view t);
     Line& link(std::string_view shown, LinkTarget target);

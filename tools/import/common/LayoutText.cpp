@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "card/Compile.h"
+#include "cardfile/CardWindow.h"
 #include "cardfile/Format.h"
 
 namespace lv::import {
@@ -31,6 +32,47 @@ const Place* lookUp(const std::vector<std::pair<std::string, Place>>& names,
     return it != names.end() && it->first == name ? &it->second : nullptr;
 }
 
+// A padded line wider than the card's text area (an info menu entry whose
+// description, set at a column, runs to column 79) is narrowed where blanks pad it
+// out: runs of three or more blanks between words lose a blank at a time, the
+// longest first. A line that stays wider scrolls sideways. Other lines keep their
+// blanks, so that the columns of a table stay aligned.
+void narrowPadding(LaidLine& line, std::size_t width) {
+    std::size_t total = 0;
+    for (const auto& span : line.spans) total += span.text.size();
+    while (total > width) {
+        LaidSpan* widestSpan = nullptr;
+        std::size_t widestAt = 0;
+        std::size_t widest = 2;   // runs of two are a table's columns: kept
+        bool wordBefore = false;
+        for (std::size_t i = 0; i < line.spans.size(); ++i) {
+            LaidSpan& span = line.spans[i];
+            const std::string& t = span.text;
+            for (std::size_t at = 0; at < t.size();) {
+                if (t[at] != ' ' || span.kind != LaidSpan::Kind::text) {
+                    wordBefore = true;
+                    ++at;
+                    continue;
+                }
+                const std::size_t end = std::min(t.find_first_not_of(' ', at), t.size());
+                bool wordAfter = end < t.size();
+                for (std::size_t j = i + 1; !wordAfter && j < line.spans.size(); ++j)
+                    wordAfter = line.spans[j].kind != LaidSpan::Kind::text ||
+                                line.spans[j].text.find_first_not_of(' ') != std::string::npos;
+                if (wordBefore && wordAfter && end - at > widest) {
+                    widestSpan = &span;
+                    widestAt = at;
+                    widest = end - at;
+                }
+                at = end;
+            }
+        }
+        if (!widestSpan) return;
+        widestSpan->text.erase(widestAt, 1);
+        --total;
+    }
+}
+
 class LineMaker {
 public:
     LineMaker(const PlaceNames& names, std::size_t nodeCount, LaidText& out)
@@ -51,6 +93,7 @@ public:
                 laid.blank = false;
             if (!s.text.empty()) laid.spans.push_back(std::move(s));
         }
+        if (line.padded) narrowPadding(laid, static_cast<std::size_t>(cardTextWidthMax()));
         return laid;
     }
 

@@ -195,6 +195,7 @@ private:
         if (refEnd < entry.size() && (entry[refEnd] == '.' || entry[refEnd] == ',' || entry[refEnd] == '\t')) ++refEnd;
         line.text(":");
         if (entry.find_first_not_of(" \t", refEnd) == std::string::npos) return true;
+        line.padded = true;
         line.text(std::string(refEnd > labelEnd + 1 ? refEnd - labelEnd - 1 : 0, ' '));
         text(line, entry, refEnd);
         return true;
