@@ -75,15 +75,15 @@ bool measure(const std::string& name, const std::string& source) {
     }
     lv::tool::Diagnostics again(name);
     const auto parsed = lv::tool::parseSource(source, name, again);
-    const auto& spec = parsed.fileSpec;
+    const auto& texts = parsed.fileSpec;
     lv::SymbolCounts counts{};
-    for (const auto& c : spec.cards) lv::symbolsCount(counts, c.text);
-    if (spec.hasBar) lv::symbolsCount(counts, spec.barText);
+    for (const auto& c : texts.cards) lv::symbolsCount(counts, c.text);
+    if (texts.hasBar) lv::symbolsCount(counts, texts.barText);
 
     Sizes z;
-    for (std::size_t i = 0; i < spec.cards.size(); ++i)
-        addText(z, built->code, spec.cards[i].text, built->cards[i].bytes.size());
-    if (spec.hasBar) addText(z, built->code, spec.barText, built->bar.bytes.size());
+    for (std::size_t i = 0; i < texts.cards.size(); ++i)
+        addText(z, built->code, texts.cards[i].text, built->cards[i].bytes.size());
+    if (texts.hasBar) addText(z, built->code, texts.barText, built->bar.bytes.size());
     const lv::PrefixCode optimal = lv::codeBuild(counts);
     for (std::size_t s = 0; s < counts.size(); ++s) {
         const auto n = static_cast<double>(counts[s]);
@@ -97,7 +97,7 @@ bool measure(const std::string& name, const std::string& source) {
 
     const double e = z.entropyBits;
     std::printf("%s: %.0f symbols, %.0f lines, %zu texts\n", name.c_str(), z.symbols, z.lines,
-                spec.cards.size() + (spec.hasBar ? 1 : 0));
+                texts.cards.size() + (texts.hasBar ? 1 : 0));
     std::printf("  entropy                         %10.0f bytes\n", e / 8);
     std::printf("  prefix code                     %10.0f bytes  %.4f x entropy\n",
                 z.codeBits / 8, z.codeBits / e);

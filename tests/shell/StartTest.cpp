@@ -150,10 +150,10 @@ TEST_F(StartTest, APlainNameIsFoundAlongLvpath) {
 }
 
 TEST_F(StartTest, CommandLineChoosesTheCardAndTheWindowOfThisRun) {
-    CardFileSpec spec = cardFileOf("Options", {plainCard({"card one"}), plainCard({"card two"}),
-                                               plainCard({"card three"})});
-    spec.keywords = {{"third", 2}};
-    const std::string path = writeCard(spec, "options.lvc");
+    CardFileSpec cards = cardFileOf("Options", {plainCard({"card one"}), plainCard({"card two"}),
+                                                plainCard({"card three"})});
+    cards.keywords = {{"third", 2}};
+    const std::string path = writeCard(cards, "options.lvc");
     const struct {
         std::vector<std::string> args;
         const char* text;
