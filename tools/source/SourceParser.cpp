@@ -9,6 +9,7 @@
 #include "cardfile/Format.h"
 #include "terminal/Cp437.h"
 #include "tools/common/CardLimits.h"
+#include "tools/common/TextLines.h"
 #include "tools/common/Utf8.h"
 #include "tools/source/SourceChars.h"
 #include "tools/source/SourceChecks.h"
@@ -24,20 +25,6 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isNameChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
            c == '_' || c == '-' || c == '.';
-}
-
-std::vector<std::string_view> splitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
 }
 
 // A directive line split into its name and its arguments.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "tools/common/TextLines.h"
 #include "tools/common/Utf8.h"
 #include "tools/import/common/Transliterate.h"
 #include "tools/import/info/InfoFiles.h"
@@ -64,20 +65,6 @@ bool startsWithNoCase(std::string_view text, const char* word) {
     return text.size() >= n && ::strncasecmp(text.data(), word, n) == 0;
 }
 
-std::vector<std::string_view> lines(std::string_view text) {
-    std::vector<std::string_view> out;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        auto nl = text.find('\n', at);
-        if (nl == std::string_view::npos) nl = text.size();
-        std::string_view l = text.substr(at, nl - at);
-        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-        out.push_back(l);
-        at = nl + 1;
-    }
-    return out;
-}
-
 struct Tag {
     bool anchor = false;
     std::string name;
@@ -86,7 +73,7 @@ struct Tag {
 
 std::vector<Tag> readTagTable(std::string_view text) {
     std::vector<Tag> tags;
-    for (const auto l : lines(text)) {
+    for (const auto l : tool::splitLines(text)) {
         const bool node = startsWithNoCase(l, "Node:");
         if (!node && !startsWithNoCase(l, "Ref:")) continue;
         const auto del = l.rfind('\x7f');
@@ -112,7 +99,7 @@ struct IndirectEntry {
 
 std::vector<IndirectEntry> readIndirect(std::string_view text) {
     std::vector<IndirectEntry> out;
-    for (const auto l : lines(text)) {
+    for (const auto l : tool::splitLines(text)) {
         const auto colon = l.rfind(':');
         if (colon == std::string_view::npos || startsWithNoCase(l, "Indirect:")) continue;
         const std::string pos(l.substr(colon + 1));
@@ -125,7 +112,7 @@ std::vector<IndirectEntry> readIndirect(std::string_view text) {
 }
 
 std::string declaredCoding(std::string_view text) {
-    for (const auto l : lines(text)) {
+    for (const auto l : tool::splitLines(text)) {
         if (!startsWithNoCase(l, "coding:")) continue;
         std::string c(l.substr(7));
         c.erase(0, c.find_first_not_of(" \t"));
@@ -323,7 +310,7 @@ std::vector<DirSection> readDirEntries(const std::string& text, bool dirFile) {
         out.push_back({section, {}, false});
         return out.back();
     };
-    for (const std::string_view l : lines(text)) {
+    for (const std::string_view l : tool::splitLines(text)) {
         if (!dirFile) {
             if (startsWithNoCase(l, "INFO-DIR-SECTION")) {
                 section = std::string(l.substr(16));

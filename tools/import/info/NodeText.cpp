@@ -6,6 +6,7 @@
 #include <cctype>
 #include <set>
 
+#include "tools/common/TextLines.h"
 #include "tools/import/info/References.h"
 
 namespace lv::import::info {
@@ -53,20 +54,6 @@ std::string withoutMarkers(const std::string& text, bool& index) {
     return out;
 }
 
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        auto nl = text.find('\n', at);
-        if (nl == std::string::npos) nl = text.size();
-        std::string l = text.substr(at, nl - at);
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        out.push_back(std::move(l));
-        at = nl + 1;
-    }
-    return out;
-}
-
 std::size_t indentOf(const std::string& s) {
     const auto n = s.find_first_not_of(" \t");
     return n == std::string::npos ? s.size() : n;
@@ -100,7 +87,9 @@ bool findLineNumber(const std::string& s, std::size_t from, std::size_t& start, 
 class Reader {
 public:
     Reader(const std::string& text, const ResolveReference& resolve) : resolve_(resolve) {
-        raw_ = splitLines(withoutMarkers(text, out_.index));
+        const std::string unmarked = withoutMarkers(text, out_.index);
+        const auto lines = tool::splitLines(unmarked);
+        raw_.assign(lines.begin(), lines.end());
         out_.lineOf.assign(raw_.size(), 0);
     }
 

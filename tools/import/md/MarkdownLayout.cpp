@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "tools/common/TextLines.h"
+
 namespace lv::import::md {
 namespace {
 
@@ -13,7 +15,7 @@ std::size_t columns(const std::string& s) {
     return n;
 }
 
-std::string expandTabs(const std::string& line) {
+std::string expandTabs(std::string_view line) {
     std::string out;
     std::size_t col = 0;
     for (const char c : line) {
@@ -25,20 +27,6 @@ std::string expandTabs(const std::string& line) {
             out += c;
             col += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
         }
-    }
-    return out;
-}
-
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        auto end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        std::string l = text.substr(at, end - at);
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        out.push_back(std::move(l));
-        at = end + 1;
     }
     return out;
 }
@@ -238,7 +226,7 @@ private:
         }
         case Block::Kind::code:
             separate();
-            for (const auto& l : splitLines(b.verbatim)) emit(Line{}.text("    " + expandTabs(l)));
+            for (const auto l : tool::splitLines(b.verbatim)) emit(Line{}.text("    " + expandTabs(l)));
             blank_ = true;
             break;
         case Block::Kind::html: {
@@ -246,7 +234,7 @@ private:
             const auto start = b.verbatim.find_first_not_of(" \t\n");
             if (start == std::string::npos || b.verbatim.compare(start, 4, "<!--") == 0) break;
             separate();
-            for (const auto& l : splitLines(b.verbatim)) emit(Line{}.text(expandTabs(l)));
+            for (const auto l : tool::splitLines(b.verbatim)) emit(Line{}.text(expandTabs(l)));
             blank_ = true;
             break;
         }
