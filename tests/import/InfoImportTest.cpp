@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -12,6 +13,7 @@
 #include "support/MemoryPcFixture.h"
 #include "support/TestCards.h"
 #include "tools/import/common/CardLayout.h"
+#include "tools/import/common/CompressedFile.h"
 #include "tools/import/info/InfoDocument.h"
 #include "tools/import/info/InfoFiles.h"
 #include "tools/import/info/InfoImport.h"
@@ -155,7 +157,7 @@ TEST(InfoImport, ASplitManualIsReadFromItsPartsInNumericOrderWhateverItsTagTable
 
 TEST(InfoImport, DirFilesAndPreamblesGiveTheirSectionsAndEntries) {
     std::string text, reason;
-    ASSERT_TRUE(readInfoFile(kFixtures + "/dir", text, reason));
+    ASSERT_TRUE(readMaybeCompressed(kFixtures + "/dir", text, reason));
     const auto fromDir = readDirEntries(text, true);
     ASSERT_EQ(fromDir.size(), 1u);
     EXPECT_EQ(fromDir[0].title, "Test manuals");
@@ -218,6 +220,15 @@ TEST_F(InfoLibrary, AllManualsGoIntoTheLibraryWithTheirDirectoryAndEveryLinkReso
     ASSERT_EQ(run({"--all", "--into", library.path()}), 0) << err.str();
     EXPECT_NE(out.str().find("1 manuals imported, 3 unchanged"), std::string::npos) << out.str();
     EXPECT_EQ(test::libraryFaults(library.path()), std::vector<std::string>{});  // dir.lvc kept every entry
+}
+
+TEST_F(InfoLibrary, AManualCutShortInItsCompressionIsAnErrorNotPartOfAManual) {
+    gzipped("fixture.info", "cut.info.gz");
+    const std::string cut = infoDir.file("cut.info.gz");
+    std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 2);
+    EXPECT_NE(run({cut, "-o", library.file("cut.lvc")}), 0);
+    EXPECT_NE(err.str().find("ends early"), std::string::npos) << err.str();
+    EXPECT_FALSE(std::filesystem::exists(library.file("cut.lvc")));
 }
 
 TEST_F(InfoLibrary, OneManualByNameOrFileWithItsReport) {

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -56,41 +55,6 @@ std::vector<std::string> infoPath() {
         at = colon + 1;
     }
     return out;
-}
-
-bool readInfoFile(const std::string& path, std::string& out, std::string& reason) {
-    struct stat st{};
-    if (::stat(path.c_str(), &st) != 0) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        reason = "not a regular file";
-        return false;
-    }
-    // gzread reads a file that is not compressed as it is.
-    gzFile f = ::gzopen(path.c_str(), "rb");
-    if (!f) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    ::gzbuffer(f, 128 * 1024);
-    out.clear();
-    char buf[64 * 1024];
-    for (;;) {
-        const int n = ::gzread(f, buf, sizeof buf);
-        if (n < 0) {
-            int code = 0;
-            const char* what = ::gzerror(f, &code);
-            reason = code == Z_ERRNO ? std::strerror(errno) : std::string("damaged gzip data: ") + what;
-            ::gzclose(f);
-            return false;
-        }
-        if (n == 0) break;
-        out.append(buf, static_cast<std::size_t>(n));
-    }
-    ::gzclose(f);
-    return true;
 }
 
 std::string findManual(const std::string& name, const std::vector<std::string>& folders) {

@@ -11,9 +11,6 @@ namespace lv::import::info {
 // defaults), or /usr/share/info and /usr/local/share/info when it is unset.
 std::vector<std::string> infoPath();
 
-// The whole file, decompressed when it is gzip data. False with a reason.
-bool readInfoFile(const std::string& path, std::string& out, std::string& reason);
-
 // The file of manual `name` in one of the folders: NAME.info, NAME, each also
 // with .gz; empty when there is none.
 std::string findManual(const std::string& name, const std::vector<std::string>& folders);

@@ -9,6 +9,7 @@
 #include "tools/common/MessageText.h"
 #include "tools/import/common/CardFileOut.h"
 #include "tools/import/common/CardLayout.h"
+#include "tools/import/common/CompressedFile.h"
 #include "tools/import/common/Directory.h"
 #include "tools/import/common/Library.h"
 #include "tools/import/common/Parallel.h"
@@ -230,7 +231,7 @@ int importAll(const Options& o, std::ostream& out, std::ostream& err) {
     entries.push_back(keptEntries(library, unchanged));
     for (const auto& dirFile : listDirFiles(folders)) {
         std::string text;
-        if (readInfoFile(dirFile, text, reason)) entries.push_back(readDirEntries(text, true));
+        if (readMaybeCompressed(dirFile, text, reason)) entries.push_back(readDirEntries(text, true));
     }
     ImportStats dirStats;
     if (!saveDirPart(library, kDirPartName, directoryPart(entries, library, catalog), reason) ||

@@ -7,6 +7,7 @@
 
 #include "tools/common/TextLines.h"
 #include "tools/common/Utf8.h"
+#include "tools/import/common/CompressedFile.h"
 #include "tools/import/common/Transliterate.h"
 #include "tools/import/info/InfoFiles.h"
 #include "tools/import/info/References.h"
@@ -216,7 +217,7 @@ bool readManual(const std::string& path, Manual& out, std::string& reason) {
     out = Manual{};
     out.name = manualName(path);
     std::string main;
-    if (!readInfoFile(path, main, reason)) return reason = readError(path, reason), false;
+    if (!readMaybeCompressed(path, main, reason)) return reason = readError(path, reason), false;
     out.files.push_back(path);
     const Split mainSplit = splitSections(main);
 
@@ -238,7 +239,7 @@ bool readManual(const std::string& path, Manual& out, std::string& reason) {
         const std::string sub = findSubfile(path, e.file);
         std::string data;
         if (sub.empty()) return reason = readError(path, "its part " + e.file + " is missing"), false;
-        if (!readInfoFile(sub, data, reason)) return reason = readError(sub, reason), false;
+        if (!readMaybeCompressed(sub, data, reason)) return reason = readError(sub, reason), false;
         out.files.push_back(sub);
         subfiles.push_back(std::move(data));
     }
@@ -281,7 +282,7 @@ bool readManual(const std::string& path, Manual& out, std::string& reason) {
 std::set<std::string> readNodeNames(const std::string& path) {
     std::set<std::string> names;
     std::string main, reason;
-    if (!readInfoFile(path, main, reason)) return names;
+    if (!readMaybeCompressed(path, main, reason)) return names;
     const Split split = splitSections(main);
     bool tagged = false;
     for (const auto& s : split.sections) {

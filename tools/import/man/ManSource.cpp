@@ -1,17 +1,16 @@
 #include "tools/import/man/ManSource.h"
 
-#include <zlib.h>
-
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+
+#include "tools/import/common/CompressedFile.h"
 
 namespace lv::import {
 namespace {
 
 // A page of more is no manual page; a compressed file that expands past it is
 // refused rather than read into memory without end.
-constexpr std::size_t kSourceMax = std::size_t{64} << 20;
 constexpr int kNestingMax = 8;
 
 bool exists(const std::string& path) {
@@ -95,40 +94,6 @@ bool expand(const std::string& path, const std::string& root, int depth, ManSour
 }
 
 }  // namespace
-
-bool readMaybeCompressed(const std::string& path, std::string& out, std::string& reason) {
-    errno = 0;
-    gzFile f = ::gzopen(path.c_str(), "rb");  // reads a file that is not gzip as it is
-    if (!f) {
-        reason = errno ? std::strerror(errno) : "cannot open";
-        return false;
-    }
-    out.clear();
-    char buf[65536];
-    for (;;) {
-        const int n = ::gzread(f, buf, sizeof buf);
-        if (n < 0) {
-            int code = 0;
-            const char* msg = ::gzerror(f, &code);
-            reason = code == Z_ERRNO ? std::strerror(errno) : std::string("damaged compressed data: ") + msg;
-            ::gzclose(f);
-            return false;
-        }
-        if (n == 0) break;
-        out.append(buf, static_cast<std::size_t>(n));
-        if (out.size() > kSourceMax) {
-            ::gzclose(f);
-            reason = "larger than " + std::to_string(kSourceMax >> 20) + " MB";
-            return false;
-        }
-    }
-    // A stream cut short reads without error up to the cut; closing tells.
-    if (::gzclose(f) == Z_BUF_ERROR) {
-        reason = "damaged compressed data: it ends early";
-        return false;
-    }
-    return true;
-}
 
 bool readManSource(const std::string& path, const std::string& root, ManSource& out, std::string& reason) {
     out = {};

@@ -19,7 +19,4 @@ struct ManSource {
 // read or the inclusions nest too deep (a page that includes itself).
 bool readManSource(const std::string& path, const std::string& root, ManSource& out, std::string& reason);
 
-// A whole file, decompressed when it is gzip (any other file as it is).
-bool readMaybeCompressed(const std::string& path, std::string& out, std::string& reason);
-
 }  // namespace lv::import
