@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "tools/common/HexDigit.h"
+
 namespace lv::tool {
 namespace {
 
@@ -62,19 +64,12 @@ bool sameName(std::string_view written, std::string_view name) {
     return true;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 }  // namespace
 
 std::optional<std::uint8_t> hotKeyScan(std::string_view name) {
     if (name.size() == 4 && name[0] == '0' && (name[1] == 'x' || name[1] == 'X')) {
-        const int hi = hexDigit(name[2]);
-        const int lo = hexDigit(name[3]);
+        const int hi = hexDigitValue(name[2]);
+        const int lo = hexDigitValue(name[3]);
         if (hi >= 0 && lo >= 0) return static_cast<std::uint8_t>(hi * 16 + lo);
         return std::nullopt;
     }

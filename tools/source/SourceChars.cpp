@@ -3,19 +3,10 @@
 #include <cstdio>
 
 #include "terminal/Cp437.h"
+#include "tools/common/HexDigit.h"
 #include "tools/common/Utf8.h"
 
 namespace lv::tool {
-namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
 
 std::string describeChar(char32_t ch) {
     char code[16];
@@ -77,8 +68,8 @@ SourceChar SourceChars::next() {
         return out;
     }
     if (text_[pos_] == 'x') {
-        const int hi = text_.size() - pos_ >= 3 ? hexValue(text_[pos_ + 1]) : -1;
-        const int lo = text_.size() - pos_ >= 3 ? hexValue(text_[pos_ + 2]) : -1;
+        const int hi = text_.size() - pos_ >= 3 ? hexDigitValue(text_[pos_ + 1]) : -1;
+        const int lo = text_.size() - pos_ >= 3 ? hexDigitValue(text_[pos_ + 2]) : -1;
         if (hi >= 0 && lo >= 0) {
             pos_ += 3;
             column_ += 3;

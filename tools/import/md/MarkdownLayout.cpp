@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "tools/common/HexDigit.h"
 #include "tools/common/TextLines.h"
 
 namespace lv::import::md {
@@ -43,18 +44,11 @@ bool hasScheme(const std::string& href) {
     return true;
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 std::string percentDecoded(const std::string& s) {
     std::string out;
     for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size() && hexValue(s[i + 1]) >= 0 && hexValue(s[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2]));
+        if (s[i] == '%' && i + 2 < s.size() && tool::hexDigitValue(s[i + 1]) >= 0 && tool::hexDigitValue(s[i + 2]) >= 0) {
+            out += static_cast<char>(tool::hexDigitValue(s[i + 1]) * 16 + tool::hexDigitValue(s[i + 2]));
             i += 2;
         } else {
             out += s[i];
