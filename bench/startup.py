@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """Start to first paint, bytes of the first paint and peak memory of lv on an
-80 x 25 pseudo-terminal (medians of --runs), beside the floor of starting any
-program there (fork and exec of /bin/true) and the peer's figures.
+80 x 25 pseudo-terminal (medians of --runs), beside less showing the same text
+and the floor of starting any program there (fork and exec of /bin/true), all
+three measured in the same run, one after the other in every round.
 
-The peer's figures are fixed: they were measured once on the same kind of
-harness (see docs/performance.md) and are printed as they were given; this
-script does not run any other viewer.
+less reads the card file's text as `lvtool decompile` gives it (lvtool is
+looked for beside lv), or the file given with --text.
 
     bench/startup.py build/lv build/examples/lanternview.lvc
     bench/startup.py --tmux build/lv build/examples/lanternview.lvc
@@ -23,11 +23,9 @@ import statistics
 import struct
 import subprocess
 import sys
+import tempfile
 import termios
 import time
-
-PEER = {"first_paint_ms": 5.50, "peak_kb": 2292, "first_paint_bytes": 1389,
-        "line_scroll_bytes": 69, "source": "measurement recorded in the performance issue"}
 
 
 def spawn(argv, tmux_env=None):
@@ -69,14 +67,14 @@ def read_until_quiet(master, quiet_s=0.15):
         last = time.perf_counter()
 
 
-def run_viewer(argv, tmux_env=None):
+def run_viewer(argv, tmux_env=None, quit_key=b"\x1b"):
     pid, master, start = spawn(argv, tmux_env)
     data, last = read_until_quiet(master)
     # Peak memory of the program itself while it waits for a key (the
     # resource usage reported at its end counts the image before exec too).
     with open(f"/proc/{pid}/status") as status:
         peak = next(int(line.split()[1]) for line in status if line.startswith("VmHWM:"))
-    os.write(master, b"\x1b")   # Esc closes the viewer
+    os.write(master, quit_key)
     read_until_quiet(master, 0.5)
     os.waitpid(pid, 0)
     os.close(master)
@@ -103,34 +101,66 @@ def tmux_server():
     return {"TMUX": tmux_var, "TMUX_PANE": info[1]}, ["tmux", "-L", socket, "kill-server"]
 
 
+def peer_text(opts):
+    """The text less shows: --text, else the card file decompiled by the lvtool beside lv."""
+    if opts.text:
+        return opts.text
+    lvtool = os.path.join(os.path.dirname(os.path.abspath(opts.lv)), "lvtool")
+    card_files = [arg for arg in opts.args if not arg.startswith("-")]
+    if not card_files or not os.access(lvtool, os.X_OK):
+        sys.exit("startup.py: give --text FILE for less (no lvtool beside lv, or no card file)")
+    out = tempfile.NamedTemporaryFile(prefix="lv-bench-", suffix=".txt", delete=False)
+    out.close()
+    subprocess.run([lvtool, "decompile", card_files[-1], "-o", out.name], check=True,
+                   stdout=subprocess.DEVNULL)
+    return out.name
+
+
+def median_of(runs, field):
+    return statistics.median(run[field] for run in runs)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("lv")
     parser.add_argument("args", nargs="*")
     parser.add_argument("--runs", type=int, default=30)
     parser.add_argument("--tmux", action="store_true")
+    parser.add_argument("--text", help="the file less shows (default: the card file decompiled)")
     opts = parser.parse_args()
-    viewer = [run_viewer([os.path.abspath(opts.lv)] + opts.args) for _ in range(opts.runs)]
-    floor = [run_floor() for _ in range(opts.runs)]
-    ms = statistics.median(v[0] for v in viewer)
-    nbytes = statistics.median(v[1] for v in viewer)
-    kb = statistics.median(v[2] for v in viewer)
-    print(f"lv first paint      {ms:7.2f} ms   ({ms / PEER['first_paint_ms']:.2f} x peer {PEER['first_paint_ms']} ms)")
-    print(f"fork+exec floor     {statistics.median(floor):7.2f} ms   (/bin/true)")
-    print(f"lv first-paint bytes {nbytes:6.0f}      (peer {PEER['first_paint_bytes']})")
-    print(f"lv peak memory      {kb:7.0f} KB   ({kb / PEER['peak_kb']:.2f} x peer {PEER['peak_kb']} KB)")
-    print(f"peer figures: {PEER['source']}")
+    text = peer_text(opts)
+    less = subprocess.run(["sh", "-c", "command -v less"], capture_output=True,
+                          text=True).stdout.strip()
+    if not less:
+        sys.exit("startup.py: less is not installed; it is the peer this benchmark runs")
+    lv_argv = [os.path.abspath(opts.lv)] + opts.args
+    viewer, peer, floor = [], [], []
+    for _ in range(opts.runs):
+        viewer.append(run_viewer(lv_argv))
+        peer.append(run_viewer([less, text], quit_key=b"q"))
+        floor.append(run_floor())
+    if not opts.text:
+        os.unlink(text)
+    floor_ms = statistics.median(floor)
+    print(f"{'':22}{'first paint':>12}{'own part':>10}{'bytes':>8}{'peak memory':>13}")
+    for name, runs in (("lv", viewer), ("less", peer)):
+        ms = median_of(runs, 0)
+        print(f"{name:22}{ms:9.2f} ms{ms - floor_ms:7.2f} ms{median_of(runs, 1):8.0f}"
+              f"{median_of(runs, 2):10.0f} KB")
+    print(f"{'fork+exec floor':22}{floor_ms:9.2f} ms   (/bin/true, same rounds)")
+    lv_ms, less_ms = median_of(viewer, 0), median_of(peer, 0)
+    print(f"lv / less: first paint {lv_ms / less_ms:.2f} x, own part "
+          f"{(lv_ms - floor_ms) / max(less_ms - floor_ms, 1e-9):.2f} x, peak memory "
+          f"{median_of(viewer, 2) / median_of(peer, 2):.2f} x")
     if opts.tmux:
         tmux_env, stop = tmux_server()
         try:
-            inside = [run_viewer([os.path.abspath(opts.lv)] + opts.args, tmux_env)
-                      for _ in range(opts.runs)]
+            inside = [run_viewer(lv_argv, tmux_env) for _ in range(opts.runs)]
         finally:
             subprocess.run(stop)
-        tmux_ms = statistics.median(v[0] for v in inside)
+        tmux_ms = median_of(inside, 0)
         print(f"lv first paint in a tmux pane {tmux_ms:7.2f} ms   "
-              f"(+{tmux_ms - ms:.2f} ms for the pane's cursor and contents)")
-
+              f"(+{tmux_ms - lv_ms:.2f} ms for the pane's cursor and contents)")
 
 if __name__ == "__main__":
     sys.exit(main())
