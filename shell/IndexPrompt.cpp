@@ -40,8 +40,8 @@ struct KeywordList {
 
 void openList(KeywordList& list, const Viewer& v) {
     const Rect& in = v.cardWin->inner;
-    list.rows = std::min(kListRowsMax, in.height - 3);
-    if (list.rows < 1) return;
+    list.rows = std::clamp(in.height - 3, 0, kListRowsMax);
+    if (list.rows == 0) return;
     const std::uint16_t style = frameStyle(*v.cardWin) ? frameStyle(*v.cardWin) : 1;
     list.win = winOpen(in.left, static_cast<std::int16_t>(in.bottom - list.rows - 2), in.width,
                        static_cast<std::int16_t>(list.rows + 2), "Keywords",
@@ -141,10 +141,15 @@ bool indexPrompt(Viewer& v, std::string& keyword) {
                 p.text = indexComplete(keywords, p.text).substr(0, kPromptTextMax);
                 break;
             }
-            if (key == kKeyUp) list.chosen = std::max(list.chosen - 1, 0);
-            if (key == kKeyDown) list.chosen = std::max(std::min(list.chosen + 1, count - 1), 0);
-            if (key == kKeyPgUp) list.chosen = std::max(list.chosen - list.rows, 0);
-            if (key == kKeyPgDn) list.chosen = std::max(std::min(list.chosen + list.rows, count - 1), 0);
+            {
+                // Without a list on screen the page keys still move one match.
+                const int page = std::max(list.rows, 1);
+                if (key == kKeyUp) list.chosen -= 1;
+                if (key == kKeyDown) list.chosen += 1;
+                if (key == kKeyPgUp) list.chosen -= page;
+                if (key == kKeyPgDn) list.chosen += page;
+                list.chosen = std::max(std::min(list.chosen, count - 1), 0);
+            }
             continue;
         }
         indexNarrow(keywords, p.text, matches);

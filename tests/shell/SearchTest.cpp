@@ -211,6 +211,27 @@ TEST_F(IndexPromptTest, TabCompletesTheSharedBeginningAndEscLeavesEverythingAsIt
     EXPECT_TRUE(atKey(8).shows("card 0"));  // back from card 1: nothing was recorded between
 }
 
+// A card window too low for the list still takes the page keys, one match at a time
+// and never past either end.
+TEST_F(IndexPromptTest, PageKeysInACardWindowTooLowForTheListStayWithinTheMatches) {
+    const std::string path = writeCard(
+        [] {
+            CardFileSpec fileSpec = cardFileOf(
+                "Tiny", {plainCard({"card 0"}), plainCard({"card 1"}), plainCard({"card 2"})}, 40, 1);
+            fileSpec.keywords = {{"alpha", 1}, {"beta", 2}, {"gamma", 0}};
+            return fileSpec;
+        }(),
+        "tiny.lvc");
+    EXPECT_EQ(run({path}, Script() << keys::i << kKeyPgUp << kKeyPgUp << kKeyPgUp << kKeyEnter  // 0-4
+                                   << keys::i << kKeyPgDn << kKeyEnter                          // 5-7
+                                   << keys::i << kKeyPgDn << kKeyPgDn << kKeyPgDn << kKeyPgDn
+                                   << kKeyEnter << kKeyEsc),                                      // 8-14
+              0);
+    EXPECT_TRUE(atKey(5).shows("card 1"));
+    EXPECT_TRUE(atKey(8).shows("card 2"));
+    EXPECT_TRUE(atKey(14).shows("card 0"));
+}
+
 TEST_F(IndexPromptTest, AFileWithoutKeywordsSaysSo) {
     const std::string path = indexFile(false);
     EXPECT_EQ(run({path}, Script() << keys::i << kKeyEnter << kKeyEsc), 0);
