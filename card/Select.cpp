@@ -326,6 +326,15 @@ int linkAtCell(const Viewer& v, int col, int row) {
     return -1;
 }
 
+int linkOverText(const Viewer& v, const TextMark& mark) {
+    for (int i = barCount(v); i < linkCount(v); ++i) {
+        const LinkEntry e = linkAt(v, i);
+        if (e.line == mark.line && e.startCol < mark.col + mark.length && e.endCol >= mark.col)
+            return i;
+    }
+    return -1;
+}
+
 std::int16_t selectLink(Viewer& v, std::int16_t start, const TextMark* mark,
                         std::int16_t* selected) {
     const int n = linkCount(v);

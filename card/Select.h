@@ -40,6 +40,9 @@ int linkVisible(const Viewer& v, std::int16_t i);
 // The visible link that covers the screen cell (col, row), or -1.
 int linkAtCell(const Viewer& v, int col, int row);
 
+// The first card link that shares a character with the run of text, or -1.
+int linkOverText(const Viewer& v, const TextMark& mark);
+
 // Gives the visible cells of link i the attribute; characters stay.
 void linkPaint(Viewer& v, std::int16_t i, std::uint8_t attr);
 

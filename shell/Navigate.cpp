@@ -151,6 +151,11 @@ Status navigate(Viewer& v, std::int16_t reload) {
         if (!v.hist->keepLink) {
             std::uint8_t link = static_cast<std::uint8_t>(v.barLinks + v.cardDefaultLink);
             if (link >= v.links.count) link = static_cast<std::uint8_t>(v.hdr.fallbackLink);
+            // A match found inside a link selects it, so Enter follows what was found.
+            if (mark) {
+                if (const int found = linkOverText(v, *mark); found >= 0)
+                    link = static_cast<std::uint8_t>(found);
+            }
             v.pos.link = link;
         }
         // The position names the loaded file.

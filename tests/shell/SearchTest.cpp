@@ -140,6 +140,17 @@ TEST_F(SearchTest, NoMatchAndEscChangeNeitherTheCardNorTheHistory) {
     EXPECT_TRUE(atKey(17).shows("card 0"));
 }
 
+TEST_F(SearchTest, AMatchInsideALinkSelectsItSoEnterFollowsIt) {
+    const std::string path = searchFile();
+    // On the card shown and on a card the search goes to; the default link is another.
+    EXPECT_EQ(run({path}, Script() << kKeySlash << "two" << kKeyEnter << kKeyEnter  // 0-5
+                                   << keys::p << kKeyPad3 << kKeySlash << "to t" << kKeyEnter
+                                   << kKeyEnter << kKeyEsc),                      // 6-15
+              0);
+    EXPECT_TRUE(atKey(6).shows("card 2 Find me"));
+    EXPECT_TRUE(atKey(15).shows("card 2 Find me"));
+}
+
 TEST_F(SearchTest, ThePromptGivenUpKeepsTheLinkTheUserHadSelected) {
     const std::string path = searchFile();
     EXPECT_EQ(run({path}, {kKeyTab, kKeySlash, kKeyEsc, kKeyEnter, kKeyEsc}), 0);
