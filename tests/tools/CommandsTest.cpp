@@ -140,8 +140,10 @@ TEST_F(Commands, CheckFollowsLinksIntoOtherFilesBesideIt) {
     ASSERT_EQ(run({"build", writeSource("main.lvs",
                                          "@card start\n"
                                          "[fine](=other,N=2) [word](=other,K=THERE) [plain](=other)\n"
-                                         "[far](=other,N=5) [none](=other,K=nowhere) [gone](=missing)\n")}),
+                                         "[far](=other,N=5) [gone](=missing) [none](=other,K=nowhere)\n"
+                                         "[junk](=junk.lvc)\n")}),
               0);
+    writeSource("junk.lvc", "plain text, no card file\n");
     EXPECT_EQ(run({"check", dir.file("main.lvc")}), 0) << out.str();
     const std::string said = out.str();
     EXPECT_NE(said.find("warning: link 'other,N=5': " + dir.file("other.lvc") +
@@ -152,7 +154,13 @@ TEST_F(Commands, CheckFollowsLinksIntoOtherFilesBesideIt) {
               std::string::npos) << said;
     EXPECT_NE(said.find("warning: link 'missing': no card file " + dir.file("missing.lvc")),
               std::string::npos) << said;
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 4) << said;
+    EXPECT_NE(said.find("warning: link 'junk.lvc': " + dir.file("junk.lvc") +
+                        " is not a card file the viewer reads"),
+              std::string::npos) << said;
+    // In the order of the links, though each file is read once for all its links.
+    EXPECT_LT(said.find("'other,N=5'"), said.find("'missing'")) << said;
+    EXPECT_LT(said.find("'missing'"), said.find("'other,K=nowhere'")) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 5) << said;
     EXPECT_NE(said.find("no problems"), std::string::npos) << said;
 }
 

@@ -1,5 +1,6 @@
 #include "tools/inspect/CheckLinks.h"
 
+#include <algorithm>
 #include <map>
 
 #include "card/LinkText.h"
@@ -20,47 +21,79 @@ std::string linkedFilePath(const std::string& path, const std::string& name) {
 
 namespace {
 
+struct FileLink {
+    std::string where;
+    std::int32_t at;
+    std::string hidden;
+    std::int16_t flags;
+    std::int16_t number;
+    std::string keyword;
+};
+
+// Links are gathered first and grouped by the file they name, so that each linked
+// file is read once, only as far as a link needs, and let go before the next:
+// the time grows with the number of files, the memory with the largest of them.
 class LinkFollower {
 public:
     LinkFollower(const CardFileScan& scan, const std::string& path) : scan_(scan), path_(path) {}
 
     std::vector<Problem> run() {
-        if (scan_.barTextOk) follow("button bar", scan_.bar.offset, scan_.barText);
+        if (scan_.barTextOk) gather("button bar", scan_.bar.offset, scan_.barText);
         for (std::size_t i = 0; i < scan_.cards.size(); ++i) {
             const CardScan& c = scan_.cards[i];
-            if (c.headerOk) follow(cardName(i), c.record.offset, c.text);
+            if (c.headerOk) gather(cardName(i), c.record.offset, c.text);
         }
-        return std::move(warnings_);
+        std::vector<std::string> verdicts(links_.size());
+        for (const auto& [target, linkIndexes] : byTarget_) {
+            const CardFileScan other = scanCardFile(target, ScanDepth::linkTarget);
+            for (std::size_t i : linkIndexes) verdicts[i] = verdict(links_[i], target, other);
+        }
+        std::vector<Problem> warnings;
+        for (std::size_t i = 0; i < links_.size(); ++i)
+            if (!verdicts[i].empty())
+                warnings.push_back({links_[i].where, links_[i].at,
+                                    "warning: link " + renderQuoted(links_[i].hidden, '\'') + ": " +
+                                        verdicts[i]});
+        return warnings;
     }
 
 private:
-    void follow(const std::string& where, std::int32_t at, const DecodedText& text) {
+    void gather(const std::string& where, std::int32_t at, const DecodedText& text) {
         for (const auto& line : textMarkup(text.symbols).lines)
             for (const TextPiece& piece : line)
                 if (piece.link && !piece.continued && piece.target == cmdOtherFile)
-                    followOne(where, at, piece.hidden);
+                    add(where, at, piece.hidden);
     }
 
-    void followOne(const std::string& where, std::int32_t at, const std::string& hidden) {
+    void add(const std::string& where, std::int32_t at, const std::string& hidden) {
         char name[kLinkTextSize];
         char keyword[kLinkTextSize];
         std::int16_t number = 0;
         const std::int16_t flags = parseLinkText(name, keyword, number, hidden.c_str());
-        const std::string target = linkedFilePath(path_, name);
-        const std::string link = "link " + renderQuoted(hidden, '\'');
-        const CardFileScan& other = scanned(target);
-        if (other.openStatus < 0) {
-            warn(where, at, link + ": no card file " + escapeControls(target));
-        } else if (!other.problems.empty() && other.cards.empty()) {
-            warn(where, at, link + ": " + escapeControls(target) + " is not a card file the viewer reads");
-        } else if (flags == 4 && (number < 1 || static_cast<std::size_t>(number) > other.cards.size())) {
-            warn(where, at, link + ": " + escapeControls(target) + " has no card " +
-                                std::to_string(number) + " (it has " +
-                                std::to_string(other.cards.size()) + "); the viewer shows its first");
-        } else if (flags == 5 && !hasKeyword(other, keyword)) {
-            warn(where, at, link + ": " + escapeControls(target) + " has no keyword " +
-                                renderQuoted(keyword, '\'') + "; the viewer shows its first card");
-        }
+        byTarget_[linkedFilePath(path_, name)].push_back(links_.size());
+        links_.push_back({where, at, hidden, flags, number, keyword});
+    }
+
+    // What is wrong with one link into other, empty when nothing is.
+    static std::string verdict(const FileLink& link, const std::string& target,
+                               const CardFileScan& other) {
+        const std::size_t cards = cardCount(other);
+        if (other.openStatus < 0) return "no card file " + escapeControls(target);
+        if (!other.problems.empty() && cards == 0)
+            return escapeControls(target) + " is not a card file the viewer reads";
+        if (link.flags == 4 && (link.number < 1 || static_cast<std::size_t>(link.number) > cards))
+            return escapeControls(target) + " has no card " + std::to_string(link.number) +
+                   " (it has " + std::to_string(cards) + "); the viewer shows its first";
+        if (link.flags == 5 && !hasKeyword(other, link.keyword))
+            return escapeControls(target) + " has no keyword " + renderQuoted(link.keyword, '\'') +
+                   "; the viewer shows its first card";
+        return {};
+    }
+
+    static std::size_t cardCount(const CardFileScan& s) {
+        if (!s.cardFile) return 0;
+        return static_cast<std::size_t>(
+            std::clamp<std::int32_t>(s.card.cardCount, 0, static_cast<std::int32_t>(format::kMaxCards)));
     }
 
     static bool hasKeyword(const CardFileScan& s, const std::string& word) {
@@ -69,21 +102,10 @@ private:
         return false;
     }
 
-    // Each linked file is read once, however many links name it.
-    const CardFileScan& scanned(const std::string& target) {
-        auto found = files_.find(target);
-        if (found == files_.end()) found = files_.emplace(target, scanCardFile(target)).first;
-        return found->second;
-    }
-
-    void warn(const std::string& where, std::int32_t at, std::string what) {
-        warnings_.push_back({where, at, "warning: " + std::move(what)});
-    }
-
     const CardFileScan& scan_;
     const std::string& path_;
-    std::map<std::string, CardFileScan> files_;
-    std::vector<Problem> warnings_;
+    std::vector<FileLink> links_;
+    std::map<std::string, std::vector<std::size_t>> byTarget_;
 };
 
 }  // namespace

@@ -27,8 +27,22 @@ std::string problemLine(const std::string& file, const Problem& p) {
     return line + ": " + p.what;
 }
 
-Status readRecord(RecFile& f, std::int32_t offset, bool measureFirst, RecordScan& rec) {
+Status readRecordBytes(RecFile& f, std::int32_t offset, bool measureFirst, RecordScan& rec) {
     rec.offset = offset;
+    if (measureFirst) {
+        const std::int32_t measured = chainMeasure(f, offset);
+        if (measured < 0) return rec.status = static_cast<Status>(measured);
+    }
+    // Not zeroed: only the bytes read are kept, and zeroing the largest record
+    // costs more than reading a small one.
+    const auto buf = std::make_unique_for_overwrite<std::uint8_t[]>(kRecordMax);
+    std::uint16_t length = 0;
+    rec.status = chainRead(f, offset, buf.get(), kRecordMax, length);
+    if (rec.status >= 0) rec.bytes.assign(buf.get(), buf.get() + length);
+    return rec.status;
+}
+
+Status readRecord(RecFile& f, std::int32_t offset, bool measureFirst, RecordScan& rec) {
     std::int32_t at = offset;
     std::uint8_t block[kBlockMax];
     const int limit = chainBlockLimit(f);
@@ -38,22 +52,14 @@ Status readRecord(RecFile& f, std::int32_t offset, bool measureFirst, RecordScan
         rec.blocks.push_back({at, block[kBlkLength] + 1});
         at = next;
     }
-    if (measureFirst) {
-        const std::int32_t measured = chainMeasure(f, offset);
-        if (measured < 0) return rec.status = static_cast<Status>(measured);
-    }
-    std::vector<std::uint8_t> buf(kRecordMax);
-    std::uint16_t length = 0;
-    rec.status = chainRead(f, offset, buf.data(), buf.size(), length);
-    if (rec.status >= 0) rec.bytes.assign(buf.begin(), buf.begin() + length);
-    return rec.status;
+    return readRecordBytes(f, offset, measureFirst, rec);
 }
 
 namespace {
 
 class Scanner {
 public:
-    Scanner(const std::string& path, CardFileScan& out) : out_(out) {
+    Scanner(const std::string& path, ScanDepth depth, CardFileScan& out) : depth_(depth), out_(out) {
         viewerReset(v_);
         v_.kwBuf = kwBuf_;
         out_.path = path;
@@ -69,11 +75,14 @@ public:
         fileHeader();
         if (out_.cardFile) {
             cardHeader();
-            tree();
-            bar();
-            cardIndex();
-            cards();
-            scanKeywords(v_, out_);
+            const bool whole = depth_ == ScanDepth::whole;
+            if (whole) {
+                tree();
+                bar();
+                cardIndex();
+                cards();
+            }
+            scanKeywords(v_, out_, whole ? KeywordCheck::lookUpEach : KeywordCheck::walkOnly);
         }
         recCloseHeader(f);
     }
@@ -292,14 +301,15 @@ private:
 
     Viewer v_;
     std::uint8_t kwBuf_[kKeywordNodeMax];
+    ScanDepth depth_;
     CardFileScan& out_;
 };
 
 }  // namespace
 
-CardFileScan scanCardFile(const std::string& path) {
+CardFileScan scanCardFile(const std::string& path, ScanDepth depth) {
     CardFileScan out;
-    auto scanner = std::make_unique<Scanner>(path, out);
+    auto scanner = std::make_unique<Scanner>(path, depth, out);
     scanner->run();
     return out;
 }

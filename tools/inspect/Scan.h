@@ -79,13 +79,23 @@ struct CardFileScan {
     }
 };
 
+// How much of a card file is read.
+enum class ScanDepth {
+    whole,       // every structure, every card decoded, every keyword looked up again
+    linkTarget,  // what a link into the file needs: the headers and the keyword index;
+                 // cards stays empty, card.cardCount says how many there are
+};
+
 // Needs an installed PC.
-CardFileScan scanCardFile(const std::string& path);
+CardFileScan scanCardFile(const std::string& path, ScanDepth depth = ScanDepth::whole);
 
 // Reads the chain at offset into rec: its blocks as far as they can be followed
 // and its record through the viewer's chain reader (measured first, as records
 // read into the viewer's arrays are). The reader's status.
 Status readRecord(RecFile& f, std::int32_t offset, bool measureFirst, RecordScan& rec);
+
+// The same without following the blocks one by one: rec.blocks stays empty.
+Status readRecordBytes(RecFile& f, std::int32_t offset, bool measureFirst, RecordScan& rec);
 
 // "card 3" (counted from 1, as the viewer shows it).
 std::string cardName(std::size_t index);

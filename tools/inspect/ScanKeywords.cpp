@@ -23,11 +23,12 @@ class Walker {
 public:
     Walker(Viewer& v, CardFileScan& out) : v_(v), out_(out) {}
 
-    void run() {
+    void run(KeywordCheck check) {
         const std::int32_t root = out_.file.keywordRoot;
         if (root == 0) return;
+        check_ = check;
         walk(root);
-        lookUpAll();
+        if (check == KeywordCheck::lookUpEach) lookUpAll();
     }
 
 private:
@@ -71,7 +72,10 @@ private:
             return;
         }
         RecordScan rec;
-        if (readRecord(v_.file, offset, false, rec) < 0) {
+        const Status st = check_ == KeywordCheck::lookUpEach
+                              ? readRecord(v_.file, offset, false, rec)
+                              : readRecordBytes(v_.file, offset, false, rec);
+        if (st < 0) {
             out_.problem(where, offset, "cannot be read: " + statusText(rec.status));
             out_.keywordNodes.push_back(std::move(rec));
             return;
@@ -158,11 +162,12 @@ private:
 
     Viewer& v_;
     CardFileScan& out_;
+    KeywordCheck check_ = KeywordCheck::lookUpEach;
     std::set<std::int32_t> visited_;
 };
 
 }  // namespace
 
-void scanKeywords(Viewer& v, CardFileScan& out) { Walker(v, out).run(); }
+void scanKeywords(Viewer& v, CardFileScan& out, KeywordCheck check) { Walker(v, out).run(check); }
 
 }  // namespace lv::tool

@@ -11,7 +11,12 @@ struct Viewer;
 
 namespace lv::tool {
 
+enum class KeywordCheck {
+    lookUpEach,  // every node's blocks listed, every keyword found again with the lookup
+    walkOnly,    // the keywords alone
+};
+
 // v holds the open card file and a keyword node buffer.
-void scanKeywords(Viewer& v, CardFileScan& out);
+void scanKeywords(Viewer& v, CardFileScan& out, KeywordCheck check);
 
 }  // namespace lv::tool
