@@ -190,15 +190,13 @@ TEST(CardLayout, APaddedLineALittleTooWideLosesBlanksWherePaddingSetsAColumn) {
         {"the longest run first", Line{}.text("a" + std::string(4, ' ') + "b" + std::string(70, ' ') + "c" +
                                              std::string(4, ' ') + "d"),
          "a" + std::string(4, ' ') + "b" + std::string(66, ' ') + "c" + std::string(4, ' ') + "d"},
-        {"table columns two blanks apart stay", Line{}.text(std::string(39, 'x') + "  " + std::string(39, 'y')),
-         std::string(39, 'x') + "  " + std::string(39, 'y')},
         {"indentation stays", Line{}.text(std::string(10, ' ') + std::string(70, 'x')),
          std::string(10, ' ') + std::string(70, 'x')},
     };
     for (const auto& c : cases) {
         Document doc;
         Line padded = c.line;
-        padded.padded = true;
+        padded.fit = Line::Fit::padded;
         doc.nodes.push_back({"Top", {}, {padded}});
         const auto seen = seeCard(layOut(doc).file.cards[0]);
         EXPECT_EQ(seen.lines[0], c.shown) << c.what;
@@ -210,6 +208,84 @@ TEST(CardLayout, AWideLineNotPaddedKeepsItsBlanks) {
     Document doc;
     doc.nodes.push_back({"Top", {}, {Line{}.text(row)}});
     EXPECT_EQ(seeCard(layOut(doc).file.cards[0]).lines[0], row);
+}
+
+struct FitCase {
+    const char* what;
+    Line line;
+    std::vector<std::string> shown;
+};
+
+Line fitting(Line::Fit fit, Line line, int hang = -1) {
+    line.fit = fit;
+    line.hang = hang;
+    return line;
+}
+
+// Each line of the same width: words of 4 to 9 letters.
+std::string words(std::size_t count) {
+    std::string s;
+    for (std::size_t i = 0; i < count; ++i) s += (i ? " " : "") + std::string(4 + i % 6, char('a' + i % 26));
+    return s;
+}
+
+TEST(CardLayout, LinesWiderThanTheCardFitAsTheirKindAsks) {
+    using Fit = Line::Fit;
+    const std::string prose = words(13);  // 90 cells
+    const LinkTarget top = LinkTarget::local("Top");
+    const FitCase cases[] = {
+        {"running text breaks at the last blank that fits, continued at its hang",
+         fitting(Fit::wrap, Line{}.text("   " + prose), 0),
+         {"   aaaa bbbbb cccccc ddddddd eeeeeeee fffffffff gggg hhhhh iiiiii jjjjjjj", "kkkkkkkk lllllllll mmmm"}},
+        {"without a hang, continued at the line's own indentation", fitting(Fit::wrap, Line{}.text("  " + prose)),
+         {"  aaaa bbbbb cccccc ddddddd eeeeeeee fffffffff gggg hhhhh iiiiii jjjjjjj", "  kkkkkkkk lllllllll mmmm"}},
+        {"a link is never broken: the line breaks before it, and the punctuation after it stays with it",
+         fitting(Fit::wrap, Line{}.text(std::string(60, 'x') + " (see ").link("Inserting Accents", top).text(").  Then"), 0),
+         {std::string(60, 'x') + " (see", "Inserting Accents).  Then"}},
+        {"a word wider than the room stands alone, whole", fitting(Fit::wrap, Line{}.text("a " + std::string(90, 'w') + " b")),
+         {"a", std::string(90, 'w'), "b"}},
+        {"a head line breaks between its fields, then the part mark", fitting(Fit::fields,
+         Line{}.text("Next: ").link("Differences from Debian version sort", top).text("   Prev: ").link("Version sort overview", top)
+             .text("   Up: ").link("Version sort ordering", top)),
+         {"Next: Differences from Debian version sort   Prev: Version sort overview", "Up: Version sort ordering"}},
+        {"a menu entry too wide for its padding wraps its description under itself",
+         fitting(Fit::padded, Line{}.text("* ").link("Special files", top).text(":   " + prose)),
+         {"* Special files:  aaaa bbbbb cccccc ddddddd eeeeeeee fffffffff gggg hhhhh",
+          "                  iiiiii jjjjjjj kkkkkkkk lllllllll mmmm"}},
+        {"a preformatted line keeps its columns", Line{}.text(std::string(39, 'x') + "  " + std::string(39, 'y')),
+         {std::string(39, 'x') + "  " + std::string(39, 'y')}},
+        {"blanks at the end are no reason to wrap", fitting(Fit::wrap, Line{}.text(std::string(70, 'x') + " y" + std::string(20, ' '))),
+         {std::string(70, 'x') + " y"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Document doc;
+        doc.nodes.push_back({"Top", {}, {c.line}});
+        EXPECT_EQ(seeCard(layOut(doc).file.cards[0]).lines, c.shown);
+    }
+}
+
+TEST(CardLayout, WrappedLinesKeepThePartMarkVisibleAndPlacesOnTheirCards) {
+    Node big = node("Big", 600, [](std::size_t i) {
+        Line l = Line{}.text(std::to_string(i) + " " + words(13));
+        l.fit = Line::Fit::wrap;
+        return l;
+    });
+    big.head[0] = Line{}.text(std::string(70, 'h'));
+    Document doc = withBigNode(std::move(big));
+    doc.nodes[0].body.push_back(Line{}.link("line 500", LinkTarget::at({1, 500})));
+    const LaidOutFile out = layOut(doc);
+    const auto link = seeCard(out.file.cards[0]).links.back();
+    const auto target = seeCard(out.file.cards.at(static_cast<std::size_t>(link.target)));
+    ASSERT_GE(target.lines.size(), 2u);
+    EXPECT_EQ(target.lines[0], std::string(70, 'h'));
+    EXPECT_EQ(target.lines[1].rfind("(part ", 0), 0u) << target.lines[1];
+    bool found = false;
+    for (const auto& l : target.lines) found = found || l.rfind("500 aaaa", 0) == 0;
+    EXPECT_TRUE(found);
+    for (const auto& card : out.file.cards) {
+        for (const auto& l : seeCard(card).lines) EXPECT_LE(l.size(), 78u) << l;
+    }
 }
 
 }  // namespace

@@ -64,6 +64,7 @@ struct Case {
 };
 
 TEST(InfoImport, EachConstructOfTheFormatReadsAsAReaderExpects) {
+    const char* kLong = "A node whose name is long enough to push the head line past the edge";
     const Case cases[] = {
         {"Next/Prev/Up as links at the top", "fixture.info", "Menus",
          "Next: Quoting, with. marks   Prev: Top   Up: Top", "Quoting, with. marks"},
@@ -97,6 +98,23 @@ TEST(InfoImport, EachConstructOfTheFormatReadsAsAReaderExpects) {
         {"an entry with its (line N) wrapped", "fixture.info", "Index",
          "* quoting:                               Quoting, with. marks.", "Quoting, with. marks"},
         {"a node too big for a card runs on", "fixture.info", "Big (2)", "Next: Index   Prev: Quoting, with. marks   Up: Top  (part 2 of 2)", nullptr},
+        {"a head line wider than the card breaks between its fields", "layout.info", "Node: with. colon",
+         "Prev: A node whose name is long enough to push the head line past the edge", kLong},
+        {"a menu entry wider than the card wraps its description under itself", "layout.info", "Top",
+         "* A node whose name is long enough to push the head line past the edge:  Its", kLong},
+        {"a reference joined onto its line keeps the punctuation after it", "layout.info", "Top",
+         "   A reference broken inside its label (see Colons).", "Node: with. colon"},
+        {"*note at the end of a line", "layout.info", "Top", "   This one is broken after the word note, see Colons,",
+         "Node: with. colon"},
+        {"*Note (manual)DEL-quoted node::", "layout.info", "Top", "   Into another manual: See (other)Second, and",
+         "other,K=Second"},
+        {"(manual.info) and a blank before the node, broken after it", "layout.info", "Top",
+         "see Second,", "other,K=Second"},
+        {"an index entry of a punctuation character", "layout.info", "Index", "* *:                                     Top.",
+         "Top"},
+        {"an index entry of a colon", "layout.info", "Index", "* ::                                     Top.", "Top"},
+        {"an index entry with its line on the next line", "layout.info", "Index",
+         "* !=:                                    Node: with. colon.", "Node: with. colon"},
         {"ISO-8859-1 into code page 437", "latin.info", "Top", "Caf\x82 cr\x8A" "me, \xAB price, na\x8Bve.", nullptr},
     };
     for (const auto& c : cases) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "cardfile/CardWindow.h"
 #include "cardfile/Format.h"
 #include "tools/import/common/LayoutText.h"
 
@@ -111,8 +112,9 @@ private:
     }
 
     std::size_t cardOfPlace(const Place& p) const {
+        const std::size_t line = text_.nodes[p.node].bodyLine(p.line);
         std::size_t card = firstCard_[p.node];
-        while (card + 1 < plans_.size() && plans_[card + 1].node == p.node && plans_[card + 1].first <= p.line)
+        while (card + 1 < plans_.size() && plans_[card + 1].node == p.node && plans_[card + 1].first <= line)
             ++card;
         return card;
     }
@@ -204,15 +206,23 @@ private:
         return l;
     }
 
-    // The head of a node's card, with "(part 2 of 3)" after the first line of a
-    // node that takes several cards.
+    // The head of a node's card, with "(part 2 of 3)" after the last head line
+    // of a node that takes several cards, or on a line of its own when that
+    // line has no room for it (the split keeps room for one more head line).
     std::vector<LaidLine> headOf(const CardPlan& p) const {
         auto head = text_.nodes[p.node].head;
         if (p.parts > 1) {
             const std::string mark =
                 "(part " + std::to_string(p.part) + " of " + std::to_string(p.parts) + ")";
-            if (head.empty()) head.push_back(plainLine(mark));
-            else head[0].spans.push_back({LaidSpan::Kind::text, "  " + mark, {}, {}, 0});
+            const auto width = static_cast<std::size_t>(cardTextWidthMax());
+            std::size_t room = 0;
+            if (!head.empty()) {
+                std::size_t used = 0;
+                for (const auto& s : head.back().spans) used += s.text.size();
+                room = used + 2 < width ? width - used - 2 : 0;
+            }
+            if (mark.size() <= room) head.back().spans.push_back({LaidSpan::Kind::text, "  " + mark, {}, {}, 0});
+            else head.push_back(plainLine(mark));
         }
         return head;
     }

@@ -43,10 +43,20 @@ struct Span {
 };
 
 struct Line {
+    // How a line wider than the card's text area is made to fit it.
+    enum class Fit : std::uint8_t {
+        keep,    // preformatted (an example, a table's row): its columns stay, it scrolls sideways
+        wrap,    // running text: broken at blanks outside links, continued at `hang`
+        fields,  // fields apart by runs of blanks (a head line): broken between fields first
+        padded,  // its runs of blanks only set a column (a menu's descriptions): they give way
+                 // first, then the description wraps under itself
+    };
+
     std::vector<Span> spans;
-    // Its runs of blanks only set a column (an info menu's descriptions): on a line
-    // wider than the card they may give way.
-    bool padded = false;
+    Fit fit = Fit::keep;
+    // wrap: the column its continued lines begin at (the paragraph's
+    // indentation); -1 for the line's own.
+    int hang = -1;
 
     Line& text(std::string_view t);
     Line& link(std::string_view shown, LinkTarget target);

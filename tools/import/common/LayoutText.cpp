@@ -5,6 +5,7 @@
 #include "card/Compile.h"
 #include "cardfile/CardWindow.h"
 #include "cardfile/Format.h"
+#include "tools/import/common/LineFit.h"
 
 namespace lv::import {
 namespace {
@@ -32,47 +33,6 @@ const Place* lookUp(const std::vector<std::pair<std::string, Place>>& names,
     return it != names.end() && it->first == name ? &it->second : nullptr;
 }
 
-// A padded line wider than the card's text area (an info menu entry whose
-// description, set at a column, runs to column 79) is narrowed where blanks pad it
-// out: runs of three or more blanks between words lose a blank at a time, the
-// longest first. A line that stays wider scrolls sideways. Other lines keep their
-// blanks, so that the columns of a table stay aligned.
-void narrowPadding(LaidLine& line, std::size_t width) {
-    std::size_t total = 0;
-    for (const auto& span : line.spans) total += span.text.size();
-    while (total > width) {
-        LaidSpan* widestSpan = nullptr;
-        std::size_t widestAt = 0;
-        std::size_t widest = 2;   // runs of two are a table's columns: kept
-        bool wordBefore = false;
-        for (std::size_t i = 0; i < line.spans.size(); ++i) {
-            LaidSpan& span = line.spans[i];
-            const std::string& t = span.text;
-            for (std::size_t at = 0; at < t.size();) {
-                if (t[at] != ' ' || span.kind != LaidSpan::Kind::text) {
-                    wordBefore = true;
-                    ++at;
-                    continue;
-                }
-                const std::size_t end = std::min(t.find_first_not_of(' ', at), t.size());
-                bool wordAfter = end < t.size();
-                for (std::size_t j = i + 1; !wordAfter && j < line.spans.size(); ++j)
-                    wordAfter = line.spans[j].kind != LaidSpan::Kind::text ||
-                                line.spans[j].text.find_first_not_of(' ') != std::string::npos;
-                if (wordBefore && wordAfter && end - at > widest) {
-                    widestSpan = &span;
-                    widestAt = at;
-                    widest = end - at;
-                }
-                at = end;
-            }
-        }
-        if (!widestSpan) return;
-        widestSpan->text.erase(widestAt, 1);
-        --total;
-    }
-}
-
 class LineMaker {
 public:
     LineMaker(const PlaceNames& names, std::size_t nodeCount, LaidText& out)
@@ -93,7 +53,6 @@ public:
                 laid.blank = false;
             if (!s.text.empty()) laid.spans.push_back(std::move(s));
         }
-        if (line.padded) narrowPadding(laid, static_cast<std::size_t>(cardTextWidthMax()));
         return laid;
     }
 
@@ -196,15 +155,22 @@ std::string hiddenText(const std::string& file, const std::string& keywordCp437)
 
 LaidText layText(const Document& doc) {
     LaidText out;
+    const auto width = static_cast<std::size_t>(cardTextWidthMax());
     const PlaceNames names(doc);
     LineMaker maker(names, doc.nodes.size(), out);
     out.nodes.reserve(doc.nodes.size());
     for (const auto& node : doc.nodes) {
         LaidNode laid;
         laid.title = plainCp437(node.name, out.chars).substr(0, format::kKeywordMax);
-        for (const auto& l : node.head) laid.head.push_back(maker.make(l));
+        for (const auto& l : node.head) {
+            for (auto& piece : fitLine(maker.make(l), l.fit, l.hang, width)) laid.head.push_back(std::move(piece));
+        }
         laid.body.reserve(node.body.size());
-        for (const auto& l : node.body) laid.body.push_back(maker.make(l));
+        laid.firstLine.reserve(node.body.size());
+        for (const auto& l : node.body) {
+            laid.firstLine.push_back(laid.body.size());
+            for (auto& piece : fitLine(maker.make(l), l.fit, l.hang, width)) laid.body.push_back(std::move(piece));
+        }
         out.nodes.push_back(std::move(laid));
     }
     return out;

@@ -1,7 +1,8 @@
 #pragma once
 // The first step of the card layout: a document's text in code page 437 with
-// tabs expanded and every link resolved as far as the document itself can:
-// to a place in a node, another card file's hidden text or a command. Only the
+// tabs expanded, fitted to the card's width (LineFit.h), and every link
+// resolved as far as the document itself can: to a place in a node (in the
+// document's lines), another card file's hidden text or a command. Only the
 // card numbers are left, since they come from splitting.
 
 #include <cstddef>
@@ -35,6 +36,14 @@ struct LaidNode {
     std::string title;     // code page 437, at most 79 bytes
     std::vector<LaidLine> head;
     std::vector<LaidLine> body;
+    // The first line of body that each line of the document's node became
+    // (a wrapped line becomes several).
+    std::vector<std::size_t> firstLine;
+
+    // The line of body a place of the document's node stands for.
+    std::size_t bodyLine(std::size_t documentLine) const {
+        return documentLine < firstLine.size() ? firstLine[documentLine] : body.size();
+    }
 };
 
 struct LaidText {

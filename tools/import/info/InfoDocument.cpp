@@ -65,6 +65,7 @@ private:
 
     Line headLine(const NodeHeader& h) {
         Line line;
+        line.fit = Line::Fit::fields;
         const auto field = [&](const char* name, const NodeId& id) {
             if (id.empty()) return;
             if (!line.spans.empty()) line.text("   ");

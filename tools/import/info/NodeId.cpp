@@ -29,6 +29,7 @@ NodeId readNodeId(std::string_view text, std::size_t& pos, std::string_view stop
         if (close != std::string_view::npos && text.substr(pos, close - pos).find('\n') == std::string_view::npos) {
             id.manual = trimmed(text.substr(pos + 1, close - pos - 1));
             pos = close + 1;
+            while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n')) ++pos;
         }
     }
     if (pos < text.size() && text[pos] == kDel) {

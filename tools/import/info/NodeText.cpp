@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 #include <set>
 
 #include "tools/common/TextLines.h"
@@ -14,6 +15,8 @@ namespace {
 
 // A reference runs over at most this many lines.
 constexpr int kMaxJoins = 3;
+// What may follow a reference with no blank between.
+constexpr std::string_view kClosing = ".,;:!?)]}'\"";
 
 const std::string kMarkStart("\0\b[", 3);
 const std::string kMarkEnd("\0\b]", 3);
@@ -161,7 +164,7 @@ private:
         keepRest(joined, std::min(taken, joined.size()), last);
         const std::string& entry = raw_[i_];
 
-        const auto labelAt = entry.find(r.label);
+        const auto labelAt = entry.find(r.label, 2);  // past "* ", which a label "*" would match
         const std::size_t labelEnd = labelAt == std::string::npos ? 2 : labelAt + r.label.size();
         line.text("* ");
         std::optional<std::size_t> targetLine;
@@ -173,6 +176,7 @@ private:
         linkOrText(line, r.label, r.target, targetLine);
         if (out_.index && numberEnd > 0) {
             // The node it leads to stays; "(line N)" goes.
+            line.fit = Line::Fit::padded;
             std::string rest = entry.substr(labelEnd, numberStart - labelEnd);
             rest.erase(std::remove(rest.begin(), rest.end(), '\x7f'), rest.end());  // a quoted node's marks
             rest.erase(rest.find_last_not_of(' ') + 1);
@@ -184,7 +188,7 @@ private:
         if (refEnd < entry.size() && (entry[refEnd] == '.' || entry[refEnd] == ',' || entry[refEnd] == '\t')) ++refEnd;
         line.text(":");
         if (entry.find_first_not_of(" \t", refEnd) == std::string::npos) return true;
-        line.padded = true;
+        line.fit = Line::Fit::padded;
         line.text(std::string(refEnd > labelEnd + 1 ? refEnd - labelEnd - 1 : 0, ' '));
         text(line, entry, refEnd);
         return true;
@@ -209,9 +213,16 @@ private:
                     pos = star + 1;
                     continue;
                 }
+                // The punctuation after the reference ("::)." of "(*note X::).") stays with it.
                 std::size_t taken = r.end;
-                if (taken < joined.size() && (joined[taken] == '.' || joined[taken] == ',')) ++taken;
-                if (last != i_) keepRest(joined, std::max(taken, s.size()), last);
+                while (taken < joined.size() && kClosing.find(joined[taken]) != std::string_view::npos) ++taken;
+                if (last != i_) {
+                    keepRest(joined, std::max(taken, s.size()), last);
+                    // Joined, the line may be wider than the card: it wraps as
+                    // its paragraph does.
+                    line.fit = Line::Fit::wrap;
+                    line.hang = static_cast<int>(indentOf(raw_[i_ + 1]));
+                }
                 s = joined.substr(0, std::max(taken, s.size()));
             }
             line.text(s.substr(pos, star - pos));

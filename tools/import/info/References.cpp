@@ -1,5 +1,6 @@
 #include "tools/import/info/References.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace lv::import::info {
@@ -14,6 +15,21 @@ std::string trimmed(std::string_view s) {
     while (a < b && blank(s[a])) ++a;
     while (b > a && blank(s[b - 1])) --b;
     return std::string(s.substr(a, b - a));
+}
+
+std::string withoutQuotes(std::string s) {
+    s.erase(std::remove(s.begin(), s.end(), kDel), s.end());
+    return s;
+}
+
+// Where the node after "(manual)" at pos begins: past the parenthesis and any
+// blanks ("(coreutils.info) ls invocation"); npos when it is not closed yet.
+std::size_t afterManual(std::string_view text, std::size_t pos) {
+    auto at = text.find(')', pos);
+    if (at == std::string_view::npos) return at;
+    ++at;
+    while (at < text.size() && blank(text[at])) ++at;
+    return at;
 }
 
 // Where a node name written without DEL quotes ends: at a comma or tab, or at
@@ -32,26 +48,41 @@ std::size_t nodeEnd(std::string_view text, std::size_t pos) {
 bool readReference(std::string_view text, std::size_t pos, bool atEnd, Reference& out) {
     while (pos < text.size() && blank(text[pos])) ++pos;
     if (pos >= text.size()) return out.complete = false, true;
+    // The label as written: a name in DEL quotes, "(manual)" and a node in
+    // DEL quotes (of "Name::"), or anything up to the colon.
     std::string_view label;
     if (text[pos] == kDel) {
         const auto close = text.find(kDel, pos + 1);
         if (close == std::string_view::npos) return out.complete = false, true;
-        label = text.substr(pos + 1, close - pos - 1);
+        label = text.substr(pos, close + 1 - pos);
         pos = close + 1;
         if (pos >= text.size() || text[pos] != ':') return false;
     } else {
-        const auto colon = text.find(':', pos);
+        std::size_t from = pos;
+        if (text[pos] == '(') {
+            const auto node = afterManual(text, pos);
+            if (node == std::string_view::npos) return out.complete = false, true;
+            from = node;
+            if (from < text.size() && text[from] == kDel) {
+                const auto close = text.find(kDel, from + 1);
+                if (close == std::string_view::npos) return out.complete = false, true;
+                from = close + 1;
+            }
+        }
+        // A label that is one colon ("* ::  Node." of an index of punctuation).
+        if (text.substr(from, 3) == ":: " && from == pos) ++from;
+        const auto colon = text.find(':', from);
         if (colon == std::string_view::npos) return out.complete = false, true;
         label = text.substr(pos, colon - pos);
         pos = colon;
     }
-    out.label = trimmed(label);
+    const std::string written = trimmed(label);
+    out.label = withoutQuotes(written);
     if (out.label.empty()) return false;
     ++pos;  // the ':'
     if (pos < text.size() && text[pos] == ':') {
         std::size_t at = 0;
-        const std::string whole = out.label;
-        out.target = readNodeId(whole, at, "");
+        out.target = readNodeId(written, at, "");
         out.end = pos + 1;
         return out.complete = true, true;
     }
@@ -60,9 +91,8 @@ bool readReference(std::string_view text, std::size_t pos, bool atEnd, Reference
     if (at >= text.size()) return out.complete = false, true;
     std::size_t idStart = at;
     if (text[at] == '(') {
-        const auto close = text.find(')', at);
-        if (close == std::string_view::npos) return out.complete = false, true;
-        idStart = close + 1;
+        idStart = afterManual(text, at);
+        if (idStart == std::string_view::npos) return out.complete = false, true;
     }
     if (idStart >= text.size() || text[idStart] != kDel) {
         const auto end = nodeEnd(text, idStart);
