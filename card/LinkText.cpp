@@ -40,8 +40,6 @@ std::int16_t parseNumber(const char* p) {
     return static_cast<std::int16_t>(value);
 }
 
-std::uint8_t screenChar(int x, int y) { return *vidCell(x, y); }
-
 }  // namespace
 
 char* linkText(Viewer& v, char* out, std::int16_t link) {
@@ -117,18 +115,19 @@ int isWordChar(int ch) {
 char* screenWord(std::int16_t x, std::int16_t y, char* out) {
     out[0] = 0;
     if (x < 0 || x >= kScreenCols || y < 0 || y >= kScreenRows) return out;
+    // The row is the terminal's: on a wider one a word runs on beside the
+    // screen's 80 columns, and the row ends where the terminal's does.
+    auto at = [y](int col) { return isWordChar(vidRowChar(col, y)); };
     int col = x;
-    if (!isWordChar(screenChar(col, y)) && col > 0 && isWordChar(screenChar(col - 1, y))) --col;
-    if (isWordChar(screenChar(col, y))) {
-        while (col > 0 && isWordChar(screenChar(col - 1, y))) --col;
+    if (!at(col) && at(col - 1)) --col;
+    if (at(col)) {
+        while (at(col - 1)) --col;
     } else {
         ++col;
     }
     std::size_t k = 0;
-    // A word filling the row is cut to fit a keyword of 79 characters.
-    for (; col < kScreenCols && isWordChar(screenChar(col, y)) && k < kTextMax; ++col) {
-        out[k++] = static_cast<char>(screenChar(col, y));
-    }
+    // A word longer than a keyword is cut to its 79 characters.
+    for (; at(col) && k < kTextMax; ++col) out[k++] = static_cast<char>(vidRowChar(col, y));
     out[k] = 0;
     return out;
 }

@@ -22,9 +22,10 @@ char* linkText(Viewer& v, char* out, std::int16_t link);
 // card number) or 5 (file and keyword).
 std::int16_t parseLinkText(char* name, char* keyword, std::int16_t& number, const char* text);
 
-// The word at or just before absolute screen cell (x, y), read from screen memory;
-// empty when there is none or the position lies off the screen. At most 79
-// characters. out holds kLinkTextSize bytes. Returns out.
+// The word at or just before absolute screen cell (x, y), read from the row as
+// the terminal shows it (screen memory, and beside it the cells of a wider
+// terminal); empty when there is none or the position lies off the screen. At
+// most 79 characters. out holds kLinkTextSize bytes. Returns out.
 char* screenWord(std::int16_t x, std::int16_t y, char* out);
 
 // 1 for A-Z, a-z, 0-9 and "_", else 0.

@@ -113,9 +113,11 @@ inline std::string runPaneCapture(const std::uint8_t* data, std::size_t size) {
     constexpr std::size_t kFrame = kScreenCols * kScreenRows * 2;
     std::vector<std::uint8_t> cells(kFrame + 16, 0xA5);
     const std::string_view capture(reinterpret_cast<const char*>(data) + 2, size - 2);
-    parsePaneCapture(capture, data[0] % 64, data[1] % 128, cells.data());
+    std::vector<std::string> rows;
+    parsePaneCapture(capture, data[0] % 64, data[1] % 128, cells.data(), &rows);
     for (std::size_t i = kFrame; i < cells.size(); ++i)
         if (cells[i] != 0xA5) return "parsePaneCapture wrote past the 25 rows of 80 cells";
+    if (rows.size() != kScreenRows) return "parsePaneCapture gave other than 25 whole rows";
     for (bool utf8 : {true, false}) {
         ScreenWriter w({ColourDepth::sixteen, utf8});
         const std::string sent = w.clear() + w.update(cells.data(), 0, 0);

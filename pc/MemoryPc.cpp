@@ -90,6 +90,21 @@ std::uint8_t* MemoryPc::segment(std::uint16_t seg) {
     return nullptr;
 }
 
+std::uint8_t MemoryPc::charBesideScreen(int col, int row) {
+    const auto it = beside_.find(row);
+    if (it == beside_.end()) return 0;
+    const std::string& left = it->second.first;
+    const std::string& right = it->second.second;
+    const long i = col < 0 ? static_cast<long>(left.size()) + col : col - kScreenCols;
+    const std::string& side = col < 0 ? left : right;
+    if (i < 0 || static_cast<std::size_t>(i) >= side.size()) return 0;
+    return static_cast<std::uint8_t>(side[static_cast<std::size_t>(i)]);
+}
+
+void MemoryPc::setRowBeside(int row, std::string_view left, std::string_view right) {
+    beside_[row] = {std::string(left), std::string(right)};
+}
+
 void MemoryPc::setVideoPage(std::uint8_t page) { page_ = page % kPages; }
 
 std::uint8_t* MemoryPc::page() { return pageOf(page_); }

@@ -49,6 +49,7 @@ public:
     void teletype(std::uint8_t ch) override;
     void teletypeGlyph(std::uint8_t ch) override;
     std::uint8_t* segment(std::uint16_t seg) override;   // null for other segments
+    std::uint8_t charBesideScreen(int col, int row) override;
     // Port 3DAh bit 0 runs through 1, 1, 0, 0, 0 and again, one step per read.
     std::uint8_t inPort(std::uint16_t port) override;
     void disableInterrupts() override;
@@ -93,6 +94,9 @@ public:
     std::string rowTrimmed(int row) const;
     void putText(int col, int row, std::string_view text, std::uint8_t attr);
     void fillScreen(std::uint8_t ch, std::uint8_t attr);
+    // A terminal wider than the screen: row continues with left before column 0
+    // and with right after column 79.
+    void setRowBeside(int row, std::string_view left, std::string_view right);
     // Every cell different from its neighbours in character and attribute.
     void fillPattern(unsigned seed = 0);
     // The 4000 bytes of the displayed page.
@@ -184,6 +188,7 @@ private:
     std::deque<Input> keys_;
     MouseUse mouseUse_ = MouseUse::none;
     Focus focus_;
+    std::map<int, std::pair<std::string, std::string>> beside_;   // row: left, right
 
     unsigned portPhase_ = 0;
     int lastBit_ = -1;

@@ -54,6 +54,11 @@ public:
 
     // Screen memory: kSegmentBytes bytes at kColourSegment or kMonoSegment.
     virtual std::uint8_t* segment(std::uint16_t seg) = 0;
+    // A terminal wider than the screen: the character that a row of the screen
+    // continues with at column col left (below 0) or right (79 and beyond) of
+    // it, as the terminal had it when the viewer started; the viewer never
+    // writes there. 0 where the terminal has no such cell.
+    virtual std::uint8_t charBesideScreen(int /*col*/, int /*row*/) { return 0; }
 
     // CRT status port (bit 0: retrace under way) and the maskable interrupt flag.
     virtual std::uint8_t inPort(std::uint16_t port) = 0;

@@ -51,6 +51,12 @@ inline void copyCell(std::uint8_t* dst, const std::uint8_t* src) {
 
 }  // namespace
 
+std::uint8_t vidRowChar(int x, int y) {
+    if (y < 0 || y >= kScreenRows) return 0;
+    if (x >= 0 && x < kScreenCols) return *vidCell(x, y);
+    return pc().charBesideScreen(x, y);
+}
+
 std::uint8_t vidInit() {
     Pc& machine = pc();
     std::uint8_t mode = machine.videoMode();

@@ -26,6 +26,11 @@ inline std::uint8_t* vidCell(int x, int y) {
     return video.screenBase + y * kRowBytes + x * kCellBytes;
 }
 
+// The character at column x of row y as the terminal shows it: the cell of the
+// displayed page, and beside the screen the cell of a wider terminal as found;
+// 0 where there is neither.
+std::uint8_t vidRowChar(int x, int y);
+
 // Asks the firmware for mode and page, sets the page and screenBase; returns the mode.
 std::uint8_t vidInit();
 // Absolute cursor position on the displayed page.

@@ -148,11 +148,13 @@ int cgaFromIndex(int index) {
     return cgaFromRgb(grey, grey, grey);
 }
 
-void parsePaneCapture(std::string_view capture, int firstRow, int firstCol, std::uint8_t* cells) {
+void parsePaneCapture(std::string_view capture, int firstRow, int firstCol, std::uint8_t* cells,
+                      std::vector<std::string>* rows) {
     for (int i = 0; i < kScreenCols * kScreenRows; ++i) {
         cells[i * 2] = 0x20;
         cells[i * 2 + 1] = 0x07;
     }
+    if (rows) rows->assign(kScreenRows, std::string());
     Pen pen;
     int row = 0;
     int col = 0;
@@ -163,6 +165,7 @@ void parsePaneCapture(std::string_view capture, int firstRow, int firstCol, std:
             cells[(y * kScreenCols + x) * 2] = ch;
             cells[(y * kScreenCols + x) * 2 + 1] = pen.attr();
         }
+        if (rows && y >= 0 && y < kScreenRows) (*rows)[static_cast<std::size_t>(y)] += static_cast<char>(ch);
         ++col;
     };
     const auto* p = reinterpret_cast<const unsigned char*>(capture.data());

@@ -15,6 +15,7 @@
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 #include "terminal/Cp437.h"
 #include "terminal/Escapes.h"
@@ -226,14 +227,17 @@ void TerminalPc::takeScreenAsFound() {
     int atRow = 0;
     regionOrigin(paneCols, paneRows, cx, cy, atCol, atRow);
     std::vector<std::uint8_t> cells(kPageCells * 2);
-    parsePaneCapture(out, atRow, atCol, cells.data());
-    setScreenAsFound(cells.data(), cx - atCol, cy - atRow, atCol, atRow, env_.inPane);
+    std::vector<std::string> rows;
+    parsePaneCapture(out, atRow, atCol, cells.data(), &rows);
+    setScreenAsFound(cells.data(), cx - atCol, cy - atRow, atCol, atRow, env_.inPane, std::move(rows));
 }
 
 void TerminalPc::setScreenAsFound(const std::uint8_t* cells, int col, int row, int atCol, int atRow,
-                                  bool onTerminal) {
+                                  bool onTerminal, std::vector<std::string> rows) {
     std::memcpy(page(), cells, kPageCells * 2);
     found_.assign(cells, cells + kPageCells * 2);
+    foundRows_ = std::move(rows);
+    foundAtCol_ = atCol;
     inPlace_ = onTerminal;
     foundTermCol_ = atCol + col;
     foundTermRow_ = atRow + row;
@@ -255,6 +259,15 @@ std::uint8_t* TerminalPc::segment(std::uint16_t seg) {
     if (seg == kColourSegment) return colour_.data();
     if (seg == kMonoSegment) return mono_.data();
     return nullptr;
+}
+
+std::uint8_t TerminalPc::charBesideScreen(int col, int row) {
+    if (col >= 0 && col < kScreenCols) return 0;
+    if (row < 0 || static_cast<std::size_t>(row) >= foundRows_.size()) return 0;
+    const std::string& line = foundRows_[static_cast<std::size_t>(row)];
+    const long at = static_cast<long>(foundAtCol_) + col;
+    if (at < 0 || static_cast<std::size_t>(at) >= line.size()) return 0;
+    return static_cast<std::uint8_t>(line[static_cast<std::size_t>(at)]);
 }
 
 std::uint8_t TerminalPc::inPort(std::uint16_t port) {

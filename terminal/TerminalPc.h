@@ -78,8 +78,10 @@ public:
     // them, taken from the terminal's cells from (atCol, atRow) on. onTerminal:
     // the terminal shows them (lv runs in that pane), so the viewer draws over
     // them in place; otherwise (a popup over the pane) it draws them again.
+    // rows: the characters of the terminal rows that hold the screen's, whole,
+    // when the terminal is wider than the screen (see charBesideScreen).
     void setScreenAsFound(const std::uint8_t* cells, int col, int row, int atCol = 0, int atRow = 0,
-                          bool onTerminal = true);
+                          bool onTerminal = true, std::vector<std::string> rows = {});
 
     // Ends the run: leaves full-screen mode, with the last screen left over the
     // pane (in place), or printed on the normal screen from the cursor on when it
@@ -101,6 +103,7 @@ public:
     void teletype(std::uint8_t ch) override;
     void teletypeGlyph(std::uint8_t ch) override;
     std::uint8_t* segment(std::uint16_t seg) override;
+    std::uint8_t charBesideScreen(int col, int row) override;
     // No CRT: bit 0 toggles on every read, so every retrace wait ends at once.
     std::uint8_t inPort(std::uint16_t port) override;
     void disableInterrupts() override {}
@@ -156,6 +159,8 @@ private:
     bool inPlace_ = false;
     int foundTermCol_ = 0;   // the terminal cell of the text cursor as found
     int foundTermRow_ = 0;
+    std::vector<std::string> foundRows_;   // the terminal rows of the screen as found, whole
+    int foundAtCol_ = 0;                   // the terminal column of screen column 0
     FocusArea focus_;
     bool noticeShown_ = false;
     struct Cursor {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 
 #include "card/CardLoad.h"
 #include "cardfile/LinkCommand.h"
@@ -172,6 +173,22 @@ TEST_F(ScreenWordTest, TheWordAtOrJustBeforeTheCursor) {
         {12, "hello"}, {10, "hello"}, {14, "hello"}, {15, "hello"}, {9, "hello"}, {16, ""}, {8, ""},
     };
     for (auto [x, expected] : cases) EXPECT_EQ(word(x, 5), expected) << x;
+}
+
+TEST_F(ScreenWordTest, OnAWiderTerminalTheWordRunsOnBesideTheScreen) {
+    machine.fillScreen(' ', 0x07);
+    machine.putText(77, 3, "alp", 0x07);
+    machine.setRowBeside(3, "", "ha beta");
+    machine.putText(0, 4, "mma x", 0x07);
+    machine.setRowBeside(4, "alpha ga", "");
+    machine.putText(0, 5, std::string(10, 'w'), 0x07);
+    machine.setRowBeside(5, std::string(90, 'w'), "");
+    const std::tuple<int, int, const char*> cases[] = {
+        {77, 3, "alpha"}, {79, 3, "alpha"},                  // on to the right of column 79
+        {0, 4, "gamma"}, {2, 4, "gamma"}, {4, 4, "x"},         // back from the left of column 0
+    };
+    for (auto [x, y, expected] : cases) EXPECT_EQ(word(x, y), expected) << x << "," << y;
+    EXPECT_EQ(word(5, 5), std::string(79, 'w'));   // from its start beside the screen, cut
 }
 
 TEST_F(ScreenWordTest, WordCharactersAndTheEdgesOfTheRow) {

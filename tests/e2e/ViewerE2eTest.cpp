@@ -284,11 +284,24 @@ TEST_F(ViewerE2e, NoTerminalAtAll) {
 }
 
 TEST_F(ViewerE2e, ContextHelpForTheWordUnderTheCursor) {
-    // The cursor stands on "printf" in the pane when lv starts.
-    Tmux t("printf 'call printf(x)\\033[9D'; exec " + lv());
-    ASSERT_TRUE(t.waitFor("The printf card"));
-    t.keys("Escape");
-    EXPECT_EQ(t.waitExit(), 0);
+    // What the pane shows when lv starts, the cursor left on "printf".
+    struct Case {
+        const char* name;
+        int cols, rows;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"in the row", 80, 25, "call printf(x)\\033[9D"},
+        // The screen's right edge falls on the cursor, at column 99; the word
+        // runs on beyond it in the terminal's row.
+        {"past column 80 of a wide pane", 120, 40, "\\033[30;100Hprintf\\033[6D"},
+    };
+    for (const Case& c : cases) {
+        Tmux t(std::string("printf '") + c.shown + "'; exec " + lv(), {}, c.cols, c.rows);
+        EXPECT_TRUE(t.waitFor("The printf card")) << c.name << "\n" << t.screen();
+        t.keys("Escape");
+        EXPECT_EQ(t.waitExit(), 0) << c.name;
+    }
 }
 
 TEST_F(ViewerE2e, ContextHelpInAPopupOverThePane) {

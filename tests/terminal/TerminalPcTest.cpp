@@ -224,7 +224,9 @@ TEST(TerminalPc, ThePaneAsFoundTakesOneTmuxClient) {
     {
         FILE* f = std::fopen(script.c_str(), "w");
         ASSERT_NE(f, nullptr);
-        std::fprintf(f, "#!/bin/sh\necho \"$*\" >> %s\nprintf '3 1 80 25\\nhello\\nworld\\n'\n", log.c_str());
+        // A pane of 120 columns, the cursor on the "r" of "world" at columns 98 to 102.
+        std::fprintf(f, "#!/bin/sh\necho \"$*\" >> %s\nprintf '100 1 120 25\\nhello\\n%%98sworld\\n' ''\n",
+                     log.c_str());
         std::fclose(f);
         ASSERT_EQ(chmod(script.c_str(), 0755), 0);
     }
@@ -238,13 +240,18 @@ TEST(TerminalPc, ThePaneAsFoundTakesOneTmuxClient) {
     pc.takeScreenAsFound();
     setenv("PATH", oldPath.c_str(), 1);
 
+    // The screen is the 80 columns from column 21, which end on the cursor; the
+    // rows go on beside them as the pane has them.
     std::uint8_t col = 0, row = 0;
     pc.getCursor(0, col, row);
-    EXPECT_EQ(col, 3);
+    EXPECT_EQ(col, 79);
     EXPECT_EQ(row, 1);
     const std::uint8_t* cells = pc.segment(kColourSegment);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(cells), 10), "h\ae\al\al\ao\a");
-    EXPECT_EQ(cells[160], 'w');
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(cells) + 160 + 77 * 2, 6), "w\ao\ar\a");
+    const std::pair<int, int> beside[] = {{80, 'l'}, {81, 'd'}, {82, 0}, {40, 0}};
+    for (auto [x, ch] : beside) EXPECT_EQ(pc.charBesideScreen(x, 1), ch) << x;
+    EXPECT_EQ(pc.charBesideScreen(-21, 0), 'h');
+    EXPECT_EQ(pc.charBesideScreen(-22, 0), 0);
     std::string runs;
     if (FILE* f = std::fopen(log.c_str(), "r")) {
         char buf[512];
