@@ -1,10 +1,12 @@
 #include "card/LinkText.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "card/CardLoad.h"
 #include "card/Decoder.h"
 #include "cardfile/Format.h"
+#include "cardfile/Path.h"
 #include "screen/Video.h"
 #include "viewer/Viewer.h"
 
@@ -103,6 +105,19 @@ std::int16_t parseLinkText(char* name, char* keyword, std::int16_t& number, cons
     if (upper(rest[0]) == 'K' && rest[1] == '=') rest += 2;
     copyField(keyword, rest, 0);
     return 5;
+}
+
+std::string otherFileLinkText(const std::string& file, const std::string& keyword) {
+    const auto printable = [](const std::string& s) {
+        return std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+    };
+    if (file.empty() || !printable(file) || file.find(',') != std::string::npos ||
+        file.size() + 4 > format::kKeywordMax)
+        return {};
+    const std::string name = file.find('.') == std::string::npos ? file : file + kCardFileExt;
+    if (keyword.empty() || !printable(keyword)) return name;
+    std::string text = name + ",K=" + keyword;
+    return text.size() <= format::kKeywordMax ? text : name;
 }
 
 int isWordChar(int ch) {

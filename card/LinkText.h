@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace lv {
 
@@ -21,6 +22,13 @@ char* linkText(Viewer& v, char* out, std::int16_t link);
 // kLinkTextSize bytes each; number is 1 unless "N=" gives one. Returns 4 (file and
 // card number) or 5 (file and keyword).
 std::int16_t parseLinkText(char* name, char* keyword, std::int16_t& number, const char* text);
+
+// The hidden text of a link into card file `file` (named without its extension)
+// at keyword (code page 437; empty: its first card): "file,K=keyword", with
+// ".lvc" after a name that holds a dot, which the viewer would take for an
+// extension. Without the keyword when it is not printable ASCII or the text would
+// not fit; empty when the name itself cannot be a link's.
+std::string otherFileLinkText(const std::string& file, const std::string& keyword);
 
 // The word at or just before absolute screen cell (x, y), read from the row as
 // the terminal shows it (screen memory, and beside it the cells of a wider

@@ -4,9 +4,12 @@
 
 #include "base/ErrorCodes.h"
 #include "base/ProgramExit.h"
+#include "cardfile/Path.h"
+#include "pc/Pc.h"
 #include "screen/Video.h"
 #include "shell/CommandLine.h"
 #include "shell/Errors.h"
+#include "shell/ManPageName.h"
 #include "shell/StartRequest.h"
 
 namespace lv {
@@ -46,23 +49,45 @@ public:
     CommandLine read() {
         if (argc_ < 2) return usage("");
         bool options = true;
-        bool named = false;
+        std::vector<std::string> names;
         for (i_ = 1; i_ < argc_ && line_.action == CommandLine::Action::run; ++i_) {
             const std::string_view arg = argv_[i_];
             if (options && arg == "--") options = false;
             else if (options && !arg.empty() && arg[0] == '-') option(arg);
-            else {
-                line_.file = arg;
-                named = true;
-            }
+            else names.emplace_back(arg);
         }
         if (line_.action != CommandLine::Action::run) return line_;
-        // An empty last name names no file, nor does none with nothing stored.
-        if (named ? line_.file.empty() : line_.settings.start.file[0] == '\0') return usage("");
+        for (const std::string& n : names)
+            if (n.empty()) return usage("");   // an empty name names nothing
+        if (line_.apropos) return words(names);
+        if (names.empty())
+            return line_.settings.start.file[0] == '\0' ? usage("") : line_;
+        if (names.size() == 2 && isManSection(names[0])) {
+            line_.file = names[1] + "(" + names[0] + ")";   // as man takes `man 1 ls`
+            return line_;
+        }
+        line_.file = names[0];
+        line_.later.assign(names.begin() + 1, names.end());
+        if (!line_.later.empty()) {
+            for (const std::string& n : line_.later) line_.words += (line_.words.empty() ? "" : " ") + n;
+            if (line_.words.size() >= sizeof line_.settings.start.keyword)
+                return usage("a keyword has 1 to 79 characters: " + line_.words);
+            StoredStartRequest& start = line_.settings.start;
+            start.flags = static_cast<std::uint16_t>((start.flags & kRequestLoadFile) | kRequestKeyword);
+            std::memset(start.keyword, 0, sizeof start.keyword);
+            std::memcpy(start.keyword, line_.words.data(), line_.words.size());
+        }
         return line_;
     }
 
 private:
+    // -k: the names are the words to look up.
+    CommandLine words(const std::vector<std::string>& names) {
+        if (names.empty()) return usage("-k wants the words to look up");
+        for (const std::string& n : names) line_.words += (line_.words.empty() ? "" : " ") + n;
+        return line_;
+    }
+
     CommandLine usage(std::string problem) {
         line_.action = CommandLine::Action::usage;
         line_.problem = std::move(problem);
@@ -103,6 +128,7 @@ private:
         else if (arg == "-s") s.snow = static_cast<std::uint16_t>((s.snow & 0xFF00) | 1);
         else if (arg == "-ns") s.snow = static_cast<std::uint16_t>(s.snow & 0xFF00);
         else if (arg == "-m") s.displaySelect = kDisplayMono;
+        else if (arg == "-k") line_.apropos = true;
         else if (arg == "-a") attributes();
         else if (arg == "-c") {
             if (!value(arg, "a keyword", v)) return;
@@ -171,8 +197,27 @@ CommandLine readCommandLine(int argc, const char* const argv[], const ConfigBloc
     return Reader(argc, argv, stored).read();
 }
 
-void readArguments(int argc, const char* const argv[], char* file, std::size_t fileSize) {
-    const CommandLine line = readCommandLine(argc, argv, config);
+namespace {
+
+// A later name that is a card file as given, or with the extension: two files named.
+const std::string* secondCardFile(const CommandLine& line) {
+    for (const std::string& n : line.later)
+        if (pc().fileKind(n.c_str()) == FileKind::file ||
+            pc().fileKind((n + kCardFileExt).c_str()) == FileKind::file)
+            return &n;
+    return nullptr;
+}
+
+}  // namespace
+
+NamedWords readArguments(int argc, const char* const argv[], char* file, std::size_t fileSize) {
+    CommandLine line = readCommandLine(argc, argv, config);
+    if (line.action == CommandLine::Action::run) {
+        if (const std::string* second = secondCardFile(line)) {
+            line.action = CommandLine::Action::usage;
+            line.problem = "one card file at a time: " + line.file + " and " + *second;
+        }
+    }
     if (line.action != CommandLine::Action::run) {
         const std::string text = commandLineAnswer(line);
         std::size_t start = 0;
@@ -197,6 +242,7 @@ void readArguments(int argc, const char* const argv[], char* file, std::size_t f
     }
     std::memcpy(file, name.data(), name.size());
     file[name.size()] = '\0';
+    return {line.words, line.apropos};
 }
 
 }  // namespace lv

@@ -41,9 +41,19 @@ std::vector<std::string> helpFolders(const char* lvPath, const char* xdgDataHome
             rest.remove_prefix(colon + 1);
         }
     }
-    if (std::string user = userHelpFolder(xdgDataHome, home); !user.empty()) folders.push_back(std::move(user));
+    for (std::string& library : libraryFolders(xdgDataHome, home)) folders.push_back(std::move(library));
     folders.push_back(installedHelpFolder());
     return folders;
+}
+
+std::vector<std::string> libraryFolders(const char* xdgDataHome, const char* home) {
+    std::vector<std::string> folders;
+    if (std::string user = userHelpFolder(xdgDataHome, home); !user.empty()) folders.push_back(std::move(user));
+    return folders;
+}
+
+std::vector<std::string> libraryFolders() {
+    return libraryFolders(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
 }
 
 std::string userHelpFolder(const char* xdgDataHome, const char* home) {

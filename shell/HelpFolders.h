@@ -15,6 +15,12 @@ std::vector<std::string> helpFolders(const char* lvPath, const char* xdgDataHome
 // The same from the environment of this process.
 std::vector<std::string> helpFolders();
 
+// The help libraries, in the order a name is looked for in them: the user's
+// (userHelpFolder) when there is a home. Every lookup of the library goes
+// through this list: a further library is one more entry here.
+std::vector<std::string> libraryFolders(const char* xdgDataHome, const char* home);
+std::vector<std::string> libraryFolders();
+
 // The user's help library, which lvtool import fills: $XDG_DATA_HOME/lanternview,
 // else $HOME/.local/share/lanternview; empty when neither is set.
 std::string userHelpFolder(const char* xdgDataHome, const char* home);

@@ -11,10 +11,12 @@
 #include "cardfile/CardWindow.h"
 #include "cardfile/LinkCommand.h"
 #include "cardfile/Path.h"
+#include "pc/Pc.h"
 #include "screen/MsgBox.h"
 #include "screen/Window.h"
 #include "shell/ConfigBlock.h"
 #include "shell/Errors.h"
+#include "shell/Lookup.h"
 #include "shell/Request.h"
 #include "shell/StartRequest.h"
 #include "viewer/History.h"
@@ -89,6 +91,11 @@ Status linkIntoFile(Viewer& v, std::int16_t link, std::int16_t& reload) {
         reportError(errInvalidPath, name);
         v.hist->keepLink = 1;
         return 0;
+    }
+    if (pc().fileKind(request.file) == FileKind::none) {
+        const std::string inLibrary = libraryCardFile(name);
+        if (!inLibrary.empty() && inLibrary.size() < sizeof request.file)
+            std::memcpy(request.file, inLibrary.c_str(), inLibrary.size() + 1);
     }
     const Status r = requestRun(v, request);
     if (r < 0) return r;

@@ -13,6 +13,8 @@ namespace {
 constexpr const char* kUsageLines[] = {
     "Copyright (c) 2026 the Lanternview authors",
     "Usage: >lv <options> file",
+    "       >lv <options> [section] name [keyword...]",
+    "       >lv -k words",
     "Extension of 'lvc' assumed",
     "Options:",
     "  -s  Snow check",
@@ -24,6 +26,7 @@ constexpr const char* kUsageLines[] = {
     "  -r  Read screen keyword and go to matching card",
     "  -d  <card number> Set default card",
     "  -h  n Sets history size to n locations",
+    "  -k  <words> List what the help library holds on the words",
     "  -mi Initialize mouse on entry, turn off on exit",
     "  -ma Assume mouse already on and leave on",
     "  -nm Don't use mouse",

@@ -8,6 +8,7 @@
 #include "base/ProgramExit.h"
 #include "shell/CommandLine.h"
 #include "support/MemoryPcFixture.h"
+#include "support/TestCards.h"
 
 namespace lv {
 namespace {
@@ -16,6 +17,8 @@ const std::string kFirstLine = std::string("Lanternview ") + versionNumber() + "
 const char* const kUsage[] = {
     "Copyright (c) 2026 the Lanternview authors",
     "Usage: >lv <options> file",
+    "       >lv <options> [section] name [keyword...]",
+    "       >lv -k words",
     "Extension of 'lvc' assumed",
     "Options:",
     "  -s  Snow check",
@@ -27,6 +30,7 @@ const char* const kUsage[] = {
     "  -r  Read screen keyword and go to matching card",
     "  -d  <card number> Set default card",
     "  -h  n Sets history size to n locations",
+    "  -k  <words> List what the help library holds on the words",
     "  -mi Initialize mouse on entry, turn off on exit",
     "  -ma Assume mouse already on and leave on",
     "  -nm Don't use mouse",
@@ -85,7 +89,11 @@ TEST_F(ArgumentsTest, EachCommandLineGivesItsStartRequest) {
         const char* keyword;
     } cases[] = {
         {{"HELP"}, "HELP", word, 0, ""},
-        {{"A", "B"}, "B", word, 0, ""},
+        {{"A", "B"}, "A", key, 0, "B"},   // a keyword of A, as info takes a menu entry
+        {{"coreutils", "sort", "invocation"}, "coreutils", key, 0, "sort invocation"},
+        {{"1", "ls"}, "ls(1)", word, 0, ""},   // man's order: section, then page
+        {{"3p", "open"}, "open(3p)", word, 0, ""},
+        {{"1", "ls", "x"}, "1", key, 0, "ls x"},
         {{"docs/Help Files/intro.lvc"}, "docs/Help Files/intro.lvc", word, 0, ""},
         {{"-s", "-m"}, "%1", word, 0, ""},   // no name: the stored one
         {{"-c", "paging", "HELP"}, "HELP", key, 0, "paging"},
@@ -99,7 +107,7 @@ TEST_F(ArgumentsTest, EachCommandLineGivesItsStartRequest) {
         {{"-n", "2", "-c", "k", "HELP"}, "HELP", key, 2, "k"},
         {{"-c", "k", "-r", "HELP"}, "HELP", word, 0, "k"},   // kept, but not looked up
         {{"--", "-x"}, "-x", word, 0, ""},
-        {{"-n", "4", "--", "-c", "HELP"}, "HELP", 0, 4, ""},
+        {{"-n", "4", "--", "-c", "HELP"}, "-c", key, 4, "HELP"},
         {{"-c", "--", "HELP"}, "HELP", key, 0, "--"},
     };
     for (const auto& c : cases) {
@@ -187,9 +195,9 @@ TEST_F(ArgumentsTest, UsageTextWhenNoFileIsNamed) {
         EXPECT_EQ(run(args), 1);
         EXPECT_EQ(fresh.teletypeLog(), usageText());
         EXPECT_EQ(fresh.rowTrimmed(0), kFirstLine);
-        for (int row = 1; row < 19; ++row) EXPECT_EQ(fresh.rowTrimmed(row), kUsage[row - 1]);
+        for (int row = 1; row < 22; ++row) EXPECT_EQ(fresh.rowTrimmed(row), kUsage[row - 1]);
         EXPECT_EQ(fresh.attrAt(2, 5), 0x17);  // no attribute of its own
-        EXPECT_EQ(fresh.cursorRow(), 19);
+        EXPECT_EQ(fresh.cursorRow(), 22);
         installPc(machine);
     }
 }
@@ -236,10 +244,41 @@ TEST_F(ArgumentsTest, ANameBeyondThePathSizeIsRefusedWithTheInvalidPathStatus) {
     const std::string tooLong = "/" + std::string(kPathMax, 'g');
     EXPECT_EQ(run({"-m", tooLong}), 256 + errInvalidPath);
     EXPECT_EQ(machine.teletypeLog(), "File name too long: " + tooLong + "\r\n");
+}
 
-    // Only the name that counts is checked: a later one replaces it.
-    EXPECT_EQ(run({tooLong, "HELP"}), -1);
-    EXPECT_STREQ(file, "HELP");
+TEST_F(ArgumentsTest, MinusKTakesEveryNameAsAWordToLookUp) {
+    std::vector<const char*> argv{"lv", "-k", "numeric", "sort"};
+    const CommandLine line = readCommandLine(static_cast<int>(argv.size()), argv.data(), config);
+    EXPECT_TRUE(line.apropos);
+    EXPECT_EQ(line.words, "numeric sort");
+    EXPECT_EQ(run({"-k", "numeric", "sort"}), -1);
+}
+
+// A second name that is a card file of its own, or a keyword beyond the request's
+// buffer, is a usage error, not a keyword that finds nothing.
+TEST_F(ArgumentsTest, TwoCardFilesOrALongKeywordAreUsageErrors) {
+    test::TempDir folder;
+    const std::string a = test::writeBytes({1}, folder.path(), "a.lvc");
+    const std::string b = folder.file("b");
+    test::writeBytes({1}, folder.path(), "b.lvc");
+    const struct {
+        std::vector<std::string> args;
+        std::string problem;
+    } cases[] = {
+        {{a, b}, "one card file at a time: " + a + " and " + b},
+        {{"HELP", a}, "one card file at a time: HELP and " + a},
+        {{"HELP", std::string(40, 'w'), std::string(40, 'w')},
+         "a keyword has 1 to 79 characters: " + std::string(40, 'w') + " " + std::string(40, 'w')},
+        {{"-k"}, "-k wants the words to look up"},
+    };
+    for (const auto& c : cases) {
+        MemoryPc fresh;
+        installPc(fresh);
+        resetScreenGlobals();
+        EXPECT_EQ(run(c.args), 1) << joined(c.args);
+        EXPECT_EQ(fresh.teletypeLog(), "lv: " + c.problem + "\r\n" + usageText()) << joined(c.args);
+        installPc(machine);
+    }
 }
 
 }  // namespace

@@ -1,37 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "screen/Keyboard.h"
 #include "shell/ConfigBlock.h"
+#include "support/ScopedEnv.h"
 #include "support/ViewerFixture.h"
 
 namespace lv {
 namespace {
-
-// An environment variable set for the life of the object, then put back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // F1 looks along LVPATH, then the user's help library; both point into folders of
 // the test, so no help installed on the machine is found.
@@ -49,9 +27,9 @@ protected:
     }
 
     test::TempDir help;
-    ScopedEnv lvPath;
-    ScopedEnv xdg;
-    ScopedEnv home;
+    test::ScopedEnv lvPath;
+    test::ScopedEnv xdg;
+    test::ScopedEnv home;
 };
 
 TEST_F(HelpKeyTest, F1OpensTheBundledHelpFoundAlongTheSearchPathAndPComesBack) {

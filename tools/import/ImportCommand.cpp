@@ -1,6 +1,8 @@
 #include "tools/import/ImportCommand.h"
 
 #include "tools/common/MessageText.h"
+#include "tools/import/common/Library.h"
+#include "tools/import/common/LibraryIndexUpdate.h"
 #include "tools/import/info/InfoImport.h"
 #include "tools/import/man/ManImport.h"
 #ifdef LV_IMPORT_MD
@@ -67,6 +69,26 @@ int importCommand(const std::vector<std::string>& words, std::ostream& out, std:
     err << "lvtool import: unknown format '" << tool::escapeControls(words[0]) << "'\n";
     usage(err);
     return 2;
+}
+
+int indexCommand(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
+    std::string into;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (words[i] == "--into" && i + 1 < words.size()) {
+            into = words[++i];
+        } else {
+            err << "usage: lvtool index [--into DIR]\n";
+            return 2;
+        }
+    }
+    std::string reason;
+    const std::string library = libraryDir(into, reason);
+    if (library.empty() || !updateLibraryIndex(library, reason)) {
+        err << "lvtool index: " << tool::escapeControls(reason) << '\n';
+        return 1;
+    }
+    out << tool::escapeControls(library) << ": library index up to date\n";
+    return 0;
 }
 
 }  // namespace lv::import

@@ -1,11 +1,14 @@
 #include "tools/lvtool/Commands.h"
 
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
 
+#include "shell/Apropos.h"
 #include "shell/CommandLine.h"
+#include "terminal/Cp437.h"
 #include "tools/common/FileIo.h"
 #include "tools/common/MessageText.h"
 #include "tools/config/ConfigTool.h"
@@ -63,6 +66,40 @@ int runImport(const Args& a, std::ostream& out, std::ostream& err) {
     return import::importCommand(a.words, out, err);
 }
 
+int runIndex(const Args& a, std::ostream& out, std::ostream& err) {
+    return import::indexCommand(a.words, out, err);
+}
+
+// One match a line, fields divided by tabs: the word, where it is, the card file
+// and the keyword it opens at, the description; UTF-8.
+int runApropos(const Args& a, std::ostream& out, std::ostream& err) {
+    std::string words;
+    for (const std::string& w : a.words) {
+        if (!w.empty() && w[0] == '-') {
+            err << "usage: lvtool apropos WORDS\n";
+            return kUsageError;
+        }
+        words += (words.empty() ? "" : " ") + w;
+    }
+    if (words.empty()) {
+        err << "usage: lvtool apropos WORDS\n";
+        return kUsageError;
+    }
+    const AproposAnswer answer = libraryApropos(words, SIZE_MAX);
+    const auto utf8 = [](const std::string& cp437) {
+        std::string s;
+        for (const char c : cp437) s += cp437Utf8(static_cast<std::uint8_t>(c));
+        return s;
+    };
+    for (const AproposResult& r : answer.results)
+        out << utf8(r.word) << '\t' << utf8(r.label) << '\t' << r.path << '\t' << utf8(r.keyword) << '\t'
+            << utf8(r.description) << '\n';
+    for (const std::string& f : answer.unreadable)
+        err << "lvtool apropos: the library index of " << escapeControls(f)
+            << " cannot be read: lvtool index mends it\n";
+    return answer.results.empty() ? 1 : 0;
+}
+
 const Command kCommands[] = {
     {"build", "SOURCE [-o FILE] [--werror]",
      "compile a card source into a card file; FILE defaults to SOURCE with .lvc;\n"
@@ -83,6 +120,13 @@ const Command kCommands[] = {
     {"import", import::kImportUsage,
      "read installed documentation into card files of the help library\n"
      "      (lvtool import --help)", false, false, false, true, runImport},
+    {"index", "[--into DIR]",
+     "bring the help library's index up to date with its card files (every import does)", false,
+     false, false, true, runIndex},
+    {"apropos", "WORDS",
+     "list what the help library holds on the words, one match a line: word, where,\n"
+     "      card file, keyword, description, divided by tabs; exit 1 if none", false, false, false,
+     true, runApropos},
 };
 
 void usage(std::ostream& out) {

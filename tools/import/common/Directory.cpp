@@ -6,6 +6,7 @@
 
 #include "tools/common/FileIo.h"
 #include "tools/import/common/CardFileOut.h"
+#include "tools/import/common/LibraryIndexUpdate.h"
 
 namespace lv::import {
 namespace {
@@ -172,7 +173,8 @@ bool writeDirectory(const std::string& library, ImportStats& stats, std::string&
     try {
         const auto laid = layOut(directoryDocument(loadDirParts(library)));
         stats = laid.stats;
-        return writeCheckedCardFile(library + "/dir.lvc", laid.compiled.layout.image, reason);
+        return writeCheckedCardFile(library + "/dir.lvc", laid.compiled.layout.image, reason) &&
+               updateLibraryIndex(library, reason);
     } catch (const LayoutError& e) {
         reason = e.what();
         return false;

@@ -40,7 +40,8 @@ std::vector<DirPart> loadDirParts(const std::string& library);
 // entries, and a card for each section with ownCard.
 Document directoryDocument(const std::vector<DirPart>& parts);
 
-// Lays the directory of the library's parts out and writes dir.lvc.
+// Lays the directory of the library's parts out and writes dir.lvc, then brings
+// the library index up to date.
 bool writeDirectory(const std::string& library, ImportStats& stats, std::string& reason);
 
 }  // namespace lv::import

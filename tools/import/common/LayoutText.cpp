@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "card/Compile.h"
+#include "card/LinkText.h"
 #include "cardfile/CardWindow.h"
 #include "cardfile/Format.h"
 #include "tools/import/common/LineFit.h"
@@ -99,7 +100,7 @@ private:
         case LinkTarget::Kind::otherFile: {
             CharCounts ignored;
             s.kind = LaidSpan::Kind::hidden;
-            s.hidden = hiddenText(t.file, plainCp437(t.name, ignored));
+            s.hidden = otherFileLinkText(t.file, plainCp437(t.name, ignored));
             return !s.hidden.empty();
         }
         case LinkTarget::Kind::command:
@@ -137,20 +138,6 @@ std::string plainCp437(const std::string& utf8, CharCounts& counts) {
     std::string out = toCp437(utf8, counts);
     std::replace(out.begin(), out.end(), '\t', ' ');
     return out;
-}
-
-std::string hiddenText(const std::string& file, const std::string& keywordCp437) {
-    const auto printable = [](const std::string& s) {
-        return std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
-    };
-    if (file.empty() || !printable(file) || file.find(',') != std::string::npos ||
-        file.size() + 4 > format::kKeywordMax)
-        return {};
-    // The viewer adds .lvc only to a name without an extension.
-    const std::string name = file.find('.') == std::string::npos ? file : file + ".lvc";
-    if (keywordCp437.empty() || !printable(keywordCp437)) return name;
-    std::string text = name + ",K=" + keywordCp437;
-    return text.size() <= format::kKeywordMax ? text : name;
 }
 
 LaidText layText(const Document& doc) {

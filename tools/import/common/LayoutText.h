@@ -68,12 +68,6 @@ LaidText layText(const Document& doc);
 // One line in code page 437 (a title, a keyword): tabs as blanks.
 std::string plainCp437(const std::string& utf8, CharCounts& counts);
 
-// The link text of a link into another card file, "FILE" or "FILE,K=KEYWORD"
-// (FILE.lvc for a name with a dot, which the viewer would take as an extension);
-// the keyword is left out when it is not printable ASCII or makes the text
-// longer than the viewer reads (79 characters).
-std::string hiddenText(const std::string& file, const std::string& keywordCp437);
-
 // The line's symbols, line end included; cardOf gives a place's card number.
 using CardOfPlace = std::function<std::int16_t(const Place&)>;
 void appendLineSymbols(Symbols& out, const LaidLine& line, const CardOfPlace& cardOf);

@@ -1,6 +1,8 @@
 #include "tools/import/common/Library.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -42,6 +44,19 @@ bool makeDirs(const std::string& dir, std::string& reason) {
         return false;
     }
     return true;
+}
+
+bool lockLibrary(const std::string& dir, tool::FileLock& lock, std::string& reason) {
+    const std::string path = dir + "/.lock";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        reason = "cannot lock the library: " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    if (lock.lock(path, reason)) return true;
+    reason = "cannot lock the library: " + path + ": " + reason;
+    return false;
 }
 
 std::string sourceStamp(const std::vector<std::string>& sources, const std::string& importer) {

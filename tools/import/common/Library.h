@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/FileLock.h"
+
 namespace lv::import {
 
 // --into DIR when given, else the user's help library that lv searches
@@ -17,6 +19,11 @@ std::string libraryDir(const std::string& into, std::string& reason);
 
 // Makes dir and its missing parents. False with a reason.
 bool makeDirs(const std::string& dir, std::string& reason);
+
+// Takes the library's lock (the file .lock in it, made when missing): whoever
+// holds it is the only one rewriting the files the library shares. False with a
+// reason.
+bool lockLibrary(const std::string& dir, tool::FileLock& lock, std::string& reason);
 
 // The stamp of a card file's sources: each source's path, size and change
 // time, and the importer's version, in one string. Empty when a source cannot

@@ -12,6 +12,7 @@
 #include "tools/import/common/CompressedFile.h"
 #include "tools/import/common/Directory.h"
 #include "tools/import/common/Library.h"
+#include "tools/import/common/LibraryIndexUpdate.h"
 #include "tools/import/common/Parallel.h"
 #include "tools/import/info/InfoDocument.h"
 #include "tools/import/info/InfoFiles.h"
@@ -131,6 +132,10 @@ int importSingle(const Options& o, std::ostream& out, std::ostream& err) {
     for (const auto& w : r.warnings) err << "lvtool import info: " << escapeControls(path) << ": " << escapeControls(w) << '\n';
     if (!r.ok) {
         err << "lvtool import info: " << escapeControls(r.error) << '\n';
+        return 1;
+    }
+    if (o.output.empty() && !updateLibraryIndex(folderOf(target), reason)) {
+        err << "lvtool import info: " << escapeControls(reason) << '\n';
         return 1;
     }
     out << escapeControls(target) << ": " << describe(r.stats) << '\n';

@@ -14,8 +14,6 @@ namespace {
 // The suffixes of compressed pages that can be read (zlib reads gzip).
 constexpr std::string_view kCompressed[] = {".gz", ".z", ".Z"};
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 std::vector<std::string> listDir(const std::string& dir) {
     std::vector<std::string> out;
     if (DIR* d = ::opendir(dir.c_str())) {
@@ -134,25 +132,6 @@ std::vector<std::string> ManIndex::sections() const {
     std::set<std::string> all;
     for (const auto& p : pages_) all.insert(p.section);
     return {all.begin(), all.end()};
-}
-
-void splitPageName(std::string_view word, std::string& name, std::string& section) {
-    section.clear();
-    if (word.size() > 3 && word.back() == ')') {
-        const auto open = word.rfind('(');
-        if (open != std::string_view::npos && open > 0 && open + 2 < word.size() && isDigit(word[open + 1])) {
-            name = word.substr(0, open);
-            section = word.substr(open + 1, word.size() - open - 2);
-            return;
-        }
-    }
-    const auto dot = word.rfind('.');
-    if (dot != std::string_view::npos && dot > 0 && dot + 1 < word.size() && isDigit(word[dot + 1])) {
-        name = word.substr(0, dot);
-        section = word.substr(dot + 1);
-        return;
-    }
-    name = word;
 }
 
 }  // namespace lv::import

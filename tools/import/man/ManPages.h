@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/ManPageName.h"
+
 namespace lv::import {
 
 struct ManPage {
@@ -28,10 +30,8 @@ struct ManPage {
 // default), else /usr/local/share/man and /usr/share/man.
 std::vector<std::string> manPath(const char* manpathEnv);
 
-// The order sections are searched for a name given without one. (Nothing
-// is allocated before main, where lvtool's answer to a failed allocation is
-// set up.)
-constexpr const char* kSectionOrder[] = {"1", "n", "l", "8", "3", "2", "5", "4", "9", "6", "7"};
+// The order sections are searched for a name given without one.
+inline constexpr const auto& kSectionOrder = kManSectionOrder;
 
 class ManIndex {
 public:
@@ -57,8 +57,6 @@ private:
     std::multimap<std::string, std::size_t, std::less<>> byName_;
 };
 
-// A page named on the command line, "ls(1)" or "ls.1" (a section begins with
-// a digit), into name and section; "ls" alone gives an empty section.
-void splitPageName(std::string_view word, std::string& name, std::string& section);
+using lv::splitPageName;   // a page named on the command line
 
 }  // namespace lv::import

@@ -1,0 +1,162 @@
+#include "shell/Apropos.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "card/Compile.h"
+#include "card/LinkText.h"
+#include "cardfile/Format.h"
+#include "cardfile/LinkCommand.h"
+#include "cardfile/Path.h"
+#include "pc/Pc.h"
+#include "screen/Video.h"
+#include "shell/Errors.h"
+#include "shell/HelpFolders.h"
+
+namespace lv {
+
+namespace {
+
+constexpr std::size_t kShownMax = 1000;      // more say to narrow the words
+constexpr std::size_t kLinesPerCard = 20;
+constexpr std::size_t kWordColumns = 26;
+constexpr std::size_t kLabelColumns = 16;
+constexpr std::size_t kWidth = 78;
+
+std::string resultsFile;   // the card file of this run's answer, removed at the end
+
+std::vector<std::string> splitWords(const std::string& words) {
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while ((at = words.find_first_not_of(' ', at)) != std::string::npos) {
+        const std::size_t end = words.find(' ', at);
+        out.push_back(words.substr(at, end - at));
+        at = end;
+    }
+    return out;
+}
+
+std::string padded(std::string text, std::size_t width) {
+    if (text.size() > width - 1) text = text.substr(0, width - 2) + "~";
+    text.resize(width, ' ');
+    return text;
+}
+
+// The card of results [first, last) of the answer.
+Symbols resultsCard(const AproposAnswer& a, const std::string& words, std::size_t first, std::size_t last,
+                    std::size_t part, std::size_t parts) {
+    TextBuilder b;
+    std::string head = std::to_string(a.total) + (a.total == 1 ? " entry holds " : " entries hold ") + words;
+    if (a.total > a.results.size()) head += "; the first " + std::to_string(a.results.size()) + " are listed";
+    if (parts > 1) head += "  (part " + std::to_string(part) + " of " + std::to_string(parts) + ")";
+    b.text(head.substr(0, kWidth)).lineEnd().lineEnd();
+    for (std::size_t i = first; i < last; ++i) {
+        const AproposResult& r = a.results[i];
+        const std::string shown = padded(r.word, kWordColumns);
+        const std::string word = shown.substr(0, shown.find_last_not_of(' ') + 1);
+        const std::string hidden = otherFileLinkText(r.file, r.keyword);
+        if (hidden.empty()) b.text(word);
+        else b.link(cmdOtherFile, word, hidden);
+        const std::string rest = std::string(kWordColumns - word.size(), ' ') + padded(r.label, kLabelColumns) +
+                                 r.description;
+        b.text(rest.substr(0, kWidth - word.size())).lineEnd();
+    }
+    for (const std::string& f : a.unreadable)
+        b.lineEnd().text(("Not read: the library index of " + f + " (lvtool index mends it)").substr(0, kWidth));
+    return b.symbols();
+}
+
+bool writeAll(int fd, const std::vector<std::uint8_t>& image) {
+    std::size_t done = 0;
+    while (done < image.size()) {
+        const ssize_t n = ::write(fd, image.data() + done, image.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void consoleLine(const std::string& text) {
+    vidTeletypeGlyphs(text.c_str());
+    vidTeletype("\r\n");
+}
+
+}  // namespace
+
+AproposAnswer libraryApropos(const std::string& words, std::size_t limit) {
+    AproposAnswer out;
+    const std::vector<std::string> split = splitWords(words);
+    for (const std::string& folder : libraryFolders()) {
+        LibraryIndex index;
+        const auto state = index.open(folder + kPathSeparator + kLibraryIndexName);
+        if (state == LibraryIndex::State::missing) {
+            // A library made before it had an index, or by hand, is worth naming.
+            if (pc().fileKind((folder + "/dir.lvc").c_str()) == FileKind::file) out.unreadable.push_back(folder);
+            continue;
+        }
+        std::size_t total = 0;
+        const std::vector<LibraryMatch> found = index.search(split, limit - out.results.size(), total);
+        if (index.state() != LibraryIndex::State::ready) {
+            out.unreadable.push_back(folder);
+            continue;
+        }
+        out.total += total;
+        for (const LibraryMatch& m : found)
+            out.results.push_back({m.kind, m.word, m.file->label, m.file->name,
+                                   folder + kPathSeparator + m.file->name + kCardFileExt, m.keyword,
+                                   m.kind == LibraryEntryKind::directory ? m.description : m.file->description});
+        if (out.results.size() >= limit) break;
+    }
+    return out;
+}
+
+Status aproposCardFile(const std::string& words, std::string& path) {
+    const AproposAnswer a = libraryApropos(words, kShownMax);
+    if (a.results.empty()) {
+        consoleLine("lv: nothing in the help library holds " + words);
+        for (const std::string& f : a.unreadable)
+            consoleLine("  the library index of " + f + " cannot be read: lvtool index mends it");
+        if (libraryFolders().empty()) consoleLine("  (no help library: neither XDG_DATA_HOME nor HOME is set)");
+        return errNotFound;
+    }
+    CardFileSpec spec;
+    spec.title = ("Help library: " + words).substr(0, format::kKeywordMax);
+    spec.textWidth = static_cast<std::int16_t>(kWidth);
+    const std::size_t parts = (a.results.size() + kLinesPerCard - 1) / kLinesPerCard;
+    for (std::size_t p = 0; p < parts; ++p) {
+        const std::size_t first = p * kLinesPerCard;
+        spec.cards.push_back({"Results " + std::to_string(p + 1), 0,
+                              resultsCard(a, words, first, std::min(first + kLinesPerCard, a.results.size()),
+                                          p + 1, parts)});
+    }
+    const std::vector<std::uint8_t> image = compileCardFile(spec);
+    const char* tmp = std::getenv("TMPDIR");
+    std::string name = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/lv-k-XXXXXX.lvc";
+    const int fd = ::mkstemps(name.data(), 4);
+    if (fd < 0) {
+        consoleReport("Error opening file", name.c_str());
+        return errOpen;
+    }
+    resultsFile = name;
+    const bool written = writeAll(fd, image);
+    if (::close(fd) != 0 || !written) {
+        aproposRemove();
+        consoleReport("Read/write error", name.c_str());
+        return errReadWrite;
+    }
+    path = name;
+    return 0;
+}
+
+void aproposRemove() {
+    if (!resultsFile.empty()) ::unlink(resultsFile.c_str());
+    resultsFile.clear();
+}
+
+}  // namespace lv

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cardfile/LibraryIndex.h"
+#include "screen/Keyboard.h"
+#include "shell/Lookup.h"
+#include "shell/Main.h"
+#include "support/ScopedEnv.h"
+#include "support/ViewerFixture.h"
+#include "viewer/Viewer.h"
+
+namespace lv {
+namespace {
+
+using Kind = LibraryEntryKind;
+
+// A help library of the test (XDG_DATA_HOME points into it, LVPATH nowhere):
+// a manual, pages of three sections and one whose section has a suffix, and
+// its index.
+class LookupTest : public ViewerFixture {
+protected:
+    LookupTest()
+        : xdg("XDG_DATA_HOME", dir.path()), lvPath("LVPATH", dir.file("nowhere")),
+          library(dir.path() + "/lanternview") {
+        std::filesystem::create_directories(library);
+        CardFileSpec manual = cardFileOf("Coreutils", {plainCard({"top of coreutils"}), plainCard({"all about sort"})});
+        manual.keywords = {{"sort invocation", 1}};
+        test::writeCardFile(manual, library, "coreutils.lvc");
+        for (const char* page : {"ls.1", "ls.8", "chown.2", "openssl.1ssl"})
+            test::writeCardFile(cardFileOf(page, {plainCard({std::string("page ") + page})}), library,
+                                std::string(page) + ".lvc");
+        LibraryIndexContent c;
+        c.files = {{"chown.2", "chown(2)", "", 3, 1}, {"coreutils", "Coreutils", "", 0, 1},
+                   {"ls.1", "ls(1)", "", 1, 1},      {"ls.8", "ls(8)", "", 2, 1},
+                   {"openssl.1ssl", "openssl(1ssl)", "", 4, 1}};
+        c.entries = {{Kind::keyword, 1, "sort invocation", "sort invocation", {}},
+                     {Kind::directory, 1, "sort", "sort invocation", "Sort text files."}};
+        test::writeBytes(libraryIndexImage(c), library, kLibraryIndexName);
+    }
+
+    test::ScopedEnv xdg;
+    test::ScopedEnv lvPath;
+    std::string library;
+};
+
+// A card file first, then a man page of the library in man's order of sections,
+// then a keyword of the library.
+TEST_F(LookupTest, ANameIsACardFileAManPageOrAKeywordInThatOrder) {
+    const struct {
+        const char* name;
+        const char* file;
+        const char* keyword;
+    } cases[] = {
+        {"coreutils", "coreutils.lvc", ""},
+        {"ls", "ls.1.lvc", ""},           // section 1 before 8
+        {"ls.8", "ls.8.lvc", ""},
+        {"ls(8)", "ls.8.lvc", ""},
+        {"chown", "chown.2.lvc", ""},
+        {"openssl", "openssl.1ssl.lvc", ""},   // only the index lists the suffix
+        {"openssl(1)", "openssl.1ssl.lvc", ""},
+        {"SORT invocation", "coreutils.lvc", "sort invocation"},
+        {"sort", "coreutils.lvc", "sort invocation"},   // a directory entry
+    };
+    for (const auto& c : cases) {
+        const NameLookup got = lookupName(c.name, true);
+        EXPECT_EQ(got.found, Found::file) << c.name;
+        EXPECT_EQ(got.path, library + "/" + c.file) << c.name;
+        EXPECT_EQ(got.keyword, c.keyword) << c.name;
+    }
+    EXPECT_EQ(lookupName("ls(3)", true).found, Found::none);
+    EXPECT_EQ(lookupName("sort invocation", false).found, Found::none) << "a keyword only for a name alone";
+}
+
+TEST_F(LookupTest, TheViewerOpensAKeywordOfTheLibraryAndWordsAfterAManual) {
+    const struct {
+        std::vector<std::string> args;
+        const char* file;
+        int card;
+    } cases[] = {
+        {{"sort", "invocation"}, "coreutils.lvc", 1},
+        {{"coreutils", "sort", "invocation"}, "coreutils.lvc", 1},
+        {{"8", "ls"}, "ls.8.lvc", 0},
+    };
+    for (const auto& c : cases) {
+        viewerGlobalsReset();
+        EXPECT_EQ(run(c.args, {kKeyEsc}), 0);
+        EXPECT_EQ(std::string(viewer.pos.path), library + "/" + c.file);
+        EXPECT_EQ(viewer.pos.card, c.card);
+    }
+}
+
+// What was looked for, and where, instead of one path that was never the point.
+TEST_F(LookupTest, NothingOfThatNameSaysWhereItLooked) {
+    EXPECT_EQ(run({"nosuch"}, {}), 256 + errOpen);
+    const std::string log = machine.teletypeLog();
+    EXPECT_NE(log.find("No card file, manual, man page or keyword: nosuch\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("nosuch.lvc in: "), std::string::npos) << log;
+    EXPECT_NE(log.find(dir.file("nowhere")), std::string::npos) << log;
+    EXPECT_NE(log.find("help library: " + library), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace lv
