@@ -120,7 +120,7 @@ CompiledCardFile compileCardFileDetail(const CardFileSpec& fileSpec) {
     out.textWidth = parts.textWidth;
     out.textHeight = parts.textHeight;
 
-    for (const auto& k : fileSpec.keywords) parts.keywords.push_back(WriterKeyword{k.word, k.card});
+    for (const auto& k : fileSpec.keywords) parts.keywords.push_back(WriterKeyword{k.word, k.card, k.line});
     out.layout = cardFileWrite(parts);
     return out;
 }

@@ -22,6 +22,7 @@ struct CardSpec {
 struct KeywordSpec {
     std::string word;              // at most 79 characters
     std::uint16_t card = 0;        // 0-based
+    std::uint16_t line = 0;        // 0-based line of the card it lands on
 };
 
 struct CardFileSpec {

@@ -69,6 +69,14 @@ constexpr std::size_t kKwEntString = 0;        // u16 offset in the string area
 constexpr std::size_t kKwEntCard = 2;          // u16
 constexpr std::size_t kKwEntChild = 4;         // i32
 constexpr std::size_t kKeywordMax = 79;
+// Keyword places (an addition): a node may end, after the last byte of its string
+// area that a keyword uses, in a places part the seed lookup never reads: a tag
+// byte, the width of one entry, then one entry per keyword entry of the node, its
+// line at offset 0. A node without one lands every keyword at its card's top.
+constexpr std::uint8_t kKwPlacesTag = 0xFE;
+constexpr std::size_t kKwPlacesHead = 2;       // u8 tag, u8 entry width
+constexpr std::size_t kKwPlaceLine = 0;        // u16: 0-based line of the card
+constexpr std::size_t kKwPlaceWidth = 2;       // what the writer writes
 
 // Card record.
 constexpr std::size_t kCardDefaultLink = 0;    // u8

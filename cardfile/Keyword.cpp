@@ -45,7 +45,7 @@ constexpr int kKeywordTreeDepthMax = 32;
 
 // In order: each entry's keyword, then the keywords of its child. Each must sort after
 // the one before it, which also stops a child that leads back up the tree.
-Status listNode(RecFile& f, std::int32_t offset, int depth, std::vector<std::string>& out) {
+Status listNode(RecFile& f, std::int32_t offset, int depth, std::vector<KeywordEntry>& out) {
     if (depth > kKeywordTreeDepthMax) return errDataMismatch;
     std::uint8_t bytes[kKeywordNodeMax];
     Node node{bytes, 0, 0};
@@ -54,11 +54,13 @@ Status listNode(RecFile& f, std::int32_t offset, int depth, std::vector<std::str
     if (node.length < kKwEntries) return errDataMismatch;
     node.n = getI16(bytes + kKwCount);
     if (node.n < 0 || node.stringArea() > node.length) return errDataMismatch;
+    const NodePlaces places = keywordNodePlaces(bytes, node.length, node.n);
     for (std::int16_t i = 0; i < node.n; ++i) {
         const std::uint8_t* word = node.keyword(i);
         if (!word) return errDataMismatch;
-        if (!out.empty() && keywordCompare(out.back(), text(word)) >= 0) return errDataMismatch;
-        out.emplace_back(text(word));
+        if (!out.empty() && keywordCompare(out.back().word, text(word)) >= 0) return errDataMismatch;
+        out.push_back({std::string(text(word)),
+                       {getU16(node.entry(i) + kKwEntCard), places.line(static_cast<std::size_t>(i))}});
         const std::int32_t child = getI32(node.entry(i) + kKwEntChild);
         if (child != 0) {
             const Status r = listNode(f, child, depth + 1, out);
@@ -70,11 +72,52 @@ Status listNode(RecFile& f, std::int32_t offset, int depth, std::vector<std::str
 
 }  // namespace
 
-Status keywordList(RecFile& file, std::vector<std::string>& out) {
+std::uint16_t NodePlaces::line(std::size_t i) const {
+    return state == State::ok ? getU16(table + width * i + kKwPlaceLine) : 0;
+}
+
+NodePlaces keywordNodePlaces(const std::uint8_t* record, std::size_t length, std::int16_t n) {
+    NodePlaces places;
+    if (n <= 0) return places;
+    const Node node{record, static_cast<std::uint16_t>(std::min(length, kKeywordNodeMax)), n};
+    if (node.stringArea() > node.length) return places;
+    // The part begins after the last byte any keyword uses: the seed's readers
+    // reach the string area only through the entries' offsets.
+    std::size_t end = node.stringArea();
+    for (std::int16_t i = 0; i < n; ++i) {
+        const std::uint8_t* word = node.keyword(i);
+        if (!word) return places;
+        end = std::max(end, static_cast<std::size_t>(word - record) +
+                                std::strlen(reinterpret_cast<const char*>(word)) + 1);
+    }
+    if (end == node.length || record[end] != kKwPlacesTag) return places;
+    places.state = NodePlaces::State::damaged;
+    if (node.length - end < kKwPlacesHead) return places;
+    const std::size_t width = record[end + 1];
+    if (width < kKwPlaceLine + 2 ||
+        node.length - end - kKwPlacesHead != width * static_cast<std::size_t>(n)) {
+        return places;
+    }
+    places.state = NodePlaces::State::ok;
+    places.table = record + end + kKwPlacesHead;
+    places.width = width;
+    return places;
+}
+
+Status keywordEntries(RecFile& file, std::vector<KeywordEntry>& out) {
     out.clear();
     const std::int32_t root = file.header.keywordRoot;
     if (root == 0) return errOk;
     return listNode(file, root, 0, out);
+}
+
+Status keywordList(RecFile& file, std::vector<std::string>& out) {
+    std::vector<KeywordEntry> entries;
+    const Status st = keywordEntries(file, entries);
+    out.clear();
+    out.reserve(entries.size());
+    for (auto& e : entries) out.push_back(std::move(e.word));
+    return st;
 }
 
 int keywordCompare(std::string_view a, std::string_view b) {
@@ -91,6 +134,12 @@ int keywordCompare(std::string_view a, std::string_view b) {
 }
 
 std::int32_t keywordLookup(RecFile& file, std::uint8_t* nodeBuf, const char* keyword) {
+    KeywordPlace place;
+    const Status st = keywordFind(file, nodeBuf, keyword, place);
+    return st < 0 ? st : place.card;
+}
+
+Status keywordFind(RecFile& file, std::uint8_t* nodeBuf, const char* keyword, KeywordPlace& place) {
     std::int32_t offset = file.header.keywordRoot;
     if (offset == 0) return errNotFound;
     const auto* sought = reinterpret_cast<const std::uint8_t*>(keyword);
@@ -122,7 +171,11 @@ std::int32_t keywordLookup(RecFile& file, std::uint8_t* nodeBuf, const char* key
             if (!word) return errDataMismatch;
             if (i == 0 && haveBound && keywordCompare(text(word), text(bound)) < 0) return errDataMismatch;
             const int order = keywordCompare(text(sought), text(word));
-            if (order == 0) return getU16(node.entry(i) + kKwEntCard);
+            if (order == 0) {
+                place.card = getU16(node.entry(i) + kKwEntCard);
+                place.line = keywordNodePlaces(nodeBuf, node.length, node.n).line(static_cast<std::size_t>(i));
+                return errOk;
+            }
             if (order < 0) break;
         }
         if (i == 0) return errNotFound;

@@ -184,7 +184,7 @@ TEST_F(Commands, DumpShowsHeadersCardsLinksKeywordsAndText) {
                                         "@title Dumped\n@bar\n[Home](#home){Alt-H}\n"
                                         "@card home Home card\n@keywords home, Start\n"
                                         "See [more](#more) or [HELP2](=HELP2,N=3).\n"
-                                        "@card more\nMore \\[text\\].\n");
+                                        "@card more\nMore \\[text\\].\n@keywords later\nLine two.\n");
     ASSERT_EQ(run({"build", src}), 0);
     ASSERT_EQ(run({"dump", dir.file("d.lvc")}), 0) << err.str();
     const std::string d = out.str();
@@ -199,6 +199,7 @@ TEST_F(Commands, DumpShowsHeadersCardsLinksKeywordsAndText) {
              "    link 1  line 1  columns 13-17  -> =HELP2,N=3\n",
              "  \"home\"                 -> card 1\n",
              "  \"Start\"                -> card 1\n",
+             "  \"later\"                -> card 2, line 2\n",
              "card 2 \"more\"\n  | More \\[text\\].\n",
          }) {
         EXPECT_NE(d.find(part), std::string::npos) << part << "\nin:\n" << d;

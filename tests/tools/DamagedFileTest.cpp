@@ -40,10 +40,18 @@ const char* kSource =
     "one two three four five six seven eight nine ten eleven twelve thirteen fourteen "
     "fifteen sixteen seventeen eighteen nineteen twenty twenty-one twenty-two twenty-three "
     "twenty-four twenty-five twenty-six twenty-seven twenty-eight twenty-nine thirty.\n"
+    "@keywords delta\n"
     "Card three, with a longer text to fill more than one block of the chain that holds it: "
     "one two three four five six seven eight nine ten eleven twelve thirteen fourteen "
     "fifteen sixteen seventeen eighteen nineteen twenty twenty-one twenty-two twenty-three "
     "twenty-four twenty-five twenty-six twenty-seven twenty-eight twenty-nine thirty.\n";
+
+// Where the places part of the keyword root lies in the image (one block holds it).
+std::size_t placesAt(const Image& im, const CardFileLayout& l) {
+    const std::size_t rec = static_cast<std::size_t>(l.keywordRoot) + kFirstBlockHead;
+    const std::size_t n = getU16(im.data() + rec + kKwCount);
+    return rec + getU16(im.data() + l.keywordRoot + kBlkTotal) - kKwPlacesHead - kKwPlaceWidth * n;
+}
 
 class DamagedFile : public MemoryPcFixture {
 protected:
@@ -177,6 +185,14 @@ const Damage kDamages[] = {
     {"keyword tree linking back to its root", [](Image& im, const CardFileLayout& l) {
          putI32(im.data() + l.keywordRoot + kFirstBlockHead + kKwEntries + kKwEntChild, l.keywordRoot);
      }, "reached a second time"},
+    {"keyword places cut short", [](Image& im, const CardFileLayout& l) {
+         im[placesAt(im, l) + 1] = 3;  // entries of 3 bytes do not fill the part
+     }, "keyword places do not hold one entry"},
+    {"keyword landing beyond its card", [](Image& im, const CardFileLayout& l) {
+         // delta, the third entry (alpha, beta, delta...), lands on the second of card
+         // three's two lines.
+         putU16(im.data() + placesAt(im, l) + kKwPlacesHead + kKwPlaceWidth * 2, 40);
+     }, "'delta' lands on line 41 of card 3, which has 2"},
     {"card chain inside another card's block", [](Image& im, const CardFileLayout& l) {
          putI32(im.data() + l.leafOffsets[0] + kFirstBlockHead + 4 * 1, l.cardOffsets[2] + 10);
      }, "card 2 (offset"},
@@ -191,7 +207,7 @@ const Damage kDamages[] = {
 TEST_F(DamagedFile, TheUndamagedFileHasNoProblems) {
     const auto [status, out] = check(layout().image);
     EXPECT_EQ(status, 0) << out;
-    EXPECT_NE(out.find("no problems (3 cards, 4 keywords)"), std::string::npos) << out;
+    EXPECT_NE(out.find("no problems (3 cards, 5 keywords)"), std::string::npos) << out;
 }
 
 // Records in blocks far smaller than the writer's are no damage, however many blocks

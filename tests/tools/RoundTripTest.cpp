@@ -36,6 +36,9 @@ const char* const kTrickySources[] = {
     "[x](#card-2) [y](#b) [z](#c) [w](#dup) [v](!-5) [u](!-12)\n",
     // An empty button bar, a card without text, fallback and default links.
     "@fallback 7\n@bar\n\n@card only\n@default 3\n",
+    // Keywords that land on lines of their cards, blank ones and the last included.
+    "@card a\n@keywords top\nfirst\n@keywords second, Also\nsecond\n\n@keywords after blank\n"
+    "fourth\n@card b\n@keywords b\n\n@keywords last\nb2\n",
     // The default size: the widest and longest card.
     "@card a\nshort\n@card b\na much longer line than the other\nand a second line\n",
 };

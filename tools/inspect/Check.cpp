@@ -197,6 +197,10 @@ private:
                 problem("keyword index", k.node, renderQuoted(k.word, '\'') + " names " + cardName(k.card) +
                                                      ", beyond the file's " +
                                                      std::to_string(s_.cards.size()) + " cards");
+            } else if (const CardScan& c = s_.cards[k.card]; c.headerOk && k.line > 0 && k.line >= c.lines) {
+                problem("keyword index", k.node, renderQuoted(k.word, '\'') + " lands on line " +
+                                                     std::to_string(k.line + 1) + " of " + cardName(k.card) +
+                                                     ", which has " + std::to_string(c.lines));
             }
         }
     }

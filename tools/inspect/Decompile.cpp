@@ -121,12 +121,7 @@ private:
             if (c.title.empty()) note(cardName(i) + " has an empty title");
             line("@card " + name + " " + argument(c.title));
         }
-        std::string words;
-        for (const auto& k : s_.keywords) {
-            if (k.card != i) continue;
-            words += (words.empty() ? "" : ", ") + argument(k.word, ",");
-        }
-        if (!words.empty()) line("@keywords " + words);
+        keywordsAt(i, 0);
         if (c.defaultLink != 0) line("@default " + std::to_string(c.defaultLink));
         const TextMarkup m = textMarkup(c.text.symbols);
         markupNotes(cardName(i), m, c.text);
@@ -136,9 +131,26 @@ private:
                  std::to_string(c.lines) + " lines; its text has " + std::to_string(t.width) +
                  " and " + std::to_string(t.lines));
         }
-        for (const auto& l : m.lines) {
-            line(renderLine(l, [&](const TextPiece& p) { return target(p); }, true));
+        for (std::size_t k = 0; k < m.lines.size(); ++k) {
+            if (k > 0) keywordsAt(i, k);
+            line(renderLine(m.lines[k], [&](const TextPiece& p) { return target(p); }, true));
         }
+        for (const auto& k : s_.keywords) {
+            if (k.card == i && k.line >= std::max<std::size_t>(m.lines.size(), 1)) {
+                note(renderQuoted(k.word, '\'') + " lands on line " + std::to_string(k.line + 1) + " of " +
+                     cardName(i) + ", beyond its text; it is left out");
+            }
+        }
+    }
+
+    // The keywords of card i that land on its line: before the line they land on.
+    void keywordsAt(std::size_t i, std::size_t at) {
+        std::string words;
+        for (const auto& k : s_.keywords) {
+            if (k.card != i || k.line != at) continue;
+            words += (words.empty() ? "" : ", ") + argument(k.word, ",");
+        }
+        if (!words.empty()) line("@keywords " + words);
     }
 
     const CardFileScan& s_;

@@ -163,7 +163,9 @@ private:
         for (const auto& k : s_.keywords) {
             std::string word = "  " + renderQuoted(k.word);
             if (word.size() < 24) word.resize(24, ' ');
-            out_ << word << " -> " << cardName(k.card) << '\n';
+            out_ << word << " -> " << cardName(k.card);
+            if (k.line > 0) out_ << ", line " << k.line + 1;
+            out_ << '\n';
         }
     }
 

@@ -48,6 +48,7 @@ struct CardScan {
 struct KeywordScan {
     std::string word;
     std::uint16_t card = 0;
+    std::uint16_t line = 0;     // of its node's places part; 0 without one
     std::int32_t node = 0;      // offset of the node that holds it
 };
 

@@ -16,6 +16,7 @@ namespace {
 struct Entry {
     std::string word;
     std::uint16_t card = 0;
+    std::uint16_t line = 0;
     std::int32_t child = 0;
 };
 
@@ -55,7 +56,7 @@ private:
             }
             const std::size_t i = f.next++;
             const Entry& e = f.entries[i];
-            out_.keywords.push_back({e.word, e.card, f.offset});
+            out_.keywords.push_back({e.word, e.card, e.line, f.offset});
             if (e.child == 0) continue;
             const std::string low = e.word;
             const bool hasHigh = i + 1 < f.entries.size() || f.hasHigh;
@@ -108,6 +109,11 @@ private:
                                                      std::to_string(area) + " bytes; it has " +
                                                      std::to_string(b.size()));
         }
+        const NodePlaces places = keywordNodePlaces(b.data(), b.size(), n);
+        if (places.state == NodePlaces::State::damaged) {
+            out_.problem(where, f.offset, "its keyword places do not hold one entry of at least 2 bytes "
+                                          "for each of its " + std::to_string(n) + " keywords");
+        }
         for (std::int16_t i = 0; i < n; ++i) {
             const std::uint8_t* e = b.data() + kKwEntries + kKwEntrySize * static_cast<std::size_t>(i);
             const std::size_t start = area + getU16(e + kKwEntString);
@@ -121,7 +127,8 @@ private:
             }
             Entry entry{std::string(b.begin() + static_cast<std::ptrdiff_t>(start),
                                     b.begin() + static_cast<std::ptrdiff_t>(end)),
-                        getU16(e + kKwEntCard), getI32(e + kKwEntChild)};
+                        getU16(e + kKwEntCard), places.line(static_cast<std::size_t>(i)),
+                        getI32(e + kKwEntChild)};
             order(f, entry, i, at);
             f.entries.push_back(std::move(entry));
         }
@@ -151,12 +158,14 @@ private:
     void lookUpAll() {
         for (const auto& k : out_.keywords) {
             if (k.word.empty() || k.word.size() > kKeywordMax) continue;
-            const std::int32_t found = keywordLookup(v_.file, v_.kwBuf, k.word.c_str());
-            if (found == k.card) continue;
+            KeywordPlace found;
+            const Status st = keywordFind(v_.file, v_.kwBuf, k.word.c_str(), found);
+            if (st >= 0 && found.card == k.card && found.line == k.line) continue;
             out_.problem("keyword index", k.node,
                          renderQuoted(k.word, '\'') + " (" + cardName(k.card) + ") is not found by the lookup: " +
-                             (found < 0 ? statusText(static_cast<Status>(found))
-                                        : "it gives " + cardName(static_cast<std::size_t>(found))));
+                             (st < 0 ? statusText(st)
+                                     : "it gives " + cardName(found.card) + ", line " +
+                                           std::to_string(found.line + 1)));
         }
     }
 

@@ -129,11 +129,13 @@ private:
         if (d.name == "card") return card(d);
         if (d.name == "keywords" || d.name == "default") {
             if (!inCard) return diag_.error(d.at, "@" + std::string(d.name) + " belongs to a card: write it after @card");
+            // Among the card's text, keywords land on the line that follows them.
+            if (d.name == "keywords") return keywords(d);
             if (!cardLines_.empty()) {
                 return diag_.error(d.at, "@" + std::string(d.name) +
                                              " belongs directly after @card, before the card's text");
             }
-            return d.name == "keywords" ? keywords(d) : defaultLink(d);
+            return defaultLink(d);
         }
         if (d.name == "title" || d.name == "size" || d.name == "fallback" || d.name == "bar") {
             if (inCard) {
@@ -279,7 +281,8 @@ private:
             return diag_.error(at, "a keyword is at most 79 characters; this one has " +
                                        std::to_string(bytes.size()));
         }
-        out_.fileSpec.keywords.push_back({bytes, static_cast<std::uint16_t>(out_.cards.size() - 1)});
+        out_.fileSpec.keywords.push_back({bytes, static_cast<std::uint16_t>(out_.cards.size() - 1),
+                                          static_cast<std::uint16_t>(std::min<std::size_t>(cardLines_.size(), 0xFFFF))});
         out_.keywordAt.push_back(at);
     }
 
@@ -344,6 +347,13 @@ private:
             diag_.error({card.lineNumbers[format::kLinesMax], 1},
                         "too many lines: a card holds at most 256 (card '" + card.name + "')");
         }
+        auto& keywords = out_.fileSpec.keywords;
+        for (std::size_t k = cardKeywords_; k < keywords.size(); ++k) {
+            if (keywords[k].line == 0 || keywords[k].line < cardLines_.size()) continue;
+            diag_.error(out_.keywordAt[k], "keyword '" + keywords[k].word +
+                                               "' lands on the line after it, and no text line follows");
+        }
+        cardKeywords_ = keywords.size();
         Symbols& text = out_.fileSpec.cards.back().text;
         for (std::size_t i = 0; i < cardLines_.size(); ++i) {
             if (i > 0) text.push_back(format::kSymLineEnd);
@@ -364,6 +374,7 @@ private:
     }
 
     std::vector<std::string_view> lines_;
+    std::size_t cardKeywords_ = 0;  // the first keyword of the card being read
     std::string_view defaultTitle_;
     Diagnostics& diag_;
     ParsedSource out_;
