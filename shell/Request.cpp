@@ -1,5 +1,6 @@
 #include "shell/Request.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "card/LinkText.h"
@@ -46,6 +47,7 @@ void requestPosition(Viewer& v, const StartRequest& request) {
     const int cardCount = v.hdr.cardCount;
     bool hasTarget = false;
     int target = 0;
+    int line = 0;
     if (request.card != kRequestKeepPosition) {
         const int n = request.card == kRequestLastCard ? cardCount : request.card;
         target = n - 1;
@@ -65,14 +67,20 @@ void requestPosition(Viewer& v, const StartRequest& request) {
             vidGetCursor(col, row);
             screenWord(static_cast<std::int16_t>(col), static_cast<std::int16_t>(row), keyword);
         }
-        const std::int32_t k = keywordLookup(v.file, v.kwBuf, keyword);
-        if (k >= 0) {
-            target = k;
+        KeywordPlace place;
+        if (keywordFind(v.file, v.kwBuf, keyword, place) >= 0) {
+            target = place.card;
+            line = place.line;
             hasTarget = true;
         }
     }
 
-    if (hasTarget) posSet(v.pos, static_cast<std::int16_t>(target), 0, 0, 0, v.path);
+    // A keyword's line is shown at the top, or as near as the card's end allows:
+    // the card's display scrolls no further than its last line at the bottom.
+    if (hasTarget) {
+        posSet(v.pos, static_cast<std::int16_t>(target), 0, 0,
+               static_cast<std::int16_t>(std::min(line, 0x7FFF)), v.path);
+    }
 }
 
 }  // namespace lv

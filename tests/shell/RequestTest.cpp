@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "card/Compile.h"
+#include "cardfile/LinkCommand.h"
 #include "shell/ConfigBlock.h"
 #include "shell/Errors.h"
 #include "shell/Request.h"
@@ -165,6 +167,42 @@ TEST_F(RequestTest, AFileAndKeywordFromALinkLoadThatFileAndLookTheKeywordUpThere
     StartRequest missing = request(kRequestLoadFile | kRequestKeyword, 1, "gamma", otherPath);
     EXPECT_EQ(requestRun(viewer, missing), 1);
     EXPECT_EQ(viewer.pos.card, 0);
+}
+
+// A keyword's line is the top text line, or as near as the card's end allows; the
+// start request and a link into another file land alike.
+TEST_F(RequestTest, AKeywordLandsOnItsLine) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 60; ++i) lines.push_back("line " + std::to_string(i));
+    CardFileSpec fileSpec = cardFileOf("Long", {plainCard({"first"}), plainCard(lines)});
+    fileSpec.keywords = {{"middle", 1, 20}, {"near end", 1, 57}, {"top", 1, 0}};
+    const std::string path = writeCard(fileSpec, "long.lvc");
+    struct Case {
+        const char* keyword;
+        int top;
+    };
+    for (const Case c : {Case{"middle", 20}, Case{"NEAR END", 50}, Case{"top", 0}}) {
+        SCOPED_TRACE(c.keyword);
+        config.start.flags = kRequestKeyword;
+        std::strcpy(config.start.keyword, c.keyword);
+        const std::size_t shown = machine.seen.size();  // runs add to what was seen
+        EXPECT_EQ(run({path}, {kKeyAltX}), 0);
+        const Screen& s = atKey(shown);
+        const int row = s.find("line " + std::to_string(c.top)).row;
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(s.find("line " + std::to_string(c.top + 9)).row, row + 9);
+        EXPECT_FALSE(s.shows("line " + std::to_string(c.top - 1) + " "));
+        EXPECT_EQ(s.find("card 2").row, -1);
+    }
+
+    CardFileSpec from = cardFileOf("From", {CardSpec{"from", 0, TextBuilder().link(cmdOtherFile, "go", "long,K=middle").symbols()}});
+    config.start.flags = 0;
+    config.start.card = 1;
+    const std::size_t shown = machine.seen.size();
+    EXPECT_EQ(run({writeCard(from, "from.lvc")}, {kKeyEnter, kKeyAltX}), 0);
+    const Screen& landed = atKey(shown + 1);
+    EXPECT_EQ(landed.find("line 29").row, landed.find("line 20").row + 9);
+    EXPECT_FALSE(landed.shows("line 19"));
 }
 
 TEST_F(RequestTest, AReopenThatFailsIsReportedReturnedAndLeavesThePosition) {
