@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/LoadedViewer.h"
+#include "card/SearchPattern.h"
 #include "viewer/CardFile.h"
 #include "cardfile/Keyword.h"
 #include "pc/MemoryPc.h"
@@ -33,15 +34,23 @@ void BM_SearchEveryCard(benchmark::State& state) {
         state.SkipWithError("the card file does not load");
         return;
     }
-    const char* text = state.range(0) ? "Nowhere" : "nowhere";
+    // Text ignoring case, text as typed, an expression.
+    const char* texts[] = {"nowhere", "Nowhere", "no+where[0-9]"};
+    std::string error;
+    const auto pattern = lv::SearchPattern::compile(texts[state.range(0)], state.range(0) == 2, error);
+    if (!pattern) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
     for (auto _ : state) {
-        const auto m = lv::searchFile(lv::viewer, text, {});
-        if (m) state.SkipWithError("found a text the file does not hold");
+        const auto r = lv::searchFile(lv::viewer, *pattern, {}, false);
+        if (r.match || r.tooComplex) state.SkipWithError("found a text the file does not hold");
     }
     state.counters["cards"] = lv::viewer.hdr.cardCount;
 }
 BENCHMARK(BM_SearchEveryCard)->Arg(0)->ArgName("ignoring_case")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchEveryCard)->Arg(1)->ArgName("exact_case")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchEveryCard)->Arg(2)->ArgName("expression")->Unit(benchmark::kMillisecond);
 
 void BM_IndexReadKeywords(benchmark::State& state) {
     if (!loaded().ok) {

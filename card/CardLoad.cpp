@@ -29,6 +29,17 @@ int cardHeaderLength(const std::uint8_t* record, std::size_t length) {
     return static_cast<int>(static_cast<const std::uint8_t*>(zero) - record) + 1;
 }
 
+int cardTextRead(Viewer& v, std::uint16_t c, CardRecordBuffer& buf, const std::uint8_t*& text) {
+    const std::int32_t offset = cardOffset(v.cardIndex, c);
+    if (offset < 0) return -1;
+    std::uint16_t length = 0;
+    if (chainRead(v.file, offset, buf.data(), buf.size(), length) < 0) return -1;
+    const int head = cardHeaderLength(buf.data(), length);
+    if (head < 0) return -1;
+    text = buf.data() + head;
+    return length - head;
+}
+
 LinkEntry linkAt(const Viewer& v, int index) {
     LinkEntry e;
     std::memcpy(&e, v.links.data + static_cast<std::size_t>(index) * sizeof e, sizeof e);
@@ -102,7 +113,7 @@ void tableBuild(Viewer& v, const std::uint8_t* text, std::uint16_t length) {
     }
 }
 
-void decodeAtLine(Viewer& v, std::int16_t line, bool bar) {
+void decodeAtLine(const Viewer& v, std::int16_t line, bool bar) {
     if (bar) {
         decodeStart(barText(v), v.tree, v.treeBytes, barTextLength(v));
         return;

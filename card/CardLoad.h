@@ -2,8 +2,11 @@
 // Loading the current card into the Viewer: its header taken apart and the line and
 // link tables built by decoding the text once; positioning the Decoder at any line.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+
+#include "cardfile/Format.h"
 
 #include "base/ErrorCodes.h"
 
@@ -32,13 +35,18 @@ Status cardLoad(Viewer& v);
 // begins; -1 when the record is too short for one or its title has no zero.
 int cardHeaderLength(const std::uint8_t* record, std::size_t length);
 
+// The encoded text of card c read into buf, without loading the card: its length,
+// or -1 when it cannot be read.
+using CardRecordBuffer = std::array<std::uint8_t, format::kCardDataMax>;
+int cardTextRead(Viewer& v, std::uint16_t c, CardRecordBuffer& buf, const std::uint8_t*& text);
+
 // Appends the links of an encoded text to v.links (those past its capacity are
 // dropped) and makes v.lines its line table (the first 256 line starts).
 void tableBuild(Viewer& v, const std::uint8_t* text, std::uint16_t length);
 
 // Starts the Decoder at card line `line`, or at the button-bar text when bar is set
 // (line ignored). A line the table does not hold gives an empty stream.
-void decodeAtLine(Viewer& v, std::int16_t line, bool bar);
+void decodeAtLine(const Viewer& v, std::int16_t line, bool bar);
 
 // The encoded button-bar text: null (length 0) without a button bar, or when the
 // record's hot-key list runs past its end.

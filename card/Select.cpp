@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "card/CardLoad.h"
 #include "card/CardShow.h"
@@ -193,18 +194,36 @@ int hotKeyLink(const Viewer& v, std::uint16_t key) {
     return -1;
 }
 
+enum class Local : std::uint8_t { none, top, bottom };
+
 struct ViewerKey {
-    std::uint16_t code;
-    std::int16_t command;
+    std::uint16_t code;      // as typed, or upper-cased for a letter of either case
+    bool upperCased;
+    std::int16_t command;    // with Local::none
+    Local local;
 };
 
-// Keys of the viewer beyond the table above. Each acts only when no hot key of the
-// button bar has its scan code, so a card file keeps the meaning it gives a key.
+// Keys of the viewer beyond the table above, most of them those of info and less.
+// Each acts only when no hot key of the button bar has its scan code, so a card
+// file keeps the meaning it gives a key.
 constexpr ViewerKey kViewerKeys[] = {
-    {kKeySlash, cmdSearch},
-    {kKeyF3, cmdSearchAgain},
-    {kKeyI, cmdIndexPrompt},
-    {kKeyF1, cmdHelp},
+    {kKeySlash, false, cmdSearch, Local::none},
+    {kKeyQuestion, false, cmdSearchBack, Local::none},
+    {kKeyF3, false, cmdSearchAgain, Local::none},
+    {kKeyShiftF3, false, cmdSearchBackAgain, Local::none},
+    {kKeyI, true, cmdIndexPrompt, Local::none},
+    {kKeyF1, false, cmdHelp, Local::none},
+    {kKeyU, true, cmdUpNode, Local::none},
+    {kKeyBracketClose, false, cmdNextNode, Local::none},
+    {kKeyBracketOpen, false, cmdPrevNode, Local::none},
+    {kKeyT, true, cmdFirstCard, Local::none},
+    {kKeyD, true, cmdDirectory, Local::none},
+    {kKeyL, true, cmdHistoryBack, Local::none},
+    {kKeyLess, false, cmdFirstCard, Local::none},
+    {kKeyGreater, false, cmdLastCard, Local::none},
+    {kKeySmallG, false, 0, Local::top},
+    {kKeyCapitalG, false, 0, Local::bottom},
+    {kKeyEnd, false, 0, Local::bottom},
 };
 
 bool barClaims(const Viewer& v, std::uint16_t key) {
@@ -216,11 +235,23 @@ bool barClaims(const Viewer& v, std::uint16_t key) {
     return false;
 }
 
-std::optional<std::int16_t> viewerKey(const Viewer& v, std::uint16_t key) {
+void scrollTo(Viewer& v, int line) {
+    const int target = std::clamp(line, 0, std::max(0, v.cardLines - textAreaHeight(v)));
+    if (target == v.scrollY) return;
+    v.scrollY = static_cast<std::int16_t>(target);
+    drawText(v);
+}
+
+// typed: the key as it came; upper: upper-cased.
+std::optional<std::int16_t> viewerKey(Viewer& v, std::uint16_t typed, std::uint16_t upper) {
     for (const ViewerKey& k : kViewerKeys) {
-        if (k.code == key) {
-            if (barClaims(v, key)) return std::nullopt;
-            return k.command;
+        const std::uint16_t key = k.upperCased ? upper : typed;
+        if (k.code != key) continue;
+        if (barClaims(v, key)) return std::nullopt;
+        switch (k.local) {
+        case Local::none: return k.command;
+        case Local::top: scrollTo(v, 0); return std::nullopt;
+        case Local::bottom: scrollTo(v, v.cardLines); return std::nullopt;
         }
     }
     return std::nullopt;
@@ -335,29 +366,28 @@ int linkOverText(const Viewer& v, const TextMark& mark) {
     return -1;
 }
 
-std::int16_t selectLink(Viewer& v, std::int16_t start, const TextMark* mark,
+std::int16_t selectLink(Viewer& v, std::int16_t start, const SearchView* view,
                         std::int16_t* selected) {
     const int n = linkCount(v);
     int cur = start;
     if (n > 0 && !linkVisible(v, static_cast<std::int16_t>(cur))) cur = v.hdr.fallbackLink;
 
     std::optional<std::int16_t> result;
+    std::vector<SavedCells> marked;
+    bool notice = true;
     while (!result) {
         linkPaint(v, static_cast<std::int16_t>(cur), windowColour(v, kColSelected));
-        MarkedCells marked;
-        if (mark) marked = markPaint(v, *mark);
+        if (view) marksPaint(v, *view, notice, marked);
         vpSetCursor(0, 0);
-        const Input in = inputWait(1);
-        if (mark) {
-            markRestore(marked);
-            mark = nullptr;
-        }
+        const Input in = inputWait(0);
+        marksRestore(marked);
+        notice = false;
         if (n != 0) linkPaint(v, static_cast<std::int16_t>(cur), windowColour(v, kColLink));
         if (in.isMouse) {
             result = mouseAction(v, cur, in.mouse);
             continue;
         }
-        const std::uint16_t key = in.key;
+        const std::uint16_t key = keyUpperCase(in.key);
 
         const KeyAction* k = findKey(key);
         if (!k) {
@@ -365,7 +395,7 @@ std::int16_t selectLink(Viewer& v, std::int16_t start, const TextMark* mark,
             if (hot >= 0) {
                 result = static_cast<std::int16_t>(hot);
             } else {
-                result = viewerKey(v, key);
+                result = viewerKey(v, in.key, key);
             }
             continue;
         }

@@ -9,14 +9,22 @@ namespace lv {
 
 struct Viewer;
 struct TextMark;
+struct SearchView;
 
 // Results of keys that no link can give (link targets reach the navigation loop as
 // link indexes): the viewer's own prompts and its help.
 enum : std::int16_t {
-    cmdSearch = -1001,       // /
-    cmdSearchAgain = -1002,  // F3
-    cmdIndexPrompt = -1003,  // I
-    cmdHelp = -1004,         // F1
+    cmdSearch = -1001,            // /
+    cmdSearchAgain = -1002,       // F3
+    cmdIndexPrompt = -1003,       // I
+    cmdHelp = -1004,              // F1
+    cmdSearchBack = -1005,        // ?
+    cmdSearchBackAgain = -1006,   // Shift-F3
+    cmdLastCard = -1007,          // >
+    cmdUpNode = -1008,            // u
+    cmdNextNode = -1009,          // ]
+    cmdPrevNode = -1010,          // [
+    cmdDirectory = -1011,         // d
 };
 
 // Set when PgUp at the top of a card asks for the previous card, which is then
@@ -28,10 +36,11 @@ void selectReset();
 
 // Runs until a link or a command is chosen: a link index (0 or more), or a command
 // code (-2 first card, -3 back, -4 forward, -6 quit, -7 previous card, -8 next
-// card, -11 unsupported, or one of the keys above). mark, when given, is shown
-// until the first key. selected, when given, receives the selection at the end, so
-// that a prompt can come back to it.
-std::int16_t selectLink(Viewer& v, std::int16_t start, const TextMark* mark = nullptr,
+// card, -11 unsupported, or one of the keys above). view, when given, marks a
+// search's matches in view as long as the card is shown, its notice until the first
+// key. selected, when given, receives the selection at the end, so that a prompt can
+// come back to it.
+std::int16_t selectLink(Viewer& v, std::int16_t start, const SearchView* view = nullptr,
                         std::int16_t* selected = nullptr);
 
 // 1 when link i is in the table and some part of it is in view, else 0.

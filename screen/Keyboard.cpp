@@ -2,15 +2,11 @@
 
 namespace lv {
 
-namespace {
-
-std::uint16_t upperCased(std::uint16_t code, std::int16_t upper) {
+std::uint16_t keyUpperCase(std::uint16_t code) {
     const auto ch = static_cast<std::uint8_t>(code & 0xFF);
-    if (upper && ch >= 'a' && ch <= 'z') return static_cast<std::uint16_t>((code & 0xFF00) | (ch - 'a' + 'A'));
+    if (ch >= 'a' && ch <= 'z') return static_cast<std::uint16_t>((code & 0xFF00) | (ch - 'a' + 'A'));
     return code;
 }
-
-}  // namespace
 
 Input inputWait(std::int16_t upper) {
     Pc& machine = pc();
@@ -26,7 +22,7 @@ Input inputWait(std::int16_t upper) {
         // Ctrl-Break leaves a code 0 in the buffer; left there it would look
         // like no key at all for ever, so it is taken out and passed over.
         if (code == 0) continue;
-        in.key = upperCased(code, upper);
+        in.key = upper ? keyUpperCase(code) : code;
         return in;
     }
 }

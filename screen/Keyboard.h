@@ -38,6 +38,25 @@ constexpr std::uint16_t kKeyI = 0x1749;
 constexpr std::uint16_t kKeySlash = 0x352F;
 constexpr std::uint16_t kKeyF1 = 0x3B00;
 constexpr std::uint16_t kKeyF3 = 0x3D00;
+constexpr std::uint16_t kKeyShiftF3 = 0x5600;
+constexpr std::uint16_t kKeyEnd = 0x4F00;
+constexpr std::uint16_t kKeyQuestion = 0x353F;
+constexpr std::uint16_t kKeyLess = 0x333C;       // <
+constexpr std::uint16_t kKeyGreater = 0x343E;    // >
+constexpr std::uint16_t kKeyBracketOpen = 0x1A5B;
+constexpr std::uint16_t kKeyBracketClose = 0x1B5D;
+constexpr std::uint16_t kKeyCtrlR = 0x1312;
+// Letters whose case matters (less's g and G), as typed.
+constexpr std::uint16_t kKeySmallG = 0x2267;
+constexpr std::uint16_t kKeyCapitalG = 0x2247;
+// Letters that act in either case, upper-cased.
+constexpr std::uint16_t kKeyD = 0x2044;
+constexpr std::uint16_t kKeyL = 0x264C;
+constexpr std::uint16_t kKeyT = 0x1454;
+constexpr std::uint16_t kKeyU = 0x1655;
+
+// a to z in the low byte as A to Z.
+std::uint16_t keyUpperCase(std::uint16_t code);
 
 // Waits for the next keystroke; upper nonzero turns a to z in the low byte into A to Z.
 // Mouse reports that come first are passed over.

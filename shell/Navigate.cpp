@@ -104,21 +104,23 @@ Status linkIntoFile(Viewer& v, std::int16_t link, std::int16_t& reload) {
 }
 
 // Lets the user choose on the card shown. The viewer's own prompts run from here, and
-// those that lead nowhere come back to the same card and selection.
-std::int16_t chooseOnCard(Viewer& v, std::optional<TextMark>& mark, ViewerJump& jump) {
+// those that lead nowhere come back to the same card and selection; the node keys
+// that name a link choose it, as Enter on it would.
+std::int16_t chooseOnCard(Viewer& v, std::optional<SearchView>& view, ViewerJump& jump) {
     std::int16_t selected = v.pos.link;
     for (;;) {
-        const std::int16_t choice = selectLink(v, selected, mark ? &*mark : nullptr, &selected);
-        mark.reset();
+        const std::int16_t choice = selectLink(v, selected, view ? &*view : nullptr, &selected);
+        if (view) view->notice.clear();
         if (!isViewerCommand(choice)) return choice;
         jump = viewerCommand(v, choice);
+        if (jump.kind == ViewerJump::Kind::link) return jump.target;
         if (jump.kind != ViewerJump::Kind::stay) return choice;
     }
 }
 
 // A jump of the viewer's own commands, from the card as the user left it. 0, or the
 // error of loading a card file that leaves nothing to fall back to.
-Status viewerJump(Viewer& v, const ViewerJump& jump, std::optional<TextMark>& mark,
+Status viewerJump(Viewer& v, const ViewerJump& jump, std::optional<SearchView>& view,
                   std::int16_t& reload) {
     if (jump.kind == ViewerJump::Kind::match) {
         const SearchMatch& m = jump.match;
@@ -126,7 +128,9 @@ Status viewerJump(Viewer& v, const ViewerJump& jump, std::optional<TextMark>& ma
         std::int16_t row = v.pos.row;
         searchScroll(v, m, col, row);
         posSet(v.pos, static_cast<std::int16_t>(m.at.card), 0, col, row, v.path);
-        mark = TextMark{m.at.line, m.at.col, m.length};
+        view = SearchView{TextMark{m.at.line, m.at.col, m.length}, searchPattern(), searchNotice()};
+    } else if (jump.kind == ViewerJump::Kind::card) {
+        goToCard(v, jump.target);
     } else if (jump.kind == ViewerJump::Kind::keyword) {
         StartRequest request;
         request.flags = kRequestKeyword;
@@ -150,7 +154,7 @@ Status viewerJump(Viewer& v, const ViewerJump& jump, std::optional<TextMark>& ma
 Status navigate(Viewer& v, std::int16_t reload) {
     bool quit = false;
     v.hist->keepLink = 0;
-    std::optional<TextMark> mark;  // a search match, shown until the next key
+    std::optional<SearchView> view;  // a search's matches, marked while their card is shown
     while (!quit) {
         const Status shown = showCard(v, reload);
         if (shown < 0) return shown;
@@ -159,8 +163,8 @@ Status navigate(Viewer& v, std::int16_t reload) {
             std::uint8_t link = static_cast<std::uint8_t>(v.barLinks + v.cardDefaultLink);
             if (link >= v.links.count) link = static_cast<std::uint8_t>(v.hdr.fallbackLink);
             // A match found inside a link selects it, so Enter follows what was found.
-            if (mark) {
-                if (const int found = linkOverText(v, *mark); found >= 0)
+            if (view) {
+                if (const int found = linkOverText(v, view->found); found >= 0)
                     link = static_cast<std::uint8_t>(found);
             }
             v.pos.link = link;
@@ -172,7 +176,8 @@ Status navigate(Viewer& v, std::int16_t reload) {
         v.hist->keepLink = 0;
 
         ViewerJump jump;
-        const std::int16_t choice = chooseOnCard(v, mark, jump);
+        const std::int16_t choice = chooseOnCard(v, view, jump);
+        view.reset();
         v.winX = v.cardWin->outer.left;
         v.winY = v.cardWin->outer.top;
         v.pos.col = v.scrollX;
@@ -196,7 +201,7 @@ Status navigate(Viewer& v, std::int16_t reload) {
 
         histRecord(*v.hist, v.pos);  // the card as the user left it
         if (isViewerCommand(choice)) {
-            const Status r = viewerJump(v, jump, mark, reload);
+            const Status r = viewerJump(v, jump, view, reload);
             if (r < 0) return r;
             continue;
         }

@@ -1,16 +1,15 @@
 #include "shell/Search.h"
 
 #include <algorithm>
-#include <array>
-#include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "card/CardLoad.h"
 #include "card/CardShow.h"
 #include "card/Decoder.h"
+#include "card/SearchPattern.h"
 #include "card/ShownText.h"
-#include "cardfile/CardIndex.h"
-#include "cardfile/Chain.h"
 #include "cardfile/Format.h"
 #include "screen/Keyboard.h"
 #include "shell/Prompt.h"
@@ -20,119 +19,218 @@ namespace lv {
 
 namespace {
 
-// Small letters of code page 437 and their capitals, beyond a-z.
-constexpr std::array<std::pair<std::uint8_t, std::uint8_t>, 8> kAccentedPairs = {{
-    {0x87, 0x80}, {0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E},
-    {0x86, 0x8F}, {0x91, 0x92}, {0x94, 0x99}, {0xA4, 0xA5},
-}};
-
-// Every byte to its capital, where it has one.
-const std::array<std::uint8_t, 256>& capitals() {
-    static const std::array<std::uint8_t, 256> table = [] {
-        std::array<std::uint8_t, 256> t{};
-        for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c);
-        for (int c = 'a'; c <= 'z'; ++c) t[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - 'a' + 'A');
-        for (auto [small, capital] : kAccentedPairs) t[small] = capital;
-        return t;
-    }();
-    return table;
+bool before(std::int16_t line, std::int16_t col, const SearchPlace& p) {
+    return line < p.line || (line == p.line && col < p.col);
 }
 
-bool isCapital(std::uint8_t c) {
-    if (c >= 'A' && c <= 'Z') return true;
-    return std::any_of(kAccentedPairs.begin(), kAccentedPairs.end(),
-                       [c](auto pair) { return pair.second == c; });
-}
+enum class Walk : std::uint8_t { done, stopped, tooComplex };
 
-std::string folded(std::string_view s, bool fold) {
-    std::string out(s);
-    if (fold) {
-        for (char& c : out) c = static_cast<char>(capitals()[static_cast<std::uint8_t>(c)]);
-    }
-    return out;
-}
-
-// Column of the first match at or after col in line, or -1.
-int findInLine(std::string& line, const std::string& needle, bool fold, int col) {
-    if (fold) {
-        for (char& c : line) c = static_cast<char>(capitals()[static_cast<std::uint8_t>(c)]);
-    }
-    if (col < 0) col = 0;
-    const std::size_t at = line.find(needle, static_cast<std::size_t>(col));
-    return at == std::string::npos ? -1 : static_cast<int>(at);
-}
-
-// The encoded text of card c read into buf; its length, or -1 when it cannot be read.
-int cardText(Viewer& v, std::uint16_t c, std::array<std::uint8_t, format::kCardDataMax>& buf,
-             const std::uint8_t*& text) {
-    const std::int32_t offset = cardOffset(v.cardIndex, c);
-    if (offset < 0) return -1;
-    std::uint16_t length = 0;
-    if (chainRead(v.file, offset, buf.data(), buf.size(), length) < 0) return -1;
-    const int head = cardHeaderLength(buf.data(), length);
-    if (head < 0) return -1;
-    text = buf.data() + head;
-    return length - head;
-}
-
-// The first match in card c from (line, col) on, before (endLine, endCol) when an end
-// is given.
-std::optional<SearchMatch> searchCard(Viewer& v, std::uint16_t c,
-                                      const std::string& needle, bool fold, SearchPlace from,
-                                      const SearchPlace* end) {
-    static std::array<std::uint8_t, format::kCardDataMax> buf;
+// Calls visit(line, col, length) for the matches of card c in order until it returns
+// false. A card that cannot be read has none.
+template <class Visit>
+Walk walkCard(Viewer& v, std::uint16_t c, const SearchPattern& pattern, Visit visit) {
+    static CardRecordBuffer buf;
     const std::uint8_t* text = nullptr;
-    const int length = cardText(v, c, buf, text);
-    if (length < 0) return std::nullopt;
+    const int length = cardTextRead(v, c, buf, text);
+    if (length < 0) return Walk::done;
     decodeStart(text, v.tree, v.treeBytes, static_cast<std::uint16_t>(length));
     std::string line;
     for (int n = 0;; ++n) {
         const std::int16_t ended = readShownLine(line);
-        if (end && n > end->line) return std::nullopt;
-        if (n >= from.line) {
-            const int col = findInLine(line, needle, fold, n == from.line ? from.col : 0);
-            const bool beforeEnd = !end || n < end->line || col < end->col;
-            if (col >= 0 && beforeEnd) {
-                SearchMatch m;
-                m.at = {c, static_cast<std::int16_t>(n), static_cast<std::int16_t>(col)};
-                m.length = static_cast<std::int16_t>(needle.size());
-                return m;
-            }
+        pattern.prepare(line);
+        std::size_t at = 0;
+        std::size_t size = 0;
+        for (std::size_t col = 0;; col = at + 1) {
+            const SearchPattern::Found f = pattern.find(line, col, at, size);
+            if (f == SearchPattern::Found::tooComplex) return Walk::tooComplex;
+            if (f == SearchPattern::Found::none) break;
+            if (!visit(static_cast<std::int16_t>(n), static_cast<std::int16_t>(at),
+                       static_cast<std::int16_t>(size)))
+                return Walk::stopped;
         }
         // Lines past the line table cannot be shown, so a match there is none.
-        if (ended < 0 || n + 1 >= static_cast<int>(format::kLinesMax)) return std::nullopt;
+        if (ended < 0 || n + 1 >= static_cast<int>(format::kLinesMax)) return Walk::done;
     }
 }
 
-struct LastSearch {
+// The first match of card c (forward) or its last (backward) that lies before
+// `end` (keepBefore) or at or after it (!keepBefore); any when end is null.
+SearchResult matchInCard(Viewer& v, std::uint16_t c, const SearchPattern& pattern, bool backward,
+                         const SearchPlace* end, bool keepBefore) {
+    SearchResult r;
+    const Walk w = walkCard(v, c, pattern, [&](std::int16_t line, std::int16_t col, std::int16_t size) {
+        if (end && before(line, col, *end) != keepBefore) return true;
+        r.match = SearchMatch{{c, line, col}, size};
+        return backward;   // backward keeps the last
+    });
+    r.tooComplex = w == Walk::tooComplex;
+    if (r.tooComplex) r.match.reset();
+    return r;
+}
+
+// How many matches each card holds, for one pattern of one card file.
+struct CardCounts {
+    std::string path;
     std::string text;
+    bool regex = false;
+    std::vector<std::uint32_t> perCard;
+};
+
+}  // namespace
+
+SearchResult searchFile(Viewer& v, const SearchPattern& pattern, SearchPlace from, bool backward) {
+    const int count = v.hdr.cardCount;
+    if (count <= 0) return {};
+    if (from.card >= count) from = {};
+    // The place's card on the side of the place, every other card, then the rest of
+    // the place's card: once round.
+    for (int k = 0; k <= count; ++k) {
+        const int step = backward ? count - k : k;
+        const auto c = static_cast<std::uint16_t>((from.card + step) % count);
+        SearchResult r;
+        if (k == 0) {
+            r = matchInCard(v, c, pattern, backward, &from, backward);
+        } else if (k == count) {
+            r = matchInCard(v, c, pattern, backward, &from, !backward);
+        } else {
+            r = matchInCard(v, c, pattern, backward, nullptr, false);
+        }
+        if (r.match || r.tooComplex) return r;
+    }
+    return {};
+}
+
+namespace {
+
+// One entry of the prompt's history.
+struct Asked {
+    std::string text;
+    bool regex = false;
+    bool operator==(const Asked&) const = default;
+};
+constexpr std::size_t kHistoryMax = 50;
+
+struct LastSearch {
+    Asked asked;
+    bool backward = false;
+    std::shared_ptr<SearchPattern> pattern;
     bool matched = false;
     SearchMatch match;
     std::string path;   // the card file the match is in
+    SearchCount count;
+    CardCounts counts;
+    std::vector<Asked> history;   // oldest first
 };
 LastSearch last;
 
 // The line and column the next search begins at.
-SearchPlace currentPlace(const Viewer& v) {
+SearchPlace currentPlace(const Viewer& v, bool backward) {
     const bool inView = last.matched && last.path == v.path && last.match.at.card == v.pos.card &&
                         last.match.at.line >= v.skipY &&
                         last.match.at.line < v.skipY + textAreaHeight(v);
     if (inView) {
         SearchPlace p = last.match.at;
-        ++p.col;
+        if (!backward) ++p.col;
         return p;
     }
+    if (backward) return {v.pos.card, static_cast<std::int16_t>(v.skipY + textAreaHeight(v)), 0};
     return {v.pos.card, v.skipY, 0};
 }
 
-// Asks for the text; false when the user cancelled.
-bool askText(Prompt& p, Viewer& v, std::string& text) {
-    if (!promptOpen(p, v, "/")) return false;
+// The matches of every card, counted once for a pattern and a file.
+bool countCards(Viewer& v) {
+    CardCounts& cc = last.counts;
+    if (cc.path == v.path && cc.text == last.asked.text && cc.regex == last.asked.regex &&
+        cc.perCard.size() == static_cast<std::size_t>(std::max<int>(v.hdr.cardCount, 0)))
+        return true;
+    cc = CardCounts{};
+    std::vector<std::uint32_t> perCard(static_cast<std::size_t>(std::max<int>(v.hdr.cardCount, 0)));
+    for (std::size_t c = 0; c < perCard.size(); ++c) {
+        const Walk w = walkCard(v, static_cast<std::uint16_t>(c), *last.pattern,
+                                [&](std::int16_t, std::int16_t, std::int16_t) { return ++perCard[c], true; });
+        if (w == Walk::tooComplex) return false;
+    }
+    cc = {v.path, last.asked.text, last.asked.regex, std::move(perCard)};
+    return true;
+}
+
+// Which of the matches m is.
+SearchCount countOf(Viewer& v, const SearchMatch& m) {
+    SearchCount n;
+    const auto& perCard = last.counts.perCard;
+    for (std::size_t c = 0; c < perCard.size(); ++c) {
+        n.total += perCard[c];
+        if (c < m.at.card) n.number += perCard[c];
+    }
+    walkCard(v, m.at.card, *last.pattern, [&](std::int16_t line, std::int16_t col, std::int16_t) {
+        if (!before(line, col, m.at)) return false;
+        ++n.number;
+        return true;
+    });
+    ++n.number;
+    return n;
+}
+
+const char* labelFor(bool regex, bool backward) {
+    if (regex) return backward ? "Regex ?" : "Regex /";
+    return backward ? "?" : "/";
+}
+
+void remember(const Asked& a) {
+    auto& h = last.history;
+    h.erase(std::remove(h.begin(), h.end(), a), h.end());
+    h.push_back(a);
+    if (h.size() > kHistoryMax) h.erase(h.begin());
+}
+
+// Asks for the text and compiles it into last.pattern; false when the user cancelled.
+// A bad expression is told, and the text stays for mending.
+bool askPattern(Prompt& p, Viewer& v, bool backward) {
+    bool regex = last.asked.regex;
+    if (!promptOpen(p, v, labelFor(regex, backward))) return false;
+    std::size_t recalled = last.history.size();   // history.size(): the text being typed
+    std::string typed;
+    const auto show = [&](const std::string& text) {
+        p.text = text;
+        p.label = labelFor(regex, backward);
+        promptDraw(p);
+    };
     for (;;) {
-        switch (promptEdit(p, keyWait(0))) {
-        case PromptEdit::accepted:
-            text = p.text.empty() ? last.text : p.text;
-            return !text.empty();
+        const std::uint16_t key = keyWait(0);
+        if (key == kKeyUp || key == kKeyDown) {
+            if (recalled == last.history.size()) typed = p.text;
+            if (key == kKeyUp && recalled > 0) --recalled;
+            if (key == kKeyDown && recalled < last.history.size()) ++recalled;
+            if (recalled < last.history.size()) {
+                regex = last.history[recalled].regex;
+                show(last.history[recalled].text);
+            } else {
+                show(typed);
+            }
+            continue;
+        }
+        if (key == kKeyCtrlR) {
+            regex = !regex;
+            show(p.text);
+            continue;
+        }
+        switch (promptEdit(p, key)) {
+        case PromptEdit::accepted: {
+            const Asked asked = p.text.empty() ? last.asked : Asked{p.text, regex};
+            if (asked.text.empty()) return false;
+            std::string error;
+            auto pattern = SearchPattern::compile(asked.text, asked.regex, error);
+            if (!pattern) {
+                promptTell(p, error.c_str());
+                show(p.text);
+                break;
+            }
+            if (!p.text.empty()) remember(asked);
+            if (!(asked == last.asked)) last.matched = false;
+            last.asked = asked;
+            last.pattern = std::move(pattern);
+            return true;
+        }
         case PromptEdit::cancelled: return false;
         case PromptEdit::changed: promptDraw(p); break;
         case PromptEdit::unused: break;
@@ -140,70 +238,59 @@ bool askText(Prompt& p, Viewer& v, std::string& text) {
     }
 }
 
+void tell(Prompt& p, const Viewer& v, bool backward, const std::string& message) {
+    if (p.win || promptOpen(p, v, labelFor(last.asked.regex, backward))) promptTell(p, message.c_str());
+}
+
 }  // namespace
 
-bool searchFoldsCase(std::string_view text) {
-    return std::none_of(text.begin(), text.end(),
-                        [](char c) { return isCapital(static_cast<std::uint8_t>(c)); });
-}
-
-std::optional<SearchMatch> searchFile(Viewer& v, std::string_view text, SearchPlace from) {
-    const int count = v.hdr.cardCount;
-    if (text.empty() || count <= 0) return std::nullopt;
-    if (from.card >= count) from = {};
-    const bool fold = searchFoldsCase(text);
-    const std::string needle = folded(text, fold);
-    // From the place to the end of its card, every other card, then the start of the
-    // place's card up to the place: once round.
-    for (int k = 0; k <= count; ++k) {
-        const auto c = static_cast<std::uint16_t>((from.card + k) % count);
-        std::optional<SearchMatch> m;
-        if (k == 0) {
-            m = searchCard(v, c, needle, fold, from, nullptr);
-        } else if (k == count) {
-            m = searchCard(v, c, needle, fold, {c, 0, 0}, &from);
-        } else {
-            m = searchCard(v, c, needle, fold, {c, 0, 0}, nullptr);
-        }
-        if (m) return m;
-    }
-    return std::nullopt;
-}
-
-std::optional<SearchMatch> searchCommand(Viewer& v, bool again) {
+std::optional<SearchMatch> searchCommand(Viewer& v, bool again, bool backward) {
     Prompt p;
-    std::string text = last.text;
-    const bool ask = !again || text.empty();
-    if (ask && !askText(p, v, text)) {
+    const bool ask = !again || !last.pattern;
+    if (ask && !askPattern(p, v, backward)) {
         promptClose(p);
         return std::nullopt;
     }
-    last.text = text;
-    const std::optional<SearchMatch> m = searchFile(v, text, currentPlace(v));
-    if (!m) {
-        if (p.win || promptOpen(p, v, "/")) {
-            const std::string told = "Not found: " + text;
-            promptTell(p, told.c_str());
-        }
+    const SearchResult r = searchFile(v, *last.pattern, currentPlace(v, backward), backward);
+    const bool counted = r.match && countCards(v);
+    if (r.tooComplex || (r.match && !counted)) {
+        tell(p, v, backward, "The expression takes too long on a line of this text");
+        promptClose(p);
+        return std::nullopt;
+    }
+    if (!r.match) {
+        tell(p, v, backward, "Not found: " + last.asked.text);
         promptClose(p);
         return std::nullopt;
     }
     promptClose(p);
     last.matched = true;
-    last.match = *m;
+    last.backward = backward;
+    last.match = *r.match;
     last.path = v.path;
-    return m;
+    last.count = countOf(v, *r.match);
+    return r.match;
+}
+
+std::shared_ptr<const SearchPattern> searchPattern() { return last.pattern; }
+
+std::string searchNotice() {
+    if (!last.matched) return {};
+    return std::string(labelFor(last.asked.regex, last.backward)) + last.asked.text + "   match " +
+           std::to_string(last.count.number) + " of " + std::to_string(last.count.total);
 }
 
 void searchScroll(const Viewer& v, const SearchMatch& m, std::int16_t& col, std::int16_t& row) {
     const int width = textAreaWidth(v);
     const int height = textAreaHeight(v);
+    // The notice covers the last row until the next key.
+    const int clear = height > 1 ? height - 1 : height;
     const int end = m.at.col + m.length;
     const bool here = m.at.card == v.pos.card;
     const auto toPosition = [](int n) { return static_cast<std::int16_t>(std::clamp(n, 0, 32767)); };
-    if (!(here && m.at.line >= v.skipY && m.at.line < v.skipY + height)) {
+    if (!(here && m.at.line >= v.skipY && m.at.line < v.skipY + clear)) {
         // The first page when it holds the match, else the match's line at the top.
-        row = toPosition(m.at.line < height ? 0 : m.at.line);
+        row = toPosition(m.at.line < clear ? 0 : m.at.line);
     }
     if (!(here && m.at.col >= v.skipX && end <= v.skipX + width)) {
         col = toPosition(end <= width ? 0 : m.length > width ? m.at.col : end - width);

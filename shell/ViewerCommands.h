@@ -1,7 +1,7 @@
 #pragma once
-// The commands of the viewer's own keys beyond the seed's (search, index prompt, help):
-// each asks what it needs in a prompt and says where the navigation loop goes next,
-// or that it stays where it is.
+// The commands of the viewer's own keys beyond the seed's (search, index prompt, help,
+// the node and card keys of info and less): each asks what it needs in a prompt and
+// says where the navigation loop goes next, or that it stays where it is.
 
 #include <cstdint>
 #include <string>
@@ -18,11 +18,14 @@ struct ViewerJump {
         match,     // to a search match
         keyword,   // to a keyword's card, as a keyword jump request goes
         file,      // into another card file, as a link there goes
+        link,      // follow a link of the card, as Enter on it does
+        card,      // to a card of this file, from its top
     };
     Kind kind = Kind::stay;
     SearchMatch match;
     std::string keyword;
     std::string file;
+    std::int16_t target = 0;   // the link (link) or the card (card)
 };
 
 // A result of selectLink that is one of these commands.

@@ -5,6 +5,7 @@
 
 #include "screen/Keyboard.h"
 #include "shell/ConfigBlock.h"
+#include "shell/Search.h"
 #include "support/ViewerFixture.h"
 
 namespace lv {
@@ -14,7 +15,8 @@ namespace {
 // the prompt line is its last row.
 constexpr int kPromptRow = 16;
 constexpr int kTextAttr = 0x30;
-constexpr int kMarkAttr = 0x03;   // the text colour reversed
+constexpr int kFoundAttr = 0x4F;   // the match gone to: a background none of the window's
+constexpr int kOtherAttr = 0x60;   // the other matches in view
 
 constexpr std::uint16_t kAltSlash = 0x3500;
 
@@ -57,7 +59,7 @@ protected:
     }
 };
 
-TEST_F(SearchTest, FindsTheNextMatchScrolledIntoViewHighlightedUntilTheNextKeyAndInTheHistory) {
+TEST_F(SearchTest, MarksTheMatchesWhileTheCardIsShownTellsWhichOneAndIsInTheHistory) {
     const std::string path = searchFile();
     EXPECT_EQ(run({path}, Script() << kKeySlash << "find me" << kKeyEnter  // 0-8
                                    << kKeyPad8 << keys::p << kKeyEsc),      // 9-11
@@ -67,61 +69,96 @@ TEST_F(SearchTest, FindsTheNextMatchScrolledIntoViewHighlightedUntilTheNextKeyAn
     const Screen& shown = atKey(9);
     const Screen::Cell at = shown.find("line 15 find me");
     ASSERT_GE(at.row, 7);
-    EXPECT_LE(at.row, kPromptRow);
-    EXPECT_EQ(shown.attrAt(at.col + 8, at.row), kMarkAttr);
-    EXPECT_EQ(shown.attrAt(at.col + 14, at.row), kMarkAttr);
+    EXPECT_LT(at.row, kPromptRow);   // clear of the notice
+    EXPECT_EQ(shown.attrAt(at.col + 8, at.row), kFoundAttr);
+    EXPECT_EQ(shown.attrAt(at.col + 14, at.row), kFoundAttr);
     EXPECT_EQ(shown.attrAt(at.col + 7, at.row), kTextAttr);
-    EXPECT_FALSE(shown.shows("/find me"));
+    EXPECT_EQ(shown.find("/find me   match 1 of 4").row, kPromptRow);
 
-    // The next key takes the highlight off (and scrolls one line).
+    // The next key takes the notice off; the marks stay with the text (scrolled a line).
     const Screen::Cell moved = atKey(10).find("line 15 find me");
     EXPECT_EQ(moved.row, at.row + 1);
-    EXPECT_EQ(atKey(10).attrAt(moved.col + 8, moved.row), kTextAttr);
+    EXPECT_EQ(atKey(10).attrAt(moved.col + 8, moved.row), kFoundAttr);
+    EXPECT_FALSE(atKey(10).shows("match 1 of 4"));
     // Back in the history: the card the search left.
     EXPECT_TRUE(atKey(11).shows("card 0"));
     EXPECT_TRUE(screenRestored());
 }
 
-TEST_F(SearchTest, RepeatsWithF3OrAnEmptyPromptAndWrapsOnceRoundTheFile) {
-    const std::string path = searchFile();
-    // Capital-free text ignores case: card 1, then card 2's "Find me" and the two on
-    // its second line, then round to card 1 again.
-    EXPECT_EQ(run({path}, Script() << kKeySlash << "find me" << kKeyEnter  // 0-8
-                                   << kKeyF3 << kKeySlash << kKeyEnter        // 9-11
-                                   << kKeyF3 << kKeyF3 << kKeyEsc),            // 12-14
-              0);
-    const auto markedAt = [&](std::size_t key, const std::string& text, int offset) {
-        const Screen::Cell c = atKey(key).find(text);
-        return c.row >= 0 && atKey(key).attrAt(c.col + offset, c.row) == kMarkAttr;
-    };
-    EXPECT_TRUE(markedAt(9, "line 15 find me", 8));
-    EXPECT_TRUE(markedAt(10, "card 2 Find me", 7));
-    EXPECT_TRUE(markedAt(12, "find me, find me", 0));
-    EXPECT_FALSE(markedAt(12, "find me, find me", 9));
-    EXPECT_TRUE(markedAt(13, "find me, find me", 9));
-    EXPECT_TRUE(markedAt(14, "line 15 find me", 8));
-}
+// One search as the user types it, from the first card, and what the screen shows
+// after its last key.
+struct SearchCase {
+    const char* name;
+    Script keys;
+    const char* shows;       // a line of the card gone to (or a message)
+    int foundAt;             // column in that line where the found match begins, or -1
+    const char* notice;      // on the prompt line
+    int otherAt = -1;        // column in `shows` of another match in view, or -1
+    int escapes = 1;         // Esc keys after the last that end the run
+};
 
-TEST_F(SearchTest, TextWithACapitalMatchesItsCaseOnlyAndHiddenTextsAreNeverSearched) {
+TEST_F(SearchTest, Cases) {
+    const Script find = Script() << kKeySlash << "find me" << kKeyEnter;
+    const SearchCase cases[] = {
+        {"text without capitals ignores case", find, "line 15 find me", 8, "/find me   match 1 of 4"},
+        {"F3 goes on; the other matches in view are marked", Script(find) << kKeyF3,
+         "card 2 Find me", 7, "match 2 of 4"},
+        {"an empty prompt repeats", Script(find) << kKeySlash << kKeyEnter, "card 2 Find me", 7,
+         "match 2 of 4"},
+        {"a line's second match", Script(find) << kKeyF3 << kKeyF3 << kKeyF3, "find me, find me", 9,
+         "match 4 of 4", 0},
+        {"round the file once", Script(find) << kKeyF3 << kKeyF3 << kKeyF3 << kKeyF3, "line 15 find me", 8,
+         "match 1 of 4"},
+        {"backward from the first card: the last match", Script() << kKeyQuestion << "find me" << kKeyEnter,
+         "find me, find me", 9, "?find me   match 4 of 4", 0},
+        {"Shift-F3 goes back", Script(find) << kKeyF3 << kKeyShiftF3, "line 15 find me", 8,
+         "match 1 of 4"},
+        {"a capital asks for the case", Script() << kKeySlash << "Find" << kKeyEnter, "card 2 Find me", 7,
+         "match 1 of 1"},
+        {"hidden texts are never searched", Script() << kKeySlash << "secret" << kKeyEnter, "card 0", -1,
+         "Not found: secret", -1, 2},
+        {"Ctrl-R: an expression", Script() << kKeySlash << kKeyCtrlR << "f.nd me," << kKeyEnter,
+         "find me, find me", 0, "Regex /f.nd me,   match 1 of 1"},
+        {"an expression ignores case without capitals",
+         Script() << kKeySlash << kKeyCtrlR << "^card \\d f" << kKeyEnter, "card 2 Find me", 0,
+         "match 1 of 1"},
+        {"a capital in an escape is no capital", Script() << kKeySlash << kKeyCtrlR << "\\Sind" << kKeyEnter,
+         "line 15 find me", 8, "match 1 of 4"},
+        {"a bad expression is told and can be mended",
+         Script() << kKeySlash << kKeyCtrlR << "(card 2" << kKeyEnter, "card 0", -1,
+         "Bad expression: missing closing", -1, 3},
+        {"mended", Script() << kKeySlash << kKeyCtrlR << "(card 2" << kKeyEnter << kKeySpace << ")" << kKeyEnter,
+         "card 2 Find me", 0, "match 1 of 1"},
+        {"Up recalls the searches before, Down comes back",
+         Script() << kKeySlash << "to two" << kKeyEnter << kKeySlash << "Find" << kKeyEnter
+                  << kKeySlash << kKeyUp << kKeyUp << kKeyUp << kKeyDown << kKeyEnter,
+         "card 2 Find me", 7, "/Find   match 1 of 1"},
+        {"a recalled expression is one again",
+         Script() << kKeySlash << kKeyCtrlR << "e, f.n" << kKeyEnter << kKeySlash << kKeyCtrlR << kKeyUp
+                  << kKeyEnter,
+         "find me, find me", 6, "Regex /e, f.n   match 1 of 1"},
+    };
     const std::string path = searchFile();
-    EXPECT_EQ(run({path}, Script() << kKeySlash << "Find" << kKeyEnter    // 0-5
-                                   << kKeyF3 << kKeySlash << "word" << kKeyEnter  // 6-12
-                                   << kKeySlash << "secret" << kKeyEnter << kKeyEnter  // 13-21
-                                   << kKeyEsc),
-              0);
-    // "Find" twice is card 2's "Find me" both times: round the file and back.
-    const Screen::Cell first = atKey(6).find("card 2 Find me");
-    ASSERT_GE(first.row, 0);
-    EXPECT_EQ(atKey(6).attrAt(first.col + 7, first.row), kMarkAttr);
-    EXPECT_EQ(atKey(7).attrAt(first.col + 7, first.row), kMarkAttr);
-    // A link's shown text is found (the selected link's colours reversed).
-    const Screen::Cell link = atKey(13).find("linked word");
-    ASSERT_GE(link.row, 0);
-    EXPECT_EQ(atKey(13).attrAt(link.col + 7, link.row), 0x07);
-    EXPECT_EQ(atKey(14).attrAt(link.col + 7, link.row), 0x3F);  // unselected under the prompt
-    // Its hidden text is not.
-    EXPECT_TRUE(atKey(21).shows("Not found: secret"));
-    EXPECT_EQ(atKey(21).find("Not found: secret").row, kPromptRow);
+    for (const SearchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each run starts afresh, the prompt's history too; the screens add up.
+        searchReset();
+        const std::size_t last = machine.seen.size() + c.keys.keys.size();
+        Script keys = c.keys;
+        for (int i = 0; i < c.escapes; ++i) keys << kKeyEsc;
+        ASSERT_EQ(run({path}, keys), 0);
+        const Screen& s = atKey(last);
+        const Screen::Cell at = s.find(c.shows);
+        ASSERT_GE(at.row, 0) << s.rowText(at.row < 0 ? 0 : at.row);
+        if (c.foundAt >= 0) {
+            EXPECT_EQ(s.attrAt(at.col + c.foundAt, at.row), kFoundAttr);
+            EXPECT_NE(s.attrAt(at.col + c.foundAt - 1, at.row), kFoundAttr);
+        }
+        if (c.otherAt >= 0) {
+            EXPECT_EQ(s.attrAt(at.col + c.otherAt, at.row), kOtherAttr);
+        }
+        EXPECT_NE(s.rowText(kPromptRow).find(c.notice), std::string::npos) << s.rowText(kPromptRow);
+    }
 }
 
 TEST_F(SearchTest, NoMatchAndEscChangeNeitherTheCardNorTheHistory) {
