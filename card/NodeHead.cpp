@@ -1,5 +1,6 @@
 #include "card/NodeHead.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -18,6 +19,30 @@ bool readNumber(std::string_view s, std::size_t& at, int& n) {
     if (ec != std::errc{} || n < 1) return false;
     at = static_cast<std::size_t>(end - s.data());
     return true;
+}
+
+// Head lines wider than the card go on at the next line with a field, and the part
+// mark may stand on a line of its own: the head is line 0 and the lines after it that
+// begin so. The body follows after a blank line, or at once on a later part.
+constexpr int kHeadLinesMax = 4;
+
+bool continuesHead(std::string_view line) {
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first == std::string_view::npos) return false;
+    const std::string_view t = line.substr(first);
+    return t.starts_with("Next: ") || t.starts_with("Prev: ") || t.starts_with("Up: ") ||
+           t.starts_with("(part ");
+}
+
+// Calls visit(n, line) for each head line; readLine(n, line) gives line n.
+template <class ReadLine, class Visit>
+void forEachHeadLine(int lines, ReadLine readLine, Visit visit) {
+    std::string line;
+    for (int n = 0; n < std::min(lines, kHeadLinesMax); ++n) {
+        if (!readLine(n, line)) return;
+        if (n > 0 && !continuesHead(line)) return;
+        visit(n, line);
+    }
 }
 
 }  // namespace
@@ -39,21 +64,25 @@ NodePart nodePartOf(std::string_view headLine) {
 
 NodeHead nodeHead(const Viewer& v) {
     NodeHead head;
-    if (v.cardLines <= 0 || v.lines.count == 0) return head;
-    std::string line;
-    decodeAtLine(v, 0, false);
-    readShownLine(line);
-    head.part = nodePartOf(line);
-    for (int i = v.barLinks; i < v.links.count; ++i) {
-        const LinkEntry e = linkAt(v, i);
-        if (e.line != 0 || e.startCol < 0 || static_cast<std::size_t>(e.startCol) > line.size()) continue;
-        const std::string_view before(line.data(), static_cast<std::size_t>(e.startCol));
-        int* field = before.ends_with("Next: ") ? &head.next
-                     : before.ends_with("Prev: ") ? &head.prev
-                     : before.ends_with("Up: ") ? &head.up
-                                                : nullptr;
-        if (field && *field < 0) *field = i;
-    }
+    const auto read = [&](int n, std::string& line) {
+        if (n >= v.lines.count) return false;
+        decodeAtLine(v, static_cast<std::int16_t>(n), false);
+        readShownLine(line);
+        return true;
+    };
+    forEachHeadLine(v.cardLines, read, [&](int n, const std::string& line) {
+        if (const NodePart p = nodePartOf(line); p.parts > 1) head.part = p;
+        for (int i = v.barLinks; i < v.links.count; ++i) {
+            const LinkEntry e = linkAt(v, i);
+            if (e.line != n || e.startCol < 0 || static_cast<std::size_t>(e.startCol) > line.size()) continue;
+            const std::string_view before(line.data(), static_cast<std::size_t>(e.startCol));
+            int* field = before.ends_with("Next: ") ? &head.next
+                         : before.ends_with("Prev: ") ? &head.prev
+                         : before.ends_with("Up: ") ? &head.up
+                                                    : nullptr;
+            if (field && *field < 0) *field = i;
+        }
+    });
     return head;
 }
 
@@ -63,9 +92,17 @@ NodePart cardNodePart(Viewer& v, std::uint16_t c) {
     const int length = cardTextRead(v, c, buf, text);
     if (length < 0) return {};
     decodeStart(text, v.tree, v.treeBytes, static_cast<std::uint16_t>(length));
-    std::string line;
-    readShownLine(line);
-    return nodePartOf(line);
+    NodePart part;
+    bool ended = false;
+    const auto read = [&](int, std::string& line) {
+        if (ended) return false;
+        ended = readShownLine(line) < 0;
+        return true;
+    };
+    forEachHeadLine(kHeadLinesMax, read, [&](int, const std::string& line) {
+        if (const NodePart p = nodePartOf(line); p.parts > 1) part = p;
+    });
+    return part;
 }
 
 }  // namespace lv

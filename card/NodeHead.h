@@ -1,8 +1,9 @@
 #pragma once
-// The head line of an imported node's cards: "Next: [A]   Prev: [B]   Up: [C]" and,
-// on a node that fills several cards, "(part K of N)" after it (alone on a card of
-// a node without such links). The keys that go to a node's neighbours and the
-// bearings shown in the frame read it from here.
+// The head of an imported node's cards: "Next: [A]   Prev: [B]   Up: [C]" on the
+// first line (on the next ones too, between fields, when the card is narrower) and,
+// on a node that fills several cards, "(part K of N)" after it or on a line of its
+// own. The keys that go to a node's neighbours read it from here, and so may the
+// bearings shown with the card.
 
 #include <cstdint>
 #include <string_view>
@@ -29,7 +30,7 @@ struct NodeHead {
 // The "(part K of N)" a head line carries, else part 1 of 1.
 NodePart nodePartOf(std::string_view headLine);
 
-// The head of the card loaded in v (its first line).
+// The head of the card loaded in v.
 NodeHead nodeHead(const Viewer& v);
 
 // The part of card c of the card file, read without loading it (part 1 of 1 when it

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "screen/Keyboard.h"
+#include "card/SearchPattern.h"
 #include "shell/ConfigBlock.h"
 #include "shell/Search.h"
 #include "support/ViewerFixture.h"
@@ -141,6 +143,8 @@ TEST_F(SearchTest, Cases) {
     const std::string path = searchFile();
     for (const SearchCase& c : cases) {
         SCOPED_TRACE(c.name);
+        const auto& k = c.keys.keys;
+        if (!searchHasRegex() && std::find(k.begin(), k.end(), kKeyCtrlR) != k.end()) continue;
         // Each run starts afresh, the prompt's history too; the screens add up.
         searchReset();
         const std::size_t last = machine.seen.size() + c.keys.keys.size();
