@@ -288,5 +288,24 @@ TEST(CardLayout, WrappedLinesKeepThePartMarkVisibleAndPlacesOnTheirCards) {
     }
 }
 
+TEST(CardLayout, AStandInWiderThanItsCharacterTakesItsCellsFromTheNextColumnGap) {
+    const struct {
+        const char* utf8;
+        const char* shown;
+        std::size_t moved;
+    } cases[] = {
+        {"\xC2\xA9 ok     next", "(C) ok   next", 0},      // the gap gives up two blanks
+        {"a\xC2\xA9  b  c", "a(C) b c", 1},               // one blank each: b is off its column
+        {"x\tA\xC2\xA9\ty", "x       A(C)    y", 0},     // a tab stop takes it up
+    };
+    for (const auto& c : cases) {
+        Document doc;
+        doc.nodes.push_back({"Top", {}, {Line{}.text(c.utf8)}});
+        const LaidOutFile out = layOut(doc);
+        EXPECT_EQ(seeCard(out.file.cards[0]).lines[0], c.shown) << c.utf8;
+        EXPECT_EQ(out.stats.chars.movedLines, c.moved) << c.utf8;
+    }
+}
+
 }  // namespace
 }  // namespace lv::import

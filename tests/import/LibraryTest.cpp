@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -123,7 +123,9 @@ TEST_F(CardFiles, DirectoryKeepsThePartsOfEveryImporter) {
     std::string reason;
     DirPart info{"Info manuals", {{"Basics", {{"Finding files", "find", "", "Operating on files matching criteria."},
                                               {"grep", "grep", "Invoking", "Print lines that match."}}, false}}};
-    DirPart man{"Manual pages", {{"Section 1", {{"ls(1)", "ls.1", "", "list directory contents"}}, true}}};
+    const std::string longName = "gcloud_alpha_compute_instance-groups_managed_rolling-action_restart(1)";
+    DirPart man{"Manual pages", {{"Section 1", {{"ls(1)", "ls.1", "", "list directory contents"},
+                                                {longName, "long.1", "", "restarts instances in a managed group"}}, true}}};
     ASSERT_TRUE(saveDirPart(dir.path(), "man", man, reason)) << reason;
     ASSERT_TRUE(saveDirPart(dir.path(), "info", info, reason)) << reason;
     const auto parts = loadDirParts(dir.path());
@@ -145,7 +147,11 @@ TEST_F(CardFiles, DirectoryKeepsThePartsOfEveryImporter) {
     for (const auto& l : top.lines) described |= l == "* grep:                       Print lines that match.";
     EXPECT_TRUE(described);
     const auto section = test::seeCard(laid.file.cards[1]);
-    EXPECT_EQ(section.links.back().hidden, "ls.1.lvc");  // a name with a dot
+    EXPECT_EQ(section.links.at(1).hidden, "ls.1.lvc");  // a name with a dot, after the head's link
+    // A label too long for its description beside it has it below, at the column.
+    const auto at = std::find(section.lines.begin(), section.lines.end(), "* " + longName + ":");
+    ASSERT_NE(at, section.lines.end());
+    EXPECT_EQ(*(at + 1), std::string(30, ' ') + "restarts instances in a managed group");
     EXPECT_EQ(laid.file.keywords[0].word, "dir");
     EXPECT_TRUE(tool::scanCardFile(dir.file("dir.lvc")).problems.empty());
 }

@@ -135,5 +135,19 @@ TEST(ManDocument, ALineTheFormatterCouldNotBreakIsFilled) {
     EXPECT_NE(joined.find("--option-59 | " + std::string(64, 'x')), std::string::npos) << joined;
 }
 
+TEST(ManDocument, ALineAStandInMakesWiderThanTheCardWrapsWithItsParagraph) {
+    // 78 cells as the formatter wrote it, 80 with "(C)" and not a blank to spare.
+    const std::string copyright = "       Copyright \xC2\xA9 2022 Free Software Foundation, Inc. License GPLv3+: GNU GPL";
+    const std::string next = "       version 3 or later.";
+    const ManDocument md = manDocument("w(1)", "w.1", {"W(1)  x  W(1)", "COPYRIGHT", copyright, next, "w  1  W(1)"},
+                                       cardFileOf);
+    const auto seen = test::seeCard(layOut(md.doc).file.cards[0]);
+    const std::vector<std::string> expected = {
+        "COPYRIGHT", "       Copyright (C) 2022 Free Software Foundation, Inc. License GPLv3+: GNU",
+        "       GPL", "       version 3 or later."};
+    ASSERT_GE(seen.lines.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(seen.lines.begin(), seen.lines.begin() + 4), expected);
+}
+
 }  // namespace
 }  // namespace lv::import

@@ -144,6 +144,18 @@ const char* const kWidePage =
     "See\n"
     ".BR ls (1).\n";
 
+// The mdoc macros turn hyphenation on again by themselves.
+const char* const kWideMdocPage =
+    ".Dd January 1, 2024\n"
+    ".Dt WIDE 1\n"
+    ".Os\n"
+    ".Sh NAME\n"
+    ".Nm wide\n"
+    ".Nd a page\n"
+    ".Sh DESCRIPTION\n"
+    "Words, then incomprehensibilities incomprehensibilities incomprehensibilities "
+    "incomprehensibilities incomprehensibilities incomprehensibilities.\n";
+
 std::vector<ManFormatter> installedFormatters() {
     std::vector<ManFormatter> out;
     for (const char* name : {"groff", "mandoc"}) {
@@ -160,6 +172,8 @@ TEST(ManFormat, CardWidthNoHyphensNoOverstrikes) {
     for (const auto& f : formatters) {
         std::vector<std::string> lines;
         std::string reason;
+        ASSERT_TRUE(formatManPage(f, kWideMdocPage, 40, lines, reason)) << f.program << ": " << reason;
+        for (const auto& l : lines) EXPECT_FALSE(l.ends_with("\xE2\x80\x90")) << f.program << " hyphenated: " << l;
         ASSERT_TRUE(formatManPage(f, kWidePage, 40, lines, reason)) << f.program << ": " << reason;
         std::string all;
         for (const auto& l : lines) {

@@ -31,6 +31,13 @@ TEST(Transliterate, KeepsReplacesOrLosesEachCharacter) {
         {"soft\xC2\xADhyphen", "softhyphen", 0, 0},
         {"e\xCC\x80", "e", 1, 0},            // a combining mark drops, its letter stays
         {"bell\x07", "bell?", 0, 1},
+        // A word holding a letter the code page lacks is Latin as a whole; one it
+        // shows whole keeps its letters.
+        {"Dvo\xC5\x99\xC3\xA1k na\xC3\xAFve", "Dvorak na\x8Bve", 2, 0},
+        {"\xCE\xBB\xCF\x8C\xCE\xB3\xCE\xBF\xCF\x82 \xCE\xB1\xCE\xBB \xCE\xB1\xCE\xB2", "logos al \xE0\xE1", 7, 0},  // Greek
+        {"\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", "Moskva", 6, 0},                 // Cyrillic
+        {"\xC2\xBD \xE2\x94\x80\xE2\x94\xBC \xCE\xA3\xCF\x80", "\xAB \xC4\xC5 \xE4\xE3", 0, 0},
+        {"\xC2\xA7 3 \xC2\xB6", "S 3 P", 2, 0},   // their glyphs are control bytes, which card text cannot hold
     };
     for (const auto& c : cases) {
         CharCounts counts;

@@ -361,7 +361,8 @@ std::string describe(const ImportStats& s) {
            std::to_string(s.links) + " links, " + std::to_string(s.keywords) + " keywords, " +
            std::to_string(s.unresolved) + " unresolved references, " +
            std::to_string(s.chars.replaced) + " characters replaced, " +
-           std::to_string(s.chars.lost) + " lost";
+           std::to_string(s.chars.lost) + " lost, " + std::to_string(s.chars.movedLines) +
+           (s.chars.movedLines == 1 ? " line" : " lines") + " with columns moved";
 }
 
 LaidOutFile layOut(const Document& doc) {

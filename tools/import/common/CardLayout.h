@@ -27,7 +27,7 @@ struct ImportStats {
 };
 
 // "246 nodes, 301 cards, 5120 links, 1400 keywords, 2 unresolved references,
-// 35 characters replaced, 0 lost"
+// 35 characters replaced, 0 lost, 1 line with columns moved"
 std::string describe(const ImportStats& s);
 
 struct LaidOutFile {

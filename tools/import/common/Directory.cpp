@@ -14,6 +14,7 @@ namespace {
 constexpr const char* kPartPrefix = ".dir-";
 constexpr std::size_t kDescriptionColumn = 30;
 constexpr std::size_t kWidth = 78;
+constexpr std::size_t kDescriptionRoomMin = 20;
 
 // A field of the part file: one line without tabs.
 std::string field(const std::string& s) {
@@ -84,8 +85,14 @@ void addEntry(std::vector<Line>& body, const DirEntry& e) {
     Line line;
     line.text("* ").link(e.label, LinkTarget::other(e.file, e.keyword)).text(":");
     std::size_t col = 3 + columns(e.label);
+    // A label too long to leave the description room beside it has it below.
+    if (col + 1 + kDescriptionRoomMin > kWidth && !e.description.empty()) {
+        body.push_back(std::move(line));
+        line = Line{};
+        col = 0;
+    }
     const std::size_t indent = std::max(kDescriptionColumn, col + 1);
-    const auto desc = fill(e.description, kWidth > indent + 20 ? kWidth - indent : 20);
+    const auto desc = fill(e.description, kWidth - indent);
     for (std::size_t i = 0; i < desc.size(); ++i) {
         if (i > 0) {
             body.push_back(std::move(line));

@@ -42,6 +42,9 @@ public:
     LaidLine make(const Line& line) {
         LaidLine laid;
         column_ = 0;
+        extra_ = 0;
+        afterColumn_ = false;
+        moved_ = false;
         for (const auto& span : line.spans) {
             LaidSpan s;
             s.text = shown(span.text);
@@ -54,6 +57,7 @@ public:
                 laid.blank = false;
             if (!s.text.empty()) laid.spans.push_back(std::move(s));
         }
+        if (moved_) ++out_.chars.movedLines;
         return laid;
     }
 
@@ -61,22 +65,52 @@ private:
     // Code page 437 with tabs expanded to the stops of the whole line.
     std::string shown(const std::string& utf8) {
         std::string out;
-        CharCounts& counts = out_.chars;
         std::size_t start = 0;
         while (start <= utf8.size()) {
             const auto tab = utf8.find('\t', start);
-            const auto piece = std::string_view(utf8).substr(
-                start, tab == std::string::npos ? std::string::npos : tab - start);
-            const std::size_t before = out.size();
-            appendCp437(out, piece, counts);
-            column_ += out.size() - before;
+            appendAligned(out, std::string_view(utf8).substr(
+                                   start, tab == std::string::npos ? std::string::npos : tab - start));
             if (tab == std::string::npos) break;
             const std::size_t blanks = 8 - column_ % 8;
             out.append(blanks, ' ');
             column_ += blanks;
+            extra_ = 0;  // the tab stop takes it up
             start = tab + 1;
         }
         return out;
+    }
+
+    // A stand-in wider than its character ("(C)" for one cell) would push what
+    // follows: the next run of two or more blanks (a table's column gap, a
+    // justified line's) gives up the extra cells, keeping one blank, and one
+    // after a narrower stand-in takes the missing ones. A word after a column
+    // gap that still stands off its column is counted.
+    void appendAligned(std::string& out, std::string_view text) {
+        for (std::size_t at = 0; at < text.size();) {
+            if (text[at] == ' ') {
+                const std::size_t end = std::min(text.find_first_not_of(' ', at), text.size());
+                std::ptrdiff_t run = static_cast<std::ptrdiff_t>(end - at);
+                if (run >= 2) {
+                    const std::ptrdiff_t taken = std::min(extra_, run - 1);
+                    run -= taken;
+                    extra_ -= taken;
+                    afterColumn_ = true;
+                }
+                out.append(static_cast<std::size_t>(run), ' ');
+                column_ += static_cast<std::size_t>(run);
+                at = end;
+                continue;
+            }
+            const std::size_t end = std::min(text.find(' ', at), text.size());
+            const auto word = text.substr(at, end - at);
+            if (afterColumn_ && extra_ != 0) moved_ = true;
+            const std::size_t before = out.size();
+            appendCp437(out, word, out_.chars);
+            const std::size_t made = out.size() - before;
+            extra_ += static_cast<std::ptrdiff_t>(made) - static_cast<std::ptrdiff_t>(displayColumns(word));
+            column_ += made;
+            at = end;
+        }
     }
 
     bool resolve(const LinkTarget& t, LaidSpan& s) {
@@ -115,6 +149,9 @@ private:
     std::size_t nodeCount_;
     LaidText& out_;
     std::size_t column_ = 0;
+    std::ptrdiff_t extra_ = 0;   // cells the line is wider than its source so far
+    bool afterColumn_ = false;   // a column gap has been passed
+    bool moved_ = false;
 };
 
 }  // namespace

@@ -26,7 +26,7 @@ namespace {
 using tool::escapeControls;
 
 // Changes with what the importer writes, so that a new lvtool imports again.
-constexpr const char* kImporterVersion = "info 2";
+constexpr const char* kImporterVersion = "info 3";
 constexpr const char* kDirPartName = "info";
 
 struct Options {

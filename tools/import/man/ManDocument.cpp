@@ -154,6 +154,17 @@ std::vector<std::string> withinCards(const std::vector<std::string>& lines) {
     return out;
 }
 
+// A line the formatter kept within the card's width that a stand-in makes
+// wider ("(C)" for the copyright sign) wraps as its paragraph does, continued
+// at the next line's indentation. A wider one is preformatted (a table or an
+// example wider than the page) and scrolls sideways.
+void markFit(Line& line, const std::vector<std::string>& lines, std::size_t i) {
+    if (columns(lines[i]) > kFillWidth) return;
+    line.fit = Line::Fit::wrap;
+    if (i + 1 < lines.size() && indentOf(lines[i + 1]) != std::string::npos)
+        line.hang = static_cast<int>(indentOf(lines[i + 1]));
+}
+
 // The tag line and the description below or beside it: the lines up to the
 // next one that is not further in than the tag.
 std::size_t paragraphEnd(const std::vector<std::string>& lines, std::size_t tag) {
@@ -199,8 +210,10 @@ ManDocument manDocument(const std::string& title, const std::string& self, const
                 file == self ? LinkTarget::at({0, 0}) : LinkTarget::other(file);
             for (const auto& p : ref.pieces) links[p.line].push_back({p.begin, p.end, target});
         }
-        for (std::size_t i = 0; i < section.lines.size(); ++i)
+        for (std::size_t i = 0; i < section.lines.size(); ++i) {
             node.body.push_back(lineWithLinks(section.lines[i], std::move(links[i])));
+            markFit(node.body.back(), section.lines, i);
+        }
 
         // Context help on an option lands on a card of its own paragraph:
         // a keyword leads to the top of a card, and a section holds many.

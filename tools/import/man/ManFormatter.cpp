@@ -121,7 +121,10 @@ std::vector<std::string> formatterCommand(const ManFormatter& f, const std::stri
 bool formatManPage(const ManFormatter& f, const std::string& source, int width,
                    std::vector<std::string>& lines, std::string& reason) {
     FilterRun run;
-    if (!runFilter(formatterCommand(f, source, width), {"LC_ALL=C.UTF-8", "GROFF_NO_SGR=1"}, source,
+    // -rHY=0 is the man macros' switch; the mdoc macros turn hyphenation on
+    // again with the request itself, which is therefore taken away.
+    const std::string input = f.kind == ManFormatter::Kind::groff ? ".nh\n.rm hy\n" + source : source;
+    if (!runFilter(formatterCommand(f, source, width), {"LC_ALL=C.UTF-8", "GROFF_NO_SGR=1"}, input,
                    kFormatTimeoutMs, run, reason))
         return false;
     // mandoc's status grades the complaints it printed; only a system error

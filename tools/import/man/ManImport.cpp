@@ -28,7 +28,7 @@ constexpr const char* kCommand = "lvtool import man";
 constexpr int kCardWidth = 78;
 // Part of every stamp: a new version of this importer makes the next run
 // import everything again.
-constexpr const char* kImporterVersion = "man-1";
+constexpr const char* kImporterVersion = "man-2";
 
 struct Options {
     bool all = false;
