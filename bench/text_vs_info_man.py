@@ -11,6 +11,8 @@ each manual and `MANWIDTH=78 man -P cat` of each page, run in the same go:
                   lines wider than 78 count as preformatted; a menu entry never
                   does): their end is cut on the card
   wide, preformatted   the manual's own wide lines, which scroll sideways
+  wide, a long word    lines that man fits only by hyphenating a word, which
+                  the card keeps whole (a word is never broken)
   orphan punctuation   lines that begin with ) . , ; or : and are no line of
                   the manual
   words lost      words of the manual (runs of letters and digits, accents
@@ -30,7 +32,6 @@ import argparse
 import collections
 import concurrent.futures
 import difflib
-import gzip
 import os
 import re
 import shutil
@@ -38,6 +39,7 @@ import subprocess
 import sys
 import tempfile
 import unicodedata
+import zlib
 
 WIDTH = 78
 ORPHAN = re.compile(r"^\s*[).,;:]")
@@ -176,6 +178,8 @@ class Figures:
         ref_wide = collections.Counter(key(l.replace(" ", "_")) for l in shown
                                        if len(l) > WIDTH and not l.lstrip().startswith("* "))
         starts = collections.Counter(key(l) for l in shown if ORPHAN.match(l))
+        # Words man hyphenated at a line end, which the card has whole.
+        hyphenated = {key(a + b) for a, b in re.findall("(\\S+)\u2010\n\\s*(\\S+)", ref_text)}
         c["ref lines"] += len(ref_lines)
         c["ref wide"] += sum(1 for l in ref_lines if len(l) > WIDTH)
         c["ref orphan"] += sum(1 for l in ref_lines if ORPHAN.match(l))
@@ -191,6 +195,8 @@ class Figures:
                 if pre:
                     ref_wide[k] -= 1
                     c["wide pre"] += 1
+                elif hyphenated and any(key(w) in hyphenated for w in line.split()):
+                    c["wide word"] += 1
                 elif line.lstrip().startswith("* "):
                     c["wide menu"] += 1
                 else:
@@ -235,15 +241,16 @@ def compare_info(lvtool, library, info_dir, work, fig):
 
 
 def man_sample(count):
+    """tmux, find and ls, and pages chosen by a hash of their names, so that
+    the sample stays the same when other pages come and go."""
     pages = []
     for section in ("1", "8"):
         folder = f"/usr/share/man/man{section}"
         if os.path.isdir(folder):
             pages += [os.path.join(folder, p) for p in sorted(os.listdir(folder))]
     wanted = [p for p in pages if os.path.basename(p).split(".")[0] in ("tmux", "find", "ls")]
-    rest = [p for p in pages if p not in wanted]
-    step = max(1, len(rest) // max(1, count - len(wanted)))
-    return wanted + rest[::step][:count - len(wanted)]
+    rest = sorted((p for p in pages if p not in wanted), key=lambda p: zlib.crc32(os.path.basename(p).encode()))
+    return wanted + rest[:max(0, count - len(wanted))]
 
 
 def compare_man(lvtool, library, pages, work, fig):
@@ -286,7 +293,9 @@ def report(name, fig):
     print(f"  lines                  {c['lines']:>8}   {name} itself: {c['ref lines']}")
     print(f"  wide, prose            {fig.wide_prose():>8}   (head {c['wide head']}, menu {c['wide menu']}, "
           f"text {c['wide text']})   {name} itself: {c['ref wide']} wider than {WIDTH}")
-    print(f"  wide, preformatted     {c['wide pre']:>8}")
+    print(f"  wide, preformatted     {c['wide pre']:>8}   as wide in {name} itself")
+    if c["wide word"]:
+        print(f"  wide, a long word      {c['wide word']:>8}   a word {name} hyphenates to fit, kept whole")
     print(f"  orphan punctuation     {c['orphan']:>8}   {name} itself: {c['ref orphan']} lines begin so")
     print(f"  words                  {c['words']:>8}")
     print(f"  words lost             {c['lost']:>8}   {pct(c['lost'], c['words'])}")
