@@ -30,7 +30,7 @@ inline std::string runLvtool(const std::uint8_t* data, std::size_t size) {
     const std::string path = writeScratch("t.lvc", data, size);
     FreshPc fresh;
     std::ostringstream out;
-    const int checked = tool::checkCommand(path, out);
+    const int checked = tool::checkCommand(path, out, out);
     const int dumped = tool::dumpCommand(path, 0, out, out);
     if (checked != 0 && checked != 1) return "check gave " + std::to_string(checked);
     if (dumped != 0 && dumped != 1) return "dump gave " + std::to_string(dumped);

@@ -57,7 +57,7 @@ protected:
 
     void expectChecked(const std::string& file) {
         std::ostringstream o;
-        EXPECT_EQ(tool::checkCommand(file, o), 0) << o.str();
+        EXPECT_EQ(tool::checkCommand(file, o, o), 0) << o.str();
     }
 
     test::ManTree tree_;

@@ -39,7 +39,7 @@ protected:
 
     std::string dump(const std::string& file) {
         std::ostringstream o, e, c;
-        EXPECT_EQ(tool::checkCommand(file, c), 0) << c.str();
+        EXPECT_EQ(tool::checkCommand(file, c, c), 0) << c.str();
         EXPECT_EQ(tool::dumpCommand(file, -1, o, e), 0) << e.str();
         return o.str();
     }

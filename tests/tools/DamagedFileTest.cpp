@@ -68,7 +68,7 @@ protected:
     std::pair<int, std::string> check(const Image& im) {
         const std::string path = lv::test::writeBytes(im, dir.path(), "d.lvc");
         std::ostringstream out;
-        const int status = checkCommand(path, out);
+        const int status = checkCommand(path, out, out);
         return {status, out.str()};
     }
 
@@ -274,7 +274,7 @@ TEST_F(DamagedFile, ControlBytesOfTheFileNeverReachTheOutputRaw) {
     std::ostringstream checked;
     std::ostringstream dumped;
     std::ostringstream err;
-    EXPECT_EQ(checkCommand(path, checked), 1);
+    EXPECT_EQ(checkCommand(path, checked, err), 1);
     dumpCommand(path, 0, dumped, err);
     decompileCommand(path, dir.file("c.lvs"), err);
     for (const std::string& text : {checked.str(), dumped.str(), err.str()}) {
@@ -337,11 +337,12 @@ TEST_F(DamagedFile, RandomDamageNeverCrashes) {
     }
 }
 
-TEST_F(DamagedFile, MissingFileIsReportedOnce) {
-    std::ostringstream out;
-    EXPECT_EQ(checkCommand(dir.file("none.lvc"), out), 1);
-    EXPECT_NE(out.str().find("cannot be opened: Error opening file"), std::string::npos);
-    std::ostringstream err;
+// An error, not a finding: on standard error, and nothing on standard output.
+TEST_F(DamagedFile, MissingFileIsReportedOnceAsAnError) {
+    std::ostringstream out, err;
+    EXPECT_EQ(checkCommand(dir.file("none.lvc"), out, err), 1);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "lvtool: " + dir.file("none.lvc") + ": Error opening file (-2)\n");
     EXPECT_EQ(dumpCommand(dir.file("none.lvc"), 0, out, err), 1);
     EXPECT_EQ(decompileCommand(dir.file("none.lvc"), dir.file("none.lvs"), err), 1);
 }

@@ -18,6 +18,18 @@ std::string cardFileName(const std::string& name) {
     return hasExtension ? name : name + ".lvc";
 }
 
+std::string folderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string missingFolderMessage(const std::string& path) {
+    const std::string folder = folderOf(path);
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) == 0 || errno != ENOENT) return {};
+    return path.substr(path.rfind('/') + 1) + ": the folder " + folder + " does not exist";
+}
+
 bool fileRead(const std::string& path, std::string& out, std::string& reason) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -55,7 +67,10 @@ bool fileWriteReplacing(const std::string& path, const void* data, std::size_t s
     std::string temp;
     const int fd = tempCreate(path, temp);
     if (fd < 0) {
-        reason = std::string("cannot create a file beside it: ") + std::strerror(errno);
+        const int error = errno;
+        reason = error == ENOENT && !missingFolderMessage(path).empty()
+                     ? "the folder " + folderOf(path) + " does not exist"
+                     : std::string("cannot create a file beside it: ") + std::strerror(error);
         return false;
     }
     const auto removeTemp = [&] {
@@ -100,9 +115,7 @@ bool fileWriteReplacing(const std::string& path, const void* data, std::size_t s
     }
     tempDone();
     // The rename itself reaches the disk with the folder.
-    const auto slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dfd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         (void)::fsync(dfd);
         ::close(dfd);

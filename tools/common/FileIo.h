@@ -13,6 +13,13 @@ namespace lv::tool {
 // no extension.
 std::string cardFileName(const std::string& name);
 
+// The folder a file lies in: "." for a bare name, "/" for a file at the root.
+std::string folderOf(const std::string& path);
+
+// "NAME: the folder DIR does not exist" when the folder a file is to be written
+// in is missing; empty when it is there.
+std::string missingFolderMessage(const std::string& path);
+
 // False with a reason (the system's message) when the file cannot be read.
 bool fileRead(const std::string& path, std::string& out, std::string& reason);
 

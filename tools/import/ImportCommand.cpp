@@ -1,5 +1,9 @@
 #include "tools/import/ImportCommand.h"
 
+#include <span>
+#include <string>
+#include <vector>
+
 #include "tools/common/MessageText.h"
 #include "tools/import/common/Library.h"
 #include "tools/import/common/LibraryIndexUpdate.h"
@@ -19,9 +23,35 @@ const char* const kImportUsage = "info MANUAL|FILE [-o OUT.lvc | --into DIR]\n"
 
 namespace {
 
+struct Option {
+    const char* name;
+    const char* text;
+};
+
+const Option kOutputFile = {"-o OUT.lvc", "write this card file, not one in the help library"};
+const Option kMdOutputFile = {"-o OUT.lvc", "with one file: write this card file, not one beside it"};
+const Option kOutputFolder = {"-o FOLDER", "with several files: write their card files into FOLDER"};
+const Option kInto = {"--into DIR", "use the help library DIR, not ~/.local/share/lanternview\n"
+                                    "                (or $XDG_DATA_HOME/lanternview); made when missing"};
+const Option kInfoAll = {"--all", "every manual along INFOPATH, and the directory dir.lvc; only\n"
+                                  "                the manuals whose files changed since the last run"};
+const Option kManAll = {"--all", "every page of the SECTIONs (1 and 8 when none is named, several\n"
+                                 "                as \"1 8\" or 1,8), listed in dir.lvc; only what changed"};
+const Option kAll = {"--all", "info: every manual along INFOPATH; man: every page of the\n"
+                              "                SECTIONs (1 and 8 unless named); only what changed"};
+const Option kHelp = {"-h, --help", "this text"};
+
+const Option kInfoOptions[] = {kOutputFile, kInto, kInfoAll, kHelp};
+const Option kManOptions[] = {kOutputFile, kInto, kManAll, kHelp};
+const Option kMdOptions[] = {kMdOutputFile, kOutputFolder, kHelp};
+const Option kAllOptions[] = {kOutputFile, kOutputFolder, kInto, kAll, kHelp};
+
+// Nothing here allocates: lvtool starts with as little memory as it needs.
 struct Format {
     const char* name;
     const char* usage;
+    const char* summary;
+    std::span<const Option> options;
     int (*run)(const std::vector<std::string>&, std::ostream&, std::ostream&);
 };
 
@@ -35,13 +65,42 @@ int importMdCommand(const std::vector<std::string>&, std::ostream&, std::ostream
 #endif
 
 const Format kFormats[] = {
-    {"info", info::kInfoUsage, info::importInfoCommand},
-    {"man", kImportManUsage, importManCommand},
-    {"md", kImportMdUsage, importMdCommand},
+    {"info", info::kInfoUsage,
+     "a GNU info manual, by name along INFOPATH or as a file, plain or gzipped",
+     kInfoOptions, info::importInfoCommand},
+    {"man", kImportManUsage,
+     "a manual page (ls, ls.1, ls(1) along MANPATH, or a page file), formatted by\n"
+     "      groff or mandoc",
+     kManOptions, importManCommand},
+    {"md", kImportMdUsage,
+     "Markdown files, each into a card file beside it; links between them kept",
+     kMdOptions, importMdCommand},
 };
+
+void options(std::ostream& out, std::span<const Option> list) {
+    out << "\noptions:\n";
+    for (const auto& o : list) {
+        const std::string name = o.name;
+        out << "  " << name << std::string(name.size() < 14 ? 14 - name.size() : 1, ' ') << o.text << '\n';
+    }
+}
+
+void formatHelp(std::ostream& out, const Format& f) {
+    out << "usage: lvtool import " << f.usage << "\n      " << f.summary << '\n';
+    options(out, f.options);
+}
 
 void usage(std::ostream& out) {
     for (const auto& f : kFormats) out << "usage: lvtool import " << f.usage << '\n';
+}
+
+void help(std::ostream& out) {
+    out << "usage: lvtool import FORMAT ARGUMENTS\n\n"
+           "Reads installed documentation into card files of the help library, which\n"
+           "lv NAME opens from anywhere.\n\n";
+    for (const auto& f : kFormats) out << "  lvtool import " << f.usage << "\n      " << f.summary << '\n';
+    options(out, kAllOptions);
+    out << "\nlvtool import FORMAT --help: that format's options. More in lvtool(1).\n";
 }
 
 }  // namespace
@@ -56,14 +115,14 @@ int importCommand(const std::vector<std::string>& words, std::ostream& out, std:
         const std::vector<std::string> rest(words.begin() + 1, words.end());
         for (const auto& w : rest) {
             if (w == "--help" || w == "-h") {
-                out << "usage: lvtool import " << f.usage << '\n';
+                formatHelp(out, f);
                 return 0;
             }
         }
         return f.run(rest, out, err);
     }
     if (words[0] == "--help" || words[0] == "-h") {
-        usage(out);
+        help(out);
         return 0;
     }
     err << "lvtool import: unknown format '" << tool::escapeControls(words[0]) << "'\n";

@@ -249,8 +249,12 @@ private:
 
 std::vector<Problem> checkScan(const CardFileScan& scan) { return Checker(scan).run(); }
 
-int checkCommand(const std::string& path, std::ostream& out) {
+int checkCommand(const std::string& path, std::ostream& out, std::ostream& err) {
     const CardFileScan scan = scanCardFile(path);
+    if (scan.openStatus < 0) {
+        err << "lvtool: " << escapeControls(path) << ": " << statusText(scan.openStatus) << '\n';
+        return 1;
+    }
     const auto problems = checkScan(scan);
     for (const auto& p : problems) out << problemLine(path, p) << '\n';
     for (const auto& w : fileLinkWarnings(scan, path)) out << problemLine(path, w) << '\n';

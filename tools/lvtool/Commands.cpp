@@ -54,8 +54,8 @@ int runDecompile(const Args& a, std::ostream&, std::ostream& err) {
     return decompileCommand(cardFileName(a.positional[0]), a.output, err);
 }
 
-int runCheck(const Args& a, std::ostream& out, std::ostream&) {
-    return checkCommand(cardFileName(a.positional[0]), out);
+int runCheck(const Args& a, std::ostream& out, std::ostream& err) {
+    return checkCommand(cardFileName(a.positional[0]), out, err);
 }
 
 int runConfig(const Args& a, std::ostream& out, std::ostream& err) {

@@ -6,6 +6,7 @@
 #include <exception>
 #include <map>
 
+#include "tools/common/FileIo.h"
 #include "tools/common/MessageText.h"
 #include "tools/import/common/CardFileOut.h"
 #include "tools/import/common/CardLayout.h"
@@ -19,7 +20,8 @@
 
 namespace lv::import::info {
 
-const char* const kInfoUsage = "info MANUAL|FILE [-o OUT.lvc | --into DIR] | info --all [--into DIR]";
+const char* const kInfoUsage = "info MANUAL|FILE [-o OUT.lvc | --into DIR]\n"
+                               "  lvtool import info --all [--into DIR]";
 
 namespace {
 
@@ -101,11 +103,6 @@ Result importOne(const std::string& path, const std::string& target, Catalog& ca
     return r;
 }
 
-std::string folderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
 int importSingle(const Options& o, std::ostream& out, std::ostream& err) {
     const auto folders = infoPath();
     std::string path = o.manual;
@@ -119,6 +116,10 @@ int importSingle(const Options& o, std::ostream& out, std::ostream& err) {
         }
     }
     std::string reason, target = o.output;
+    if (const std::string missing = tool::missingFolderMessage(target); !missing.empty()) {
+        err << "lvtool import info: " << escapeControls(missing) << '\n';
+        return 1;
+    }
     if (target.empty()) {
         const std::string dir = libraryDir(o.into, reason);
         if (dir.empty() || !makeDirs(dir, reason)) {
@@ -128,13 +129,13 @@ int importSingle(const Options& o, std::ostream& out, std::ostream& err) {
         target = dir + '/' + manualName(path) + ".lvc";
     }
     Catalog catalog(folders);
-    const Result r = importOne(path, target, catalog, exists(folderOf(target) + "/dir.lvc"));
+    const Result r = importOne(path, target, catalog, exists(tool::folderOf(target) + "/dir.lvc"));
     for (const auto& w : r.warnings) err << "lvtool import info: " << escapeControls(path) << ": " << escapeControls(w) << '\n';
     if (!r.ok) {
         err << "lvtool import info: " << escapeControls(r.error) << '\n';
         return 1;
     }
-    if (o.output.empty() && !updateLibraryIndex(folderOf(target), reason)) {
+    if (o.output.empty() && !updateLibraryIndex(tool::folderOf(target), reason)) {
         err << "lvtool import info: " << escapeControls(reason) << '\n';
         return 1;
     }

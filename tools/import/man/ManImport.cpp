@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include "tools/common/FileIo.h"
 #include "tools/common/MessageText.h"
 #include "tools/import/common/CardFileOut.h"
 #include "tools/import/common/CardLayout.h"
@@ -63,11 +64,6 @@ bool isFile(const std::string& path) {
 
 std::string baseOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-std::string folderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // A page file given by its path: its name and section from the file name, its
 // tree the folder above manN (else its own folder).
 ManPage pageOfFile(const std::string& path) {
@@ -83,8 +79,8 @@ ManPage pageOfFile(const std::string& path) {
         p.ext = "1";  // formatted like a page of commands when it does not say
     }
     p.section = p.ext.substr(0, 1);
-    const std::string folder = folderOf(path);
-    p.root = baseOf(folder).starts_with("man") ? folderOf(folder) : folder;
+    const std::string folder = tool::folderOf(path);
+    p.root = baseOf(folder).starts_with("man") ? tool::folderOf(folder) : folder;
     return p;
 }
 
@@ -209,6 +205,10 @@ int importOne(const Options& o, Run& run, const ManIndex& index, std::ostream& o
     }
     std::string library, reason;
     std::string target = o.output;
+    if (const std::string missing = tool::missingFolderMessage(target); !missing.empty()) {
+        err << kCommand << ": " << tool::escapeControls(missing) << '\n';
+        return 1;
+    }
     if (target.empty()) {
         library = libraryDir(o.into, reason);
         if (library.empty() || !makeDirs(library, reason)) {

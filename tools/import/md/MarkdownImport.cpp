@@ -47,6 +47,10 @@ bool placeOutputs(std::vector<Input>& inputs, const std::string& output, std::os
         return true;
     }
     if (inputs.size() == 1 && !fs::is_directory(output)) {
+        if (const std::string missing = tool::missingFolderMessage(output); !missing.empty()) {
+            err << kCommand << ": " << tool::escapeControls(missing) << '\n';
+            return false;
+        }
         inputs[0].output = tidy(output);
         return true;
     }
