@@ -3,7 +3,8 @@
 #               benchmarks when GoogleTest and Google Benchmark are there; make test needs them)
 # make test     builds and runs every test, normally and under ASan+UBSan
 # make fuzz     runs each fuzz target for FUZZ_SECONDS (needs clang; skipped without it)
-# make install  installs under PREFIX (default /usr/local), within DESTDIR when given
+# make install  installs under PREFIX (default /usr/local), within DESTDIR when given, stripped
+#               (STRIP=no keeps the symbols)
 # make package  builds a Debian package (build/lanternview_VERSION_ARCH.deb)
 
 JOBS ?= $(shell nproc)
@@ -26,9 +27,9 @@ configure:
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Only what a user runs: the two programs and the card files.
+# Only what is installed: the two programs, the card files, the compressed man pages.
 programs: configure
-	cmake --build $(BUILD) -j $(JOBS) --target lv lvtool examples
+	cmake --build $(BUILD) -j $(JOBS) --target programs
 
 test: test-normal test-asan
 
@@ -49,12 +50,13 @@ test-asan:
 fuzz:
 	LV_WERROR=$(LV_WERROR) fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(JOBS)
 
-# The built help folder goes first on the search path, so F1 finds the help too.
+# lv finds the help built beside it, as an installed lv finds the installed help.
 run: programs
-	LVPATH=$(BUILD)/examples$${LVPATH:+:$$LVPATH} $(BUILD)/lv lanternview
+	$(BUILD)/lv lanternview
 
+# The programs are installed stripped; STRIP=no keeps their symbols.
 install: programs
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" $(if $(filter no,$(STRIP)),,--strip)
 
 package: programs
 	cd $(BUILD) && cpack -G DEB

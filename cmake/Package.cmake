@@ -1,17 +1,25 @@
-# `make package`: a Debian package of what cmake/Install.cmake installs, under /usr.
+# `make package`: a Debian package of what cmake/Install.cmake installs, under
+# /usr, with the Debian files of packaging/deb.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME lanternview)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Lanternview maintainers <lanternview@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "full-screen hypertext help viewer for the terminal")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "Lanternview shows compiled help card files one card at a time in a framed window drawn
-over the terminal, with links between cards and files, a history and context help on the
-word under the cursor inside tmux. lvtool builds, dumps, decompiles and checks card files.")
+  "Lanternview shows compiled help card files one card at a time in a framed
+window drawn over the terminal, with links between cards and files, a history,
+and help on the word under the cursor inside tmux. lvtool builds, checks, dumps
+and decompiles card files, and imports info manuals, manual pages and Markdown.
+.
+lv opens the help library by name from anywhere.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION doc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# import man formats pages with groff, else mandoc; lv reads the pane it was
+# started from inside tmux.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "groff-base | mandoc")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS tmux)
+set(CPACK_INSTALL_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/PackageFiles.cmake)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

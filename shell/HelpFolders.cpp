@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "pc/Pc.h"
@@ -15,7 +16,14 @@ namespace lv {
 
 namespace {
 
+constexpr const char* kBuiltHelpFolder = "examples";
+
 bool given(const char* v) { return v && *v; }
+
+bool isFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
 
 }  // namespace
 
@@ -26,7 +34,10 @@ std::string installedHelpFolder() {
     program[n] = '\0';
     std::string folder(program);
     folder.erase(folder.rfind('/') + 1);
-    return folder + LV_DATA_FROM_BIN;
+    // A program that was never installed runs in its build folder, where the
+    // bundled help is built into examples/.
+    const std::string installed = folder + LV_DATA_FROM_BIN;
+    return isFolder(installed) || !isFolder(folder + kBuiltHelpFolder) ? installed : folder + kBuiltHelpFolder;
 }
 
 std::vector<std::string> helpFolders(const char* lvPath, const char* xdgDataHome, const char* home) {

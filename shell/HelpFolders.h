@@ -28,6 +28,8 @@ std::string userHelpFolder();
 
 // The data folder of the installed program, PREFIX/share/lanternview, found from
 // where the running program lies (PREFIX/bin), so a moved tree still finds it.
+// A program run from its build folder, where that folder is missing, has the
+// help built beside it (examples/) instead.
 std::string installedHelpFolder();
 
 }  // namespace lv

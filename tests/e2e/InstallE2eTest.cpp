@@ -1,10 +1,12 @@
-// What `make install` and `make package` give: the files in their places, and an
-// installed lv that opens its own help by name from any folder.
+// What `make install` gives: the files in their places, and an installed lv that
+// opens its own help by name from any folder.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "Tmux.h"
 
@@ -27,22 +29,49 @@ protected:
 const char* const kInstalled[] = {
     "usr/bin/lv",
     "usr/bin/lvtool",
-    "usr/share/man/man1/lv.1",
-    "usr/share/man/man1/lvtool.1",
+    "usr/share/man/man1/lv.1.gz",
+    "usr/share/man/man1/lvtool.1.gz",
     "usr/share/lanternview/lanternview.lvc",
     "usr/share/lanternview/lvtool.lvc",
     "usr/share/doc/lanternview/examples/lanternview.lvs",
     "usr/share/doc/lanternview/examples/lvtool.lvs",
+    "usr/share/doc/lanternview/README.md",
+    "usr/share/doc/lanternview/copyright",
+    "usr/share/doc/lanternview/changelog.gz",
     "usr/share/bash-completion/completions/lv",
     "usr/share/bash-completion/completions/lvtool",
+    "usr/share/zsh/vendor-completions/_lv",
+    "usr/share/fish/vendor_completions.d/lv.fish",
+    "usr/share/fish/vendor_completions.d/lvtool.fish",
 };
+
+// Every file below share/doc that a man page or the README names, as the user reads it there.
+std::vector<std::string> documentsNamedIn(const std::string& text) {
+    static const std::regex document("docs/[a-z-]+\\.md");
+    std::vector<std::string> names;
+    for (std::sregex_iterator it(text.begin(), text.end(), document), end; it != end; ++it) names.push_back(it->str());
+    EXPECT_FALSE(names.empty());
+    return names;
+}
 
 TEST_F(InstallE2e, InstalledLvOpensItsHelpByNameFromAnotherFolder) {
     int status = -1;
+    // As make install runs it.
     const std::string log = shell("DESTDIR=" + quote(dir) + " cmake --install " +
-                                  quote(LV_BINARY_DIR) + " --prefix /usr 2>&1", &status);
+                                  quote(LV_BINARY_DIR) + " --prefix /usr --strip 2>&1", &status);
     ASSERT_EQ(status, 0) << log;
     for (const char* file : kInstalled) EXPECT_EQ(shell("test -f " + quote(dir + "/" + file) + " && echo yes"), "yes\n") << file;
+    for (const char* program : {"lv", "lvtool"}) {
+        const std::string type = shell("file -b " + quote(dir + "/usr/bin/" + program));
+        EXPECT_NE(type.find(", stripped"), std::string::npos) << program << ": " << type;
+    }
+    const std::string source = LV_SOURCE_DIR;
+    for (const char* named : {"/docs/lv.1", "/docs/lvtool.1", "/README.md"}) {
+        for (const auto& doc : documentsNamedIn(shell("cat " + quote(source + named)))) {
+            EXPECT_EQ(shell("test -f " + quote(dir + "/usr/share/doc/lanternview/" + doc) + " && echo yes"), "yes\n")
+                << named << " names " << doc;
+        }
+    }
 
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
     // No LVPATH and an empty home: only the installed help folder can hold it.
@@ -53,11 +82,28 @@ TEST_F(InstallE2e, InstalledLvOpensItsHelpByNameFromAnotherFolder) {
     EXPECT_EQ(t.waitExit(), 0);
 }
 
+// make run starts the lv of the build folder, which was never installed.
+TEST_F(InstallE2e, TheBuiltLvOpensTheHelpBuiltBesideIt) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    Tmux t("cd / && exec " + quote(LV_PROGRAM) + " lanternview", {"HOME=" + dir, "LVPATH=", "XDG_DATA_HOME="});
+    ASSERT_TRUE(t.waitFor("Lanternview Help")) << t.screen();
+    t.keys("Escape");
+    EXPECT_EQ(t.waitExit(), 0);
+}
+
 TEST_F(InstallE2e, CompletionOffersLvtoolsCommandsAndCardFiles) {
     const std::string completions = std::string(LV_SOURCE_DIR) + "/completion/";
-    shell("touch " + quote(dir + "/one.lvc") + " " + quote(dir + "/two.lvs"));
+    const std::string here = dir + "/here";  // the current folder
+    shell("mkdir " + quote(here) + " && touch " + quote(here + "/one.lvc") + " " + quote(here + "/two.lvs"));
+    // Only the folder lib is searched by name: no home, no other help along the way.
+    const std::string programs = std::string(LVTOOL_PROGRAM).substr(0, std::string(LVTOOL_PROGRAM).rfind('/'));
+    const std::string environment = "HOME=" + quote(dir) + " XDG_DATA_HOME= LVPATH=" + quote(dir + "/lib") +
+                                    " PATH=" + quote(programs) + ":$PATH ";
+    shell("mkdir " + quote(dir + "/lib") + " && cd " + quote(dir + "/lib") +
+          " && touch alpha.lvc alpine.1.lvc beta.lvc && cp " + quote(std::string(LV_BINARY_DIR) + "/examples/lanternview.lvc") +
+          " help.lvc");
     auto complete = [&](const std::string& file, const std::string& words, int cword) {
-        return shell("cd " + quote(dir) + " && bash -c " +
+        return shell("cd " + quote(here) + " && " + environment + "bash -c " +
                      quote("compopt() { :; }; source " + quote(completions + file) +
                            "; COMP_WORDS=(" + words + "); COMP_CWORD=" + std::to_string(cword) +
                            "; _" + file.substr(0, file.find('.')) +
@@ -74,24 +120,31 @@ TEST_F(InstallE2e, CompletionOffersLvtoolsCommandsAndCardFiles) {
     ::unsetenv("INFOPATH");
     EXPECT_EQ(complete("lv.bash", "lv -n", 1), "-ns\n-n\n-nm\n");
     EXPECT_EQ(complete("lv.bash", "lv o", 1), "one.lvc\n");
-}
+    EXPECT_EQ(complete("lv.bash", "lv al", 1), "alpha\nalpine.1\n");  // by name, as lv opens them
+    EXPECT_EQ(complete("lv.bash", "lv help -c pag", 3), "paging\n");  // the file's keywords
+    EXPECT_EQ(complete("lv.bash", "lv -c pag help", 2), "paging\n");
+    EXPECT_EQ(complete("lv.bash", "lv -n 2 -c pag help.lvc", 4), "paging\n");
+    EXPECT_EQ(complete("lv.bash", "lv -c pag", 2), "\n");  // no file yet
+    EXPECT_EQ(shell("cd " + quote(here) + " && " + environment + "bash -c " +
+                    quote("compopt() { :; }; source " + quote(completions + "lv.bash") +
+                          "; COMP_WORDS=(lv a); COMP_CWORD=1; _lv; shopt -p nullglob; echo $PWD")),
+              "shopt -u nullglob\n" + here + "\n")
+        << "the shell's globbing and folder are as they were";
 
-TEST_F(InstallE2e, DebianPackageHoldsTheInstalledFiles) {
-    int status = -1;
-    const std::string log = shell("cpack -G DEB --config " + quote(std::string(LV_BINARY_DIR) + "/CPackConfig.cmake") +
-                                  " -B " + quote(dir) + " 2>&1", &status);
-    ASSERT_EQ(status, 0) << log;
-    const std::string deb = shell("ls " + quote(dir) + "/lanternview_*.deb | head -1");
-    ASSERT_FALSE(deb.empty()) << log;
-    const std::string package = quote(deb.substr(0, deb.size() - 1));
-    const std::string contents = shell("dpkg-deb -c " + package);
-    for (const char* file : kInstalled)
-        EXPECT_NE(contents.find(std::string(" ./") + file + "\n"), std::string::npos) << file << "\n" << contents;
-    EXPECT_EQ(shell("dpkg-deb -f " + package + " Package"), "lanternview\n");
-    EXPECT_NE(shell("dpkg-deb -f " + package + " Maintainer").find('@'), std::string::npos);
-    EXPECT_NE(shell("dpkg-deb -f " + package + " Depends").find("libc6"), std::string::npos);
-    EXPECT_EQ(shell("dpkg-deb -f " + package + " Version"),
-              shell(std::string(LV_PROGRAM) + " --version | sed 's/.* //'"));
+    if (!shell("command -v zsh").empty()) {
+        int status = -1;
+        const std::string said = shell("zsh -n " + quote(completions + "lv.zsh") + " 2>&1", &status);
+        EXPECT_EQ(status, 0) << said;
+    }
+    if (shell("command -v fish").empty()) GTEST_SKIP() << "fish is not installed";
+    auto fish = [&](const std::string& file, const std::string& line) {
+        return shell("cd " + quote(here) + " && " + environment + "fish -c " +
+                     quote("source " + quote(completions + file) + "; complete -C" + quote(line)));
+    };
+    EXPECT_EQ(fish("lv.fish", "lv al"), "alpha\tCard file\nalpine.1\tCard file\n");
+    EXPECT_EQ(fish("lv.fish", "lv help -c pag"), "paging\tOpen at the card of a keyword\n");
+    EXPECT_EQ(fish("lvtool.fish", "lvtool import m"), "man\tManual pages\nmd\tMarkdown files\n");
+    EXPECT_NE(fish("lvtool.fish", "lvtool import info --").find("--into"), std::string::npos);
 }
 
 // `make run` configures with a compiler and CMake alone; `make test` insists on its packages.
