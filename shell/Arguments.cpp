@@ -10,13 +10,17 @@
 #include "shell/CommandLine.h"
 #include "shell/Errors.h"
 #include "shell/ManPageName.h"
+#include "shell/OnDemandImport.h"
 #include "shell/StartRequest.h"
 
 namespace lv {
 
 MouseChoice mouseChoice = MouseChoice::standard;
 
-void commandLineReset() { mouseChoice = MouseChoice::standard; }
+void commandLineReset() {
+    mouseChoice = MouseChoice::standard;
+    importOnDemand = true;
+}
 
 namespace {
 
@@ -129,6 +133,7 @@ private:
         else if (arg == "-ns") s.snow = static_cast<std::uint16_t>(s.snow & 0xFF00);
         else if (arg == "-m") s.displaySelect = kDisplayMono;
         else if (arg == "-k") line_.apropos = true;
+        else if (arg == "-ni") line_.importOnDemand = false;
         else if (arg == "-a") attributes();
         else if (arg == "-c") {
             if (!value(arg, "a keyword", v)) return;
@@ -229,6 +234,7 @@ NamedWords readArguments(int argc, const char* const argv[], char* file, std::si
     }
     config = line.settings;
     mouseChoice = line.mouse;
+    importOnDemand = line.importOnDemand;
     // A name given is held at this platform's path size; the stored field, laid out
     // in the program file, is only the default.
     const std::string name =

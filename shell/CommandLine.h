@@ -28,6 +28,7 @@ struct CommandLine {
                            // what file names, or with it a keyword of the library
     std::vector<std::string> later;  // those names one by one
     bool apropos = false;  // -k: every name is a word to look up in the library
+    bool importOnDemand = true;   // -ni turns it off
     ConfigBlock settings;  // the given stored settings with the options applied
     MouseChoice mouse = MouseChoice::standard;
 };
@@ -58,7 +59,7 @@ NamedWords readArguments(int argc, const char* const argv[], char* file, std::si
 // The version number of the project, for --version and the usage text.
 const char* versionNumber();
 
-// Tests: mouseChoice back to standard.
+// Tests: mouseChoice back to standard, import on demand on.
 void commandLineReset();
 
 }  // namespace lv

@@ -68,20 +68,30 @@ std::string libraryManPage(const std::string& name, const std::string& section) 
     return {};
 }
 
-NameLookup lookupName(const std::string& name, bool alone) {
-    NameLookup out;
+namespace {
+
+// A card file of the name, or a man page of the library.
+bool findInLibrary(const std::string& name, NameLookup& out) {
     out.found = findCardFile(name, helpFolders(), out.path);
-    if (out.found != Found::none) return out;
+    if (out.found != Found::none) return true;
     std::string page, section;
     splitPageName(name, page, section);
-    if (section.empty() || isManSection(section)) {
-        out.path = libraryManPage(page, section);
-        if (!out.path.empty()) {
-            out.found = Found::file;
-            return out;
-        }
-    }
-    if (!alone || name.find(kPathSeparator) != std::string::npos) return out;
+    if (!section.empty() && !isManSection(section)) return false;
+    out.path = libraryManPage(page, section);
+    if (out.path.empty()) return false;
+    out.found = Found::file;
+    return true;
+}
+
+}  // namespace
+
+NameLookup lookupName(const std::string& name, bool alone) {
+    NameLookup out;
+    if (findInLibrary(name, out)) return out;
+    if (name.find(kPathSeparator) != std::string::npos) return out;
+    out.imported = importInstalled(name);
+    if (out.imported == ImportOutcome::imported && findInLibrary(name, out)) return out;
+    if (!alone) return out;
     for (const std::string& folder : libraryFolders()) {
         LibraryIndex index;
         if (index.open(folder + kPathSeparator + kLibraryIndexName) != LibraryIndex::State::ready) continue;
@@ -99,21 +109,42 @@ NameLookup lookupName(const std::string& name, bool alone) {
 
 std::string libraryCardFile(const std::string& name) {
     std::string path;
-    if (name.find(kPathSeparator) != std::string::npos ||
-        findCardFile(name, libraryFolders(), path) != Found::file)
-        return {};
-    return path;
+    if (name.find(kPathSeparator) != std::string::npos) return {};
+    if (findCardFile(name, libraryFolders(), path) == Found::file) return path;
+    // A link names the card file: "coreutils", "ls.1.lvc".
+    const std::string ext = kCardFileExt;
+    const std::string doc = name.ends_with(ext) ? name.substr(0, name.size() - ext.size()) : name;
+    if (importInstalled(doc) == ImportOutcome::imported &&
+        findCardFile(name, libraryFolders(), path) == Found::file)
+        return path;
+    return {};
 }
 
-std::vector<std::string> lookedIn(const std::string& name) {
+std::vector<std::string> lookedIn(const std::string& name, ImportOutcome imported) {
     char here[kPathMax];
     if (!pc().fullPath(".", here, sizeof here)) here[0] = '\0';
     std::vector<std::string> folders{here};
     for (const std::string& f : helpFolders()) folders.push_back(f);
-    return {
+    std::vector<std::string> lines{
         "  card files " + name + " and " + name + kCardFileExt + " in: " + joinedFolders(folders),
         "  manuals, man pages and keywords in the help library: " + joinedFolders(libraryFolders()),
     };
+    switch (imported) {
+    case ImportOutcome::notInstalled:
+    case ImportOutcome::imported: lines.push_back("  installed info manuals and man pages: none of that name was imported"); break;
+    case ImportOutcome::off:
+        lines.push_back("  installed documentation is not imported on demand (-ni, LV_NO_IMPORT); to import it:");
+        lines.push_back("    " + importAdvice(name));
+        break;
+    case ImportOutcome::readOnly:
+        lines.push_back("  the help library cannot be written, so nothing installed was imported; into another");
+        lines.push_back("  folder on LVPATH: " + importAdvice(name + " --into FOLDER"));
+        break;
+    case ImportOutcome::noTool:
+        lines.push_back("  installed documentation was not imported: no lvtool at " + lvtoolProgram());
+        break;
+    }
+    return lines;
 }
 
 }  // namespace lv

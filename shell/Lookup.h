@@ -2,13 +2,15 @@
 // What `lv NAME` opens, in this order: a card file of that name (as given, with
 // ".lvc", along the help folders), a manual of the library (which the card file
 // search finds as NAME.lvc), a man page of the library ("ls", "ls(1)", "ls.1"; a
-// name without a section in man's order of sections), then a keyword of the whole
-// library, through the library index.
+// name without a section in man's order of sections), then installed documentation
+// of that name not yet in the library, imported on demand (shell/OnDemandImport),
+// then a keyword of the whole library, through the library index.
 
 #include <string>
 #include <vector>
 
 #include "cardfile/FindFile.h"
+#include "shell/OnDemandImport.h"
 
 namespace lv {
 
@@ -16,6 +18,7 @@ struct NameLookup {
     Found found = Found::none;
     std::string path;      // the card file to open
     std::string keyword;   // where in it; empty: as the command line says
+    ImportOutcome imported = ImportOutcome::notInstalled;   // of installed documentation
 };
 
 // words: the name stands alone, so a keyword of the library may answer for it.
@@ -27,11 +30,12 @@ std::string libraryManPage(const std::string& name, const std::string& section);
 
 // A link's card file that is not beside the card file it is in: the card file of
 // that name in the help libraries (which is how the card of `lv -k` leads into
-// them). Its path, or empty.
+// them), or installed documentation of that name, imported. Its path, or empty.
 std::string libraryCardFile(const std::string& name);
 
 // For the error that nothing was found: one line for each kind of place looked
-// in, naming the places.
-std::vector<std::string> lookedIn(const std::string& name);
+// in, naming the places, and what to run when installed documentation was not
+// imported.
+std::vector<std::string> lookedIn(const std::string& name, ImportOutcome imported);
 
 }  // namespace lv

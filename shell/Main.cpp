@@ -45,7 +45,7 @@ bool lookUpStart(const std::string& name, const std::string& words, std::string&
         fullPath(full, sizeof full, name.c_str(), kCardFileExt) == 0) {
         const std::string what = words.empty() ? name : name + ' ' + words;
         consoleReport("No card file, manual, man page or keyword", what.c_str());
-        for (const std::string& line : lookedIn(name)) {
+        for (const std::string& line : lookedIn(name, found.imported)) {
             vidTeletypeGlyphs(line.c_str());
             vidTeletype("\r\n");
         }

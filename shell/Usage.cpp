@@ -30,6 +30,7 @@ constexpr const char* kUsageLines[] = {
     "  -mi Initialize mouse on entry, turn off on exit",
     "  -ma Assume mouse already on and leave on",
     "  -nm Don't use mouse",
+    "  -ni Don't import installed documentation the library lacks",
     "  --  End of options",
     "  --help, --version  Show this text, or the version",
 };

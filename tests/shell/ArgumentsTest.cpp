@@ -34,6 +34,7 @@ const char* const kUsage[] = {
     "  -mi Initialize mouse on entry, turn off on exit",
     "  -ma Assume mouse already on and leave on",
     "  -nm Don't use mouse",
+    "  -ni Don't import installed documentation the library lacks",
     "  --  End of options",
     "  --help, --version  Show this text, or the version",
 };
@@ -195,9 +196,9 @@ TEST_F(ArgumentsTest, UsageTextWhenNoFileIsNamed) {
         EXPECT_EQ(run(args), 1);
         EXPECT_EQ(fresh.teletypeLog(), usageText());
         EXPECT_EQ(fresh.rowTrimmed(0), kFirstLine);
-        for (int row = 1; row < 22; ++row) EXPECT_EQ(fresh.rowTrimmed(row), kUsage[row - 1]);
+        for (int row = 1; row < 23; ++row) EXPECT_EQ(fresh.rowTrimmed(row), kUsage[row - 1]);
         EXPECT_EQ(fresh.attrAt(2, 5), 0x17);  // no attribute of its own
-        EXPECT_EQ(fresh.cursorRow(), 22);
+        EXPECT_EQ(fresh.cursorRow(), 23);
         installPc(machine);
     }
 }

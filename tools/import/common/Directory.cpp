@@ -181,7 +181,7 @@ bool writeDirectory(const std::string& library, ImportStats& stats, std::string&
         const auto laid = layOut(directoryDocument(loadDirParts(library)));
         stats = laid.stats;
         return writeCheckedCardFile(library + "/dir.lvc", laid.compiled.layout.image, reason) &&
-               updateLibraryIndex(library, reason);
+               rewriteLibraryIndex(library, reason);
     } catch (const LayoutError& e) {
         reason = e.what();
         return false;

@@ -41,7 +41,9 @@ std::vector<DirPart> loadDirParts(const std::string& library);
 Document directoryDocument(const std::vector<DirPart>& parts);
 
 // Lays the directory of the library's parts out and writes dir.lvc, then brings
-// the library index up to date.
+// the library index up to date. The caller holds the library's lock from reading
+// the parts it rewrites to here, so that imports running together keep each
+// other's entries.
 bool writeDirectory(const std::string& library, ImportStats& stats, std::string& reason);
 
 }  // namespace lv::import

@@ -70,19 +70,27 @@ std::string sourceStamp(const std::vector<std::string>& sources, const std::stri
     return stamp;
 }
 
-ImportStamps::ImportStamps(std::string dir) : dir_(std::move(dir)) {
+namespace {
+
+std::map<std::string, std::string> readStamps(const std::string& dir) {
+    std::map<std::string, std::string> stamps;
     std::string text, reason;
-    if (!tool::fileRead(dir_ + kStampsFile, text, reason)) return;  // a first run
+    if (!tool::fileRead(dir + kStampsFile, text, reason)) return stamps;  // a first run
     std::size_t at = 0;
     while (at < text.size()) {
         auto end = text.find('\n', at);
         if (end == std::string::npos) end = text.size();
         const std::string line = text.substr(at, end - at);
         const auto tab = line.find('\t');
-        if (tab != std::string::npos) stamps_[line.substr(0, tab)] = line.substr(tab + 1);
+        if (tab != std::string::npos) stamps[line.substr(0, tab)] = line.substr(tab + 1);
         at = end + 1;
     }
+    return stamps;
 }
+
+}  // namespace
+
+ImportStamps::ImportStamps(std::string dir) : dir_(std::move(dir)), stamps_(readStamps(dir_)) {}
 
 bool ImportStamps::unchanged(const std::string& cardFile, const std::string& stamp) const {
     const auto it = stamps_.find(cardFile);
@@ -93,13 +101,22 @@ bool ImportStamps::unchanged(const std::string& cardFile, const std::string& sta
 
 void ImportStamps::record(const std::string& cardFile, const std::string& stamp) {
     stamps_[cardFile] = stamp;
+    changes_[cardFile] = stamp;
 }
 
-void ImportStamps::forget(const std::string& cardFile) { stamps_.erase(cardFile); }
+void ImportStamps::forget(const std::string& cardFile) {
+    stamps_.erase(cardFile);
+    changes_[cardFile].clear();
+}
 
 bool ImportStamps::save(std::string& reason) const {
+    std::map<std::string, std::string> now = readStamps(dir_);
+    for (const auto& [file, stamp] : changes_) {
+        if (stamp.empty()) now.erase(file);
+        else now[file] = stamp;
+    }
     std::string text;
-    for (const auto& [file, stamp] : stamps_) text += file + '\t' + stamp + '\n';
+    for (const auto& [file, stamp] : now) text += file + '\t' + stamp + '\n';
     return tool::fileWriteReplacing(dir_ + kStampsFile, text.data(), text.size(), reason);
 }
 

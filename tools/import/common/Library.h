@@ -40,12 +40,16 @@ public:
     bool unchanged(const std::string& cardFile, const std::string& stamp) const;
     void record(const std::string& cardFile, const std::string& stamp);
     void forget(const std::string& cardFile);
-    // False with a reason when the record cannot be written.
+    // Writes the record as it is in the library now with this run's records and
+    // forgets applied, so that imports running together keep each other's lines.
+    // Under the library's lock, which the caller holds. False with a reason when
+    // the record cannot be written.
     bool save(std::string& reason) const;
 
 private:
     std::string dir_;
     std::map<std::string, std::string> stamps_;
+    std::map<std::string, std::string> changes_;   // empty stamp: forgotten
 };
 
 }  // namespace lv::import

@@ -86,7 +86,10 @@ std::size_t sectionRank(const std::string& name) {
 
 bool updateLibraryIndex(const std::string& library, std::string& reason) {
     tool::FileLock lock;
-    if (!lockLibrary(library, lock, reason)) return false;
+    return lockLibrary(library, lock, reason) && rewriteLibraryIndex(library, reason);
+}
+
+bool rewriteLibraryIndex(const std::string& library, std::string& reason) {
     const std::string indexPath = library + '/' + kLibraryIndexName;
 
     // What the index held, to keep the keywords of the files that did not change.

@@ -14,4 +14,7 @@ namespace lv::import {
 // False with a reason.
 bool updateLibraryIndex(const std::string& library, std::string& reason);
 
+// The same, for a caller that holds the library's lock already.
+bool rewriteLibraryIndex(const std::string& library, std::string& reason);
+
 }  // namespace lv::import

@@ -234,6 +234,11 @@ int importAll(const Options& o, std::ostream& out, std::ostream& err) {
         ++imported;
         entries.push_back(results[i].dirSections);
     }
+    tool::FileLock lock;
+    if (!lockLibrary(library, lock, reason)) {
+        err << "lvtool import info: " << escapeControls(reason) << '\n';
+        return 1;
+    }
     entries.push_back(keptEntries(library, unchanged));
     for (const auto& dirFile : listDirFiles(folders)) {
         std::string text;

@@ -15,7 +15,8 @@ std::string sectionName(const std::string& section);
 
 // Rewrites the part from the installed pages whose card files are in the
 // library, and dir.lvc with it. `described` gives the line of the pages
-// imported now (card file -> text); the others keep the one they had.
+// imported now (card file -> text); the others keep the one they had. Under
+// the library's lock, which the caller holds.
 bool saveManDirectory(const std::string& library, const ManIndex& index,
                       const std::map<std::string, std::string>& described, std::string& reason);
 

@@ -227,9 +227,10 @@ int importOne(const Options& o, Run& run, const ManIndex& index, std::ostream& o
         return 1;
     }
     if (!library.empty()) {
+        tool::FileLock lock;
         ImportStamps stamps(library);
         stamps.forget(page.cardFile());  // made from a single page, not by a run of --all
-        if (!stamps.save(reason) ||
+        if (!lockLibrary(library, lock, reason) || !stamps.save(reason) ||
             !saveManDirectory(library, index, {{page.name + '.' + page.ext, r.description}}, reason)) {
             err << kCommand << ": " << reason << '\n';
             return 1;
@@ -303,7 +304,9 @@ int importAll(const Options& o, Run& run, const ManIndex& index, std::ostream& o
             break;
         }
     }
-    if (!stamps.save(reason) || !saveManDirectory(library, index, described, reason)) {
+    tool::FileLock lock;
+    if (!lockLibrary(library, lock, reason) || !stamps.save(reason) ||
+        !saveManDirectory(library, index, described, reason)) {
         err << kCommand << ": " << reason << '\n';
         return 1;
     }

@@ -1,0 +1,88 @@
+#include "shell/OnDemandImport.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "cardfile/Path.h"
+#include "pc/Pc.h"
+#include "shell/HelpFolders.h"
+
+extern char** environ;
+
+namespace lv {
+
+bool importOnDemand = true;
+
+namespace {
+
+bool turnedOff() {
+    const char* off = std::getenv("LV_NO_IMPORT");
+    return !importOnDemand || (off && *off);
+}
+
+// lvtool import FORMAT NAME --into LIBRARY, quiet: its answer is its status. True
+// when it ran and made the card file.
+bool runImport(const std::string& program, const char* format, const std::string& name,
+               const std::string& library) {
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0) return false;
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
+    std::vector<std::string> args{program, "import", format, name, "--into", library};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return false;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A library that exists must take new files; one that does not yet, its parent.
+bool writable(const std::string& folder) {
+    if (::access(folder.c_str(), F_OK) == 0) return ::access(folder.c_str(), W_OK) == 0;
+    const std::size_t slash = folder.rfind(kPathSeparator);
+    return slash == std::string::npos || slash == 0 || writable(folder.substr(0, slash));
+}
+
+}  // namespace
+
+std::string lvtoolProgram() {
+    if (const char* given = std::getenv("LV_LVTOOL"); given && *given) return given;
+    char self[kPathMax];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return {};
+    std::string folder(self, static_cast<std::size_t>(n));
+    folder.erase(folder.rfind(kPathSeparator) + 1);
+    return folder + "lvtool";
+}
+
+ImportOutcome importInstalled(const std::string& name) {
+    if (turnedOff()) return ImportOutcome::off;
+    const std::vector<std::string> libraries = libraryFolders();
+    // A name that could be taken for an option, or a path, is not handed on.
+    if (libraries.empty() || name.empty() || name[0] == '-' || name.find(kPathSeparator) != std::string::npos)
+        return ImportOutcome::notInstalled;
+    if (!writable(libraries.front())) return ImportOutcome::readOnly;
+    const std::string program = lvtoolProgram();
+    if (program.empty() || ::access(program.c_str(), X_OK) != 0) return ImportOutcome::noTool;
+    if (runImport(program, "info", name, libraries.front())) return ImportOutcome::imported;
+    if (runImport(program, "man", name, libraries.front())) return ImportOutcome::imported;
+    return ImportOutcome::notInstalled;
+}
+
+std::string importAdvice(const std::string& name) {
+    return "lvtool import info " + name + "  or  lvtool import man " + name;
+}
+
+}  // namespace lv
