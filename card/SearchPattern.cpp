@@ -136,7 +136,7 @@ std::unique_ptr<SearchPattern> SearchPattern::compile(std::string_view text, boo
     p->expression_ = std::move(e);
     return p;
 #else
-    error = "Regular expressions are not available: this lv was built without PCRE2";
+    error = "No regular expressions: lv was built without PCRE2";
     return nullptr;
 #endif
 }

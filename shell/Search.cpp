@@ -78,7 +78,8 @@ struct CardCounts {
 
 }  // namespace
 
-SearchResult searchFile(Viewer& v, const SearchPattern& pattern, SearchPlace from, bool backward) {
+SearchResult searchFile(Viewer& v, const SearchPattern& pattern, SearchPlace from, bool backward,
+                        const std::vector<std::uint32_t>* perCard) {
     const int count = v.hdr.cardCount;
     if (count <= 0) return {};
     if (from.card >= count) from = {};
@@ -87,6 +88,7 @@ SearchResult searchFile(Viewer& v, const SearchPattern& pattern, SearchPlace fro
     for (int k = 0; k <= count; ++k) {
         const int step = backward ? count - k : k;
         const auto c = static_cast<std::uint16_t>((from.card + step) % count);
+        if (perCard && c < perCard->size() && (*perCard)[c] == 0) continue;
         SearchResult r;
         if (k == 0) {
             r = matchInCard(v, c, pattern, backward, &from, backward);
@@ -251,9 +253,13 @@ std::optional<SearchMatch> searchCommand(Viewer& v, bool again, bool backward) {
         promptClose(p);
         return std::nullopt;
     }
-    const SearchResult r = searchFile(v, *last.pattern, currentPlace(v, backward), backward);
-    const bool counted = r.match && countCards(v);
-    if (r.tooComplex || (r.match && !counted)) {
+    // Counted first: the count passes every card once, and the search then reads only
+    // the cards that hold a match.
+    const bool counted = countCards(v);
+    const SearchResult r = counted ? searchFile(v, *last.pattern, currentPlace(v, backward), backward,
+                                                &last.counts.perCard)
+                                   : SearchResult{};
+    if (!counted || r.tooComplex) {
         tell(p, v, backward, "The expression takes too long on a line of this text");
         promptClose(p);
         return std::nullopt;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lv {
 
@@ -33,8 +34,10 @@ struct SearchResult {
 // The loaded card file (which must be open) searched from `from` round once: forward,
 // the first match at or after it, through the last card and on from the first;
 // backward, the last match before it, through the first card and on from the last.
-// Cards that cannot be read are passed over.
-SearchResult searchFile(Viewer& v, const SearchPattern& pattern, SearchPlace from, bool backward);
+// Cards that cannot be read are passed over, and those perCard (when given: the
+// matches each card holds) says hold none.
+SearchResult searchFile(Viewer& v, const SearchPattern& pattern, SearchPlace from, bool backward,
+                        const std::vector<std::uint32_t>* perCard = nullptr);
 
 // The matches of every card, and the number of a match among them (1 for the first).
 struct SearchCount {

@@ -55,6 +55,23 @@ TEST_F(ImportE2e, ACrossReferenceAndAMenuEntryLeadWhereTheySay) {
     EXPECT_EQ(t.waitExit(), 0);
 }
 
+TEST_F(ImportE2e, TheNodeKeysOfInfoReachNextPrevAndUpFromAnyScrollPosition) {
+    Tmux t(std::string(LV_PROGRAM) + " -c 'sort invocation' coreutils", lvEnv());
+    ASSERT_TRUE(t.waitFor("7.1 'sort': Sort text files")) << t.screen();
+    t.keys("PageDown PageDown ]");   // scrolled away from the head line
+    ASSERT_TRUE(t.waitFor("7.2 'shuf': Shuffling text")) << t.screen();
+    t.keys("[");
+    ASSERT_TRUE(t.waitFor("7.1 'sort': Sort text files")) << t.screen();
+    t.keys("End u");
+    ASSERT_TRUE(t.waitFor("7 Operating on sorted files")) << t.screen();
+    t.keys("t");
+    ASSERT_TRUE(t.waitFor("GNU Coreutils")) << t.screen();
+    t.keys("l");   // back, as info's l
+    ASSERT_TRUE(t.waitFor("7 Operating on sorted files")) << t.screen();
+    t.keys("q");
+    EXPECT_EQ(t.waitExit(), 0);
+}
+
 TEST_F(ImportE2e, TheDirectoryOfTheWholeLibraryOpensEachManual) {
     int status = -1;
     const std::string log = shell(env() + quote(LVTOOL_PROGRAM) + " import info --all 2>&1", &status);
