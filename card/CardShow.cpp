@@ -63,15 +63,27 @@ void drawCardNumber(const Viewer& v) {
 
 }  // namespace
 
+// A display smaller than the screen shows the part that holds the card window,
+// from its top left: cells right of or below the view are never seen, so the
+// text area ends where the view does.
 std::int16_t textAreaWidth(const Viewer& v) {
     int w = v.hdr.textWidth;
-    if (v.cardWinOpen) w = std::min(w, int{interior(v).width});
+    if (v.cardWinOpen) {
+        const Rect& in = interior(v);
+        const int shown = vidViewArea().right - in.left + 1;
+        w = std::min({v.fill ? int{in.width} : w, int{in.width}, shown});
+    }
     return static_cast<std::int16_t>(std::max(w, 0));
 }
 
 std::int16_t textAreaHeight(const Viewer& v) {
     int h = v.hdr.textHeight;
-    if (v.cardWinOpen) h = std::min(h, interior(v).height - v.barRows);
+    if (v.cardWinOpen) {
+        const Rect& in = interior(v);
+        const int below = in.height - v.barRows;
+        const int shown = vidViewArea().bottom - (in.top + v.barRows) + 1;
+        h = std::min({v.fill ? below : h, below, shown});
+    }
     return static_cast<std::int16_t>(std::max(h, 0));
 }
 
@@ -92,7 +104,7 @@ Status cardShow(Viewer& v, const CardWindowStyle& style, std::int16_t x, std::in
         decodeAtLine(v, 0, true);
         drawLine(v, in.left, in.top, 0, -1);
         if (in.height >= 2) {
-            vpRepeat(0, 1, static_cast<char>(kSeparator), 0, kScreenCols, true);
+            vpRepeat(0, 1, static_cast<char>(kSeparator), 0, in.width, true);
         }
     }
     drawText(v);

@@ -32,8 +32,9 @@ struct TextSkip {
 // scrollX, scrollY. Returns skipX and skipY.
 TextSkip placeText(Viewer& v);
 
-// The text area: the header's text size, cut to the card window's interior below
-// the button bar when the window is smaller (never negative).
+// The text area: the header's text size (the interior below the button bar when the
+// window fills the screen), cut to the card window's interior below the bar when
+// the window is smaller, and to what the display shows of it (never negative).
 std::int16_t textAreaWidth(const Viewer& v);
 std::int16_t textAreaHeight(const Viewer& v);
 

@@ -115,6 +115,7 @@ CompiledCardFile compileCardFileDetail(const CardFileSpec& fileSpec) {
     parts.textHeight = fileSpec.textHeight != 0
                            ? fileSpec.textHeight
                            : std::clamp<std::int16_t>(height, 1, cardTextHeightMax(barRows));
+    parts.fillsScreen = fileSpec.fillsScreen;
     parts.outerWidth = cardOuterWidth(parts.textWidth);
     parts.outerHeight = cardOuterHeight(parts.textHeight, barRows);
     out.textWidth = parts.textWidth;

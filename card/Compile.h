@@ -31,6 +31,7 @@ struct CardFileSpec {
     std::int16_t textWidth = 0;    // 0: the widest card, at most 78
     std::int16_t textHeight = 0;   // 0: the longest card, at most 23 less the bar rows
     bool hasBar = false;
+    bool fillsScreen = false;      // the window may grow to a larger screen (the fill mark)
     std::vector<std::uint8_t> hotKeys;  // scan codes, one per bar link (0: none)
     Symbols barText;               // one line
     std::vector<CardSpec> cards;

@@ -129,9 +129,9 @@ int isWordChar(int ch) {
 
 char* screenWord(std::int16_t x, std::int16_t y, char* out) {
     out[0] = 0;
-    if (x < 0 || x >= kScreenCols || y < 0 || y >= kScreenRows) return out;
+    if (x < 0 || x >= video.cols || y < 0 || y >= video.rows) return out;
     // The row is the terminal's: on a wider one a word runs on beside the
-    // screen's 80 columns, and the row ends where the terminal's does.
+    // screen's columns, and the row ends where the terminal's does.
     auto at = [y](int col) { return isWordChar(vidRowChar(col, y)); };
     int col = x;
     if (!at(col) && at(col - 1)) --col;

@@ -383,6 +383,10 @@ std::int16_t selectLink(Viewer& v, std::int16_t start, const SearchView* view,
         marksRestore(marked);
         notice = false;
         if (n != 0) linkPaint(v, static_cast<std::int16_t>(cur), windowColour(v, kColLink));
+        if (in.resized) {
+            result = cmdResize;
+            continue;
+        }
         if (in.isMouse) {
             result = mouseAction(v, cur, in.mouse);
             continue;

@@ -25,6 +25,8 @@ enum : std::int16_t {
     cmdNextNode = -1009,          // ]
     cmdPrevNode = -1010,          // [
     cmdDirectory = -1011,         // d
+    // The display changed its size: the card is shown again to fit it.
+    cmdResize = -1012,
 };
 
 // Set when PgUp at the top of a card asks for the previous card, which is then

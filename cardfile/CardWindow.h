@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <cstring>
+
+#include "cardfile/Format.h"
 #include "pc/TextMode.h"
 
 namespace lv {
@@ -22,6 +25,13 @@ constexpr std::int16_t cardBarRows(std::size_t barBytes) {
 constexpr std::int16_t cardTextWidthMax() { return kScreenCols - kCardFrame; }
 constexpr std::int16_t cardTextHeightMax(int barRows) {
     return static_cast<std::int16_t>(kScreenRows - kCardFrame - barRows);
+}
+
+// Whether the reserved bytes of a card file header (from kChReserved) carry the mark
+// of a file whose window may fill a larger screen.
+inline bool cardFileFills(const std::uint8_t* reserved) {
+    return std::memcmp(reserved + (format::kChFillMark - format::kChReserved), format::kFillMark,
+                       format::kFillMarkSize) == 0;
 }
 
 // At least 1 x 1, and the window with its frame and bar within the screen.

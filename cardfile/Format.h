@@ -28,6 +28,12 @@ constexpr std::size_t kChOuterHeight = 6;      // i16
 constexpr std::size_t kChTextWidth = 8;        // i16
 constexpr std::size_t kChTextHeight = 10;      // i16
 constexpr std::size_t kChReserved = 12;        // 6 bytes
+// An addition within them: "FILL" in the first four marks a file whose card window
+// may grow to a screen larger than 80 x 25 (imported documentation). A file written
+// before never has it; a reader that knows nothing of it reads none of these bytes.
+constexpr std::size_t kChFillMark = kChReserved;
+constexpr std::size_t kFillMarkSize = 4;
+constexpr char kFillMark[kFillMarkSize + 1] = "FILL";
 constexpr std::size_t kChBarOffset = 18;       // i32
 constexpr std::size_t kChTitle = 22;           // char[80]
 constexpr std::size_t kTitleSize = 80;

@@ -38,6 +38,7 @@ void frontWrite(std::vector<std::uint8_t>& image, const CardFileParts& p, std::i
     putU16(c + kChOuterHeight, static_cast<std::uint16_t>(p.outerHeight));
     putU16(c + kChTextWidth, static_cast<std::uint16_t>(p.textWidth));
     putU16(c + kChTextHeight, static_cast<std::uint16_t>(p.textHeight));
+    if (p.fillsScreen) std::copy(kFillMark, kFillMark + kFillMarkSize, c + kChFillMark);
     putI32(c + kChBarOffset, barOffset);
     std::copy(p.title.begin(), p.title.end(), c + kChTitle);
     putU16(h + kTreeLengthOffset, static_cast<std::uint16_t>(p.tree.size()));

@@ -26,6 +26,7 @@ struct CardFileParts {
     std::int16_t outerHeight = 0;
     std::int16_t textWidth = 0;
     std::int16_t textHeight = 0;
+    bool fillsScreen = false;                        // writes the fill mark
     std::string title;                               // at most 79 bytes
     std::vector<std::vector<std::uint8_t>> cards;    // card records, at most 4096
     std::vector<std::uint8_t> bar;                   // button-bar record (may be empty)

@@ -12,9 +12,50 @@ namespace {
 constexpr std::uint8_t kRetraceBits[] = {1, 1, 0, 0, 0};
 }  // namespace
 
-MemoryPc::MemoryPc() : colour_(kSegmentBytes, 0), mono_(kSegmentBytes, 0) {
-    for (std::size_t i = 1; i < kSegmentBytes; i += 2) colour_[i] = mono_[i] = 0x07;
-    for (std::size_t i = 0; i < kSegmentBytes; i += 2) colour_[i] = mono_[i] = ' ';
+namespace {
+
+std::vector<std::uint8_t> blankSegment(std::size_t bytes) {
+    std::vector<std::uint8_t> seg(bytes);
+    for (std::size_t i = 0; i + 1 < bytes; i += 2) {
+        seg[i] = ' ';
+        seg[i + 1] = 0x07;
+    }
+    return seg;
+}
+
+}  // namespace
+
+MemoryPc::MemoryPc() : colour_(blankSegment(kSegmentBytes)), mono_(blankSegment(kSegmentBytes)) {}
+
+std::size_t MemoryPc::pageSize() const { return pageBytes(size_.cols, size_.rows); }
+
+void MemoryPc::setScreenSize(CellSize size) {
+    size.cols = std::clamp(size.cols, 1, kMaxScreenCols);
+    size.rows = std::clamp(size.rows, 1, kMaxScreenRows);
+    if (size == size_) return;
+    const std::size_t newPage = pageBytes(size.cols, size.rows);
+    const std::size_t segBytes = std::max(kSegmentBytes, newPage * kPages);
+    for (auto* seg : {&colour_, &mono_}) {
+        std::vector<std::uint8_t> fresh = blankSegment(segBytes);
+        for (int p = 0; p < kPages; ++p) {
+            const std::uint8_t* from = seg->data() + static_cast<std::size_t>(p) * pageSize();
+            std::uint8_t* to = fresh.data() + static_cast<std::size_t>(p) * newPage;
+            const int cols = std::min(size.cols, size_.cols);
+            for (int y = 0; y < std::min(size.rows, size_.rows); ++y)
+                std::memcpy(to + static_cast<std::size_t>(y) * size.cols * kCellBytes,
+                            from + static_cast<std::size_t>(y) * size_.cols * kCellBytes,
+                            static_cast<std::size_t>(cols) * kCellBytes);
+        }
+        *seg = std::move(fresh);
+    }
+    size_ = size;
+    display_ = size;
+    view_.reset();
+}
+
+CellArea MemoryPc::viewArea() {
+    if (view_) return *view_;
+    return {0, 0, std::min(size_.cols, display_.cols) - 1, std::min(size_.rows, display_.rows) - 1};
 }
 
 MemoryPc::~MemoryPc() {
@@ -23,43 +64,44 @@ MemoryPc::~MemoryPc() {
 
 // --- video ---
 
-void MemoryPc::getCursor(std::uint8_t page, std::uint8_t& col, std::uint8_t& row) {
+void MemoryPc::getCursor(std::uint8_t page, std::uint16_t& col, std::uint16_t& row) {
     const Cursor& cur = cursors_[page % kPages];
     col = cur.col;
     row = cur.row;
 }
 
-void MemoryPc::setCursor(std::uint8_t page, std::uint8_t col, std::uint8_t row) {
+void MemoryPc::setCursor(std::uint8_t page, std::uint16_t col, std::uint16_t row) {
     cursors_[page % kPages] = Cursor{col, row};
 }
 
 std::uint8_t* MemoryPc::pageOf(std::uint8_t page) {
     std::uint8_t* seg = mode_ == 7 ? mono_.data() : colour_.data();
-    return seg + (page % kPages) * kPageBytes;
+    return seg + (page % kPages) * pageSize();
 }
 
 void MemoryPc::teletypeNewLine(Cursor& cur, std::uint8_t* base) {
-    if (cur.row + 1 < kScreenRows) {
+    if (cur.row + 1 < size_.rows) {
         ++cur.row;
         return;
     }
     // The firmware blanks the new row in the attribute found under the cursor.
-    const int col = std::min<int>(cur.col, kScreenCols - 1);
-    std::uint8_t attr = base[(kScreenRows - 1) * kRowBytes + col * kCellBytes + 1];
-    std::memmove(base, base + kRowBytes, (kScreenRows - 1) * kRowBytes);
-    std::uint8_t* last = base + (kScreenRows - 1) * kRowBytes;
-    for (int x = 0; x < kScreenCols; ++x) {
+    const int rowBytes = size_.cols * kCellBytes;
+    const int col = std::min<int>(cur.col, size_.cols - 1);
+    std::uint8_t attr = base[(size_.rows - 1) * rowBytes + col * kCellBytes + 1];
+    std::memmove(base, base + rowBytes, static_cast<std::size_t>((size_.rows - 1) * rowBytes));
+    std::uint8_t* last = base + (size_.rows - 1) * rowBytes;
+    for (int x = 0; x < size_.cols; ++x) {
         last[x * kCellBytes] = ' ';
         last[x * kCellBytes + 1] = attr;
     }
-    cur.row = kScreenRows - 1;
+    cur.row = static_cast<std::uint16_t>(size_.rows - 1);
 }
 
 MemoryPc::Cursor& MemoryPc::teletypeCursor() {
     Cursor& cur = cursors_[page_];
     // A cursor placed off the screen writes from the nearest cell.
-    cur.col = std::min<std::uint8_t>(cur.col, kScreenCols - 1);
-    cur.row = std::min<std::uint8_t>(cur.row, kScreenRows - 1);
+    cur.col = static_cast<std::uint16_t>(std::min<int>(cur.col, size_.cols - 1));
+    cur.row = static_cast<std::uint16_t>(std::min<int>(cur.row, size_.rows - 1));
     return cur;
 }
 
@@ -77,8 +119,8 @@ void MemoryPc::teletypeGlyph(std::uint8_t ch) {
     teletypeLog_ += static_cast<char>(ch);
     Cursor& cur = teletypeCursor();
     std::uint8_t* base = pageOf(page_);
-    base[cur.row * kRowBytes + cur.col * kCellBytes] = ch;
-    if (++cur.col == kScreenCols) {
+    base[(cur.row * size_.cols + cur.col) * kCellBytes] = ch;
+    if (++cur.col == size_.cols) {
         cur.col = 0;
         teletypeNewLine(cur, base);
     }
@@ -95,7 +137,7 @@ std::uint8_t MemoryPc::charBesideScreen(int col, int row) {
     if (it == beside_.end()) return 0;
     const std::string& left = it->second.first;
     const std::string& right = it->second.second;
-    const long i = col < 0 ? static_cast<long>(left.size()) + col : col - kScreenCols;
+    const long i = col < 0 ? static_cast<long>(left.size()) + col : col - size_.cols;
     const std::string& side = col < 0 ? left : right;
     if (i < 0 || static_cast<std::size_t>(i) >= side.size()) return 0;
     return static_cast<std::uint8_t>(side[static_cast<std::size_t>(i)]);
@@ -114,16 +156,17 @@ const std::uint8_t* MemoryPc::page() const {
 }
 
 std::uint8_t MemoryPc::charAt(int col, int row) const {
-    return page()[row * kRowBytes + col * kCellBytes];
+    return page()[(row * size_.cols + col) * kCellBytes];
 }
 
 std::uint8_t MemoryPc::attrAt(int col, int row) const {
-    return page()[row * kRowBytes + col * kCellBytes + 1];
+    return page()[(row * size_.cols + col) * kCellBytes + 1];
 }
 
 std::string MemoryPc::rowText(int row, int col, int len) const {
     std::string text;
-    for (int x = col; x < col + len && x < kScreenCols; ++x) {
+    if (len < 0) len = size_.cols;
+    for (int x = col; x < col + len && x < size_.cols; ++x) {
         text += static_cast<char>(charAt(x, row));
     }
     return text;
@@ -136,8 +179,8 @@ std::string MemoryPc::rowTrimmed(int row) const {
 }
 
 void MemoryPc::putText(int col, int row, std::string_view text, std::uint8_t attr) {
-    std::uint8_t* cell = page() + row * kRowBytes + col * kCellBytes;
-    for (std::size_t i = 0; i < text.size() && col + static_cast<int>(i) < kScreenCols; ++i) {
+    std::uint8_t* cell = page() + (row * size_.cols + col) * kCellBytes;
+    for (std::size_t i = 0; i < text.size() && col + static_cast<int>(i) < size_.cols; ++i) {
         cell[i * kCellBytes] = static_cast<std::uint8_t>(text[i]);
         cell[i * kCellBytes + 1] = attr;
     }
@@ -145,7 +188,7 @@ void MemoryPc::putText(int col, int row, std::string_view text, std::uint8_t att
 
 void MemoryPc::fillScreen(std::uint8_t ch, std::uint8_t attr) {
     std::uint8_t* base = page();
-    for (int i = 0; i < kScreenCols * kScreenRows; ++i) {
+    for (int i = 0; i < size_.cols * size_.rows; ++i) {
         base[i * kCellBytes] = ch;
         base[i * kCellBytes + 1] = attr;
     }
@@ -153,7 +196,7 @@ void MemoryPc::fillScreen(std::uint8_t ch, std::uint8_t attr) {
 
 void MemoryPc::fillPattern(unsigned seed) {
     std::uint8_t* base = page();
-    for (int i = 0; i < kScreenCols * kScreenRows; ++i) {
+    for (int i = 0; i < size_.cols * size_.rows; ++i) {
         unsigned v = static_cast<unsigned>(i) * 7u + seed;
         base[i * kCellBytes] = static_cast<std::uint8_t>('!' + v % 90);
         base[i * kCellBytes + 1] = static_cast<std::uint8_t>(1 + (v / 3) % 254);
@@ -162,7 +205,7 @@ void MemoryPc::fillPattern(unsigned seed) {
 
 std::vector<std::uint8_t> MemoryPc::snapshot() const {
     const std::uint8_t* base = page();
-    return std::vector<std::uint8_t>(base, base + kScreenBytes);
+    return std::vector<std::uint8_t>(base, base + size_.cols * size_.rows * kCellBytes);
 }
 
 // --- keyboard ---
@@ -172,22 +215,41 @@ void MemoryPc::pushKeys(std::initializer_list<std::uint16_t> codes) {
 }
 
 bool MemoryPc::keyWaiting(std::uint16_t& code) {
+    takeResize();
+    if (resized_) return false;
     if (keys_.empty()) throw KeysExhausted();
-    if (keys_.front().isMouse) return false;
+    if (keys_.front().kind != Input::Kind::key) return false;
     code = keys_.front().code;
     return true;
 }
 
+void MemoryPc::takeResize() {
+    while (!keys_.empty() && keys_.front().kind == Input::Kind::resize) {
+        display_ = keys_.front().size;
+        view_.reset();
+        resized_ = true;
+        keys_.pop_front();
+    }
+}
+
+bool MemoryPc::resizeWaiting() {
+    takeResize();
+    const bool was = resized_;
+    resized_ = false;
+    return was;
+}
+
 std::uint16_t MemoryPc::readKey() {
     if (keys_.empty()) throw KeysExhausted();
-    if (keys_.front().isMouse) throw std::logic_error("readKey with a mouse report next");
+    if (keys_.front().kind != Input::Kind::key) throw std::logic_error("readKey with no key next");
     const std::uint16_t code = keys_.front().code;
     keys_.pop_front();
     return code;
 }
 
 bool MemoryPc::mouseWaiting(MouseEvent& ev) {
-    if (keys_.empty() || !keys_.front().isMouse) return false;
+    takeResize();
+    if (resized_ || keys_.empty() || keys_.front().kind != Input::Kind::mouse) return false;
     ev = keys_.front().mouse;
     keys_.pop_front();
     return true;

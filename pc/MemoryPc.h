@@ -8,6 +8,7 @@
 #include <deque>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -40,8 +41,17 @@ public:
     // --- Pc ---
     std::uint8_t videoMode() override { return mode_; }
     std::uint8_t videoPage() override { return page_; }
-    void getCursor(std::uint8_t page, std::uint8_t& col, std::uint8_t& row) override;
-    void setCursor(std::uint8_t page, std::uint8_t col, std::uint8_t row) override;
+    void getCursor(std::uint8_t page, std::uint16_t& col, std::uint16_t& row) override;
+    void setCursor(std::uint8_t page, std::uint16_t col, std::uint16_t row) override;
+    CellSize screenSize() override { return size_; }
+    // The display: the screen's size until a test gives another (pushResize).
+    CellSize displaySize() override { return display_; }
+    // Pages become pageBytes(size) each, the cells both sizes have kept; the
+    // display takes the size too.
+    void setScreenSize(CellSize size) override;
+    // The screen cut to the display, from the top left, unless a test set a view.
+    CellArea viewArea() override;
+    bool resizeWaiting() override;
     // Writes at the cursor of the displayed page, keeping the cell's attribute;
     // CR, LF, backspace and bell act as on a terminal. Past the bottom row the
     // page scrolls up one row; the new bottom row is blanks in the attribute
@@ -60,8 +70,8 @@ public:
     std::uint16_t readKey() override;   // throws KeysExhausted when empty
     void useMouse(MouseUse use) override { mouseUse_ = use; }
     bool mouseWaiting(MouseEvent& ev) override;
-    void focusArea(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom) override {
-        focus_ = {left, top, right, bottom};
+    void focusArea(const CellArea& area) override {
+        focus_ = {area.left, area.top, area.right, area.bottom};
     }
     int fileOpen(const char* name, OpenMode mode) override;
     bool fileClose(int handle) override;
@@ -81,15 +91,19 @@ public:
     // --- video set-up and inspection (the displayed page of the current mode) ---
     void setVideoMode(std::uint8_t mode) { mode_ = mode; }
     void setVideoPage(std::uint8_t page);   // 0 to 7
-    void setCursorPos(std::uint8_t col, std::uint8_t row) { setCursor(page_, col, row); }
-    std::uint8_t cursorCol() const { return cursors_[page_].col; }
-    std::uint8_t cursorRow() const { return cursors_[page_].row; }
+    void setCursorPos(std::uint16_t col, std::uint16_t row) { setCursor(page_, col, row); }
+    std::uint16_t cursorCol() const { return cursors_[page_].col; }
+    std::uint16_t cursorRow() const { return cursors_[page_].row; }
+    // The part of the screen the display shows, as a terminal smaller than the
+    // screen shows it (until the next size change).
+    void setView(const CellArea& area) { view_ = area; }
     std::uint8_t* page();   // first cell of the displayed page
     const std::uint8_t* page() const;
     std::uint8_t charAt(int col, int row) const;
     std::uint8_t attrAt(int col, int row) const;
-    // len characters of a row from col, raw bytes (code page 437).
-    std::string rowText(int row, int col = 0, int len = kScreenCols) const;
+    // len characters of a row from col (-1: to the end of the row), raw bytes
+    // (code page 437).
+    std::string rowText(int row, int col = 0, int len = -1) const;
     // The same, trailing blanks removed.
     std::string rowTrimmed(int row) const;
     void putText(int col, int row, std::string_view text, std::uint8_t attr);
@@ -99,7 +113,7 @@ public:
     void setRowBeside(int row, std::string_view left, std::string_view right);
     // Every cell different from its neighbours in character and attribute.
     void fillPattern(unsigned seed = 0);
-    // The 4000 bytes of the displayed page.
+    // The cells of the displayed page (4000 bytes at 80 x 25).
     std::vector<std::uint8_t> snapshot() const;
     // Everything the teletype received, in order.
     const std::string& teletypeLog() const { return teletypeLog_; }
@@ -107,9 +121,12 @@ public:
 
     // --- keyboard ---
     void pushKeys(std::initializer_list<std::uint16_t> codes);
-    void pushKey(std::uint16_t code) { keys_.push_back(Input{false, code, {}}); }
+    void pushKey(std::uint16_t code) { keys_.push_back(Input{Input::Kind::key, code, {}, {}}); }
     // A mouse report, in the script among the keys.
-    void pushMouse(const MouseEvent& ev) { keys_.push_back(Input{true, 0, ev}); }
+    void pushMouse(const MouseEvent& ev) { keys_.push_back(Input{Input::Kind::mouse, 0, ev, {}}); }
+    // The display takes this size when the script reaches it (a terminal resized):
+    // the keyboard then reports a resize.
+    void pushResize(CellSize display) { keys_.push_back(Input{Input::Kind::resize, 0, {}, display}); }
     std::size_t keysLeft() const { return keys_.size(); }
     // What the program last asked of the mouse (none until it asks).
     MouseUse mouseUse() const { return mouseUse_; }
@@ -161,9 +178,11 @@ public:
 
 private:
     struct Cursor {
-        std::uint8_t col = 0;
-        std::uint8_t row = 0;
+        std::uint16_t col = 0;
+        std::uint16_t row = 0;
     };
+    std::size_t pageSize() const;
+    void takeResize();
     static constexpr std::size_t kOps = 6;
     static std::size_t index(FileOp op) { return static_cast<std::size_t>(op); }
     bool faultHere(FileOp op);
@@ -181,10 +200,16 @@ private:
     unsigned bells_ = 0;
 
     struct Input {
-        bool isMouse;
+        enum class Kind : std::uint8_t { key, mouse, resize };
+        Kind kind;
         std::uint16_t code;
         MouseEvent mouse;
+        CellSize size;
     };
+    CellSize size_{kSeedCols, kSeedRows};
+    CellSize display_{kSeedCols, kSeedRows};
+    std::optional<CellArea> view_;
+    bool resized_ = false;
     std::deque<Input> keys_;
     MouseUse mouseUse_ = MouseUse::none;
     Focus focus_;

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pc/TextMode.h"
+
 namespace lv {
 
 // In-memory path buffers are sized for POSIX paths, not for DOS's 80 bytes.
@@ -13,7 +15,7 @@ constexpr std::size_t kPathMax = 4096;
 
 constexpr std::uint16_t kColourSegment = 0xB800;
 constexpr std::uint16_t kMonoSegment = 0xB000;
-constexpr std::size_t kSegmentBytes = 0x8000;  // 8 pages of 4096 bytes
+constexpr std::size_t kSegmentBytes = 0x8000;  // 8 pages of 4096 bytes at 80 x 25
 constexpr std::uint16_t kCrtStatusPort = 0x3DA;
 
 // fileReadAt's answer for an offset that is no place in a file.
@@ -24,13 +26,29 @@ enum class SeekOrigin : std::uint8_t { start, current, end };
 // What a name stands for, as the DOS file attributes tell it: nothing, a file, a folder.
 enum class FileKind : std::uint8_t { none, file, directory };
 
-// A mouse report in cells of the 80 x 25 screen.
+// A mouse report in cells of the screen.
 struct MouseEvent {
     enum class Kind : std::uint8_t { press, release, wheelUp, wheelDown };
     Kind kind = Kind::press;
     std::uint8_t button = 0;   // press and release: 0 left, 1 middle, 2 right
-    std::uint8_t col = 0;
-    std::uint8_t row = 0;
+    std::uint16_t col = 0;
+    std::uint16_t row = 0;
+};
+
+// A size in cells.
+struct CellSize {
+    int cols = 0;
+    int rows = 0;
+    bool operator==(const CellSize&) const = default;
+};
+
+// Screen cells, bounds inclusive.
+struct CellArea {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool operator==(const CellArea&) const = default;
 };
 
 // How the program uses the mouse: not at all; reporting assumed already on
@@ -45,8 +63,27 @@ public:
     // INT 10h: 0Fh mode and displayed page, 03h/02h cursor of a page, 0Eh teletype.
     virtual std::uint8_t videoMode() = 0;
     virtual std::uint8_t videoPage() = 0;
-    virtual void getCursor(std::uint8_t page, std::uint8_t& col, std::uint8_t& row) = 0;
-    virtual void setCursor(std::uint8_t page, std::uint8_t col, std::uint8_t row) = 0;
+    // Cursor positions are 16 bits wide: a screen may be wider than 255 cells.
+    virtual void getCursor(std::uint8_t page, std::uint16_t& col, std::uint16_t& row) = 0;
+    virtual void setCursor(std::uint8_t page, std::uint16_t col, std::uint16_t row) = 0;
+
+    // The text screen's size (the firmware's columns and rows of the mode): 80 x 25
+    // unless a size was set. Rows lie one after another, cols * 2 bytes each.
+    virtual CellSize screenSize() { return {kSeedCols, kSeedRows}; }
+    // The size the display can show whole (a terminal's size); the screen's own
+    // where the display is the screen.
+    virtual CellSize displaySize() { return screenSize(); }
+    // Sets the text screen's size (a mode set that keeps the cells both sizes
+    // have, blanks in 07h elsewhere); each page then takes pageBytes(size).
+    virtual void setScreenSize(CellSize) {}
+    // The screen cells the display shows now: all of them unless it is smaller.
+    virtual CellArea viewArea() {
+        const CellSize s = screenSize();
+        return {0, 0, s.cols - 1, s.rows - 1};
+    }
+    // True once after the display changed its size; a waiting keyboard wakes for it
+    // (keyWaiting and mouseWaiting answer false while it is pending).
+    virtual bool resizeWaiting() { return false; }
     virtual void teletype(std::uint8_t ch) = 0;
     // 0Ah at the cursor, then the cursor moved on as teletype moves it: the
     // byte's glyph, also for the bell, backspace, CR and LF that teletype acts on.
@@ -76,10 +113,9 @@ public:
     virtual void useMouse(MouseUse) {}
     virtual bool mouseWaiting(MouseEvent&) { return false; }
 
-    // The cells the user works in now (the current window, bounds inclusive). A
-    // screen that cannot show all 80 x 25 cells shows the part that holds them.
-    virtual void focusArea(std::uint8_t /*left*/, std::uint8_t /*top*/, std::uint8_t /*right*/,
-                           std::uint8_t /*bottom*/) {}
+    // The cells the user works in now (the current window). A display that cannot
+    // show the whole screen shows the part that holds them.
+    virtual void focusArea(const CellArea&) {}
 
     // DOS files, binary. Handles are >= 0; failures give -1 (or false).
     virtual int fileOpen(const char* name, OpenMode mode) = 0;

@@ -14,8 +14,8 @@ void drawFrame(std::int16_t left, std::int16_t top, std::int16_t width, std::int
                std::int16_t style, std::uint8_t attr) {
     if (style <= 0) return;
     if (style > 4) style = 1;
-    if (left < 0 || top < 0 || width < 2 || height < 2 || left + width > kScreenCols ||
-        top + height > kScreenRows)
+    if (left < 0 || top < 0 || width < 2 || height < 2 || left + width > video.cols ||
+        top + height > video.rows)
         return;
     const FrameChars& c = frameChars[style - 1];
     int right = left + width - 1;

@@ -12,6 +12,10 @@ Input inputWait(std::int16_t upper) {
     Pc& machine = pc();
     Input in;
     for (;;) {
+        if (machine.resizeWaiting()) {
+            in.resized = true;
+            return in;
+        }
         if (machine.mouseWaiting(in.mouse)) {
             in.isMouse = true;
             return in;
@@ -30,7 +34,7 @@ Input inputWait(std::int16_t upper) {
 std::uint16_t keyWait(std::int16_t upper) {
     for (;;) {
         const Input in = inputWait(upper);
-        if (!in.isMouse) return in.key;
+        if (!in.isMouse && !in.resized) return in.key;
     }
 }
 

@@ -2,13 +2,13 @@
 
 namespace lv {
 
-void rectSet(Rect& rect, std::uint8_t left, std::uint8_t top, std::uint8_t width, std::uint8_t height) {
-    rect.left = left;
-    rect.top = top;
-    rect.width = width;
-    rect.height = height;
-    rect.right = static_cast<std::uint8_t>(left + width - 1);
-    rect.bottom = static_cast<std::uint8_t>(top + height - 1);
+void rectSet(Rect& rect, int left, int top, int width, int height) {
+    rect.left = static_cast<std::uint16_t>(left);
+    rect.top = static_cast<std::uint16_t>(top);
+    rect.width = static_cast<std::uint16_t>(width);
+    rect.height = static_cast<std::uint16_t>(height);
+    rect.right = static_cast<std::uint16_t>(left + width - 1);
+    rect.bottom = static_cast<std::uint16_t>(top + height - 1);
 }
 
 void rectCopy(Rect& dst, const Rect& src) { dst = src; }

@@ -11,8 +11,6 @@ Video video;
 
 namespace {
 
-constexpr int kPagesInSegment = static_cast<int>(kSegmentBytes / kPageBytes);
-
 // Waits out a retrace under way, masks interrupts and waits for the next one
 // to begin: screen memory can then be touched without snow until the caller
 // unmasks them again.
@@ -52,8 +50,8 @@ inline void copyCell(std::uint8_t* dst, const std::uint8_t* src) {
 }  // namespace
 
 std::uint8_t vidRowChar(int x, int y) {
-    if (y < 0 || y >= kScreenRows) return 0;
-    if (x >= 0 && x < kScreenCols) return *vidCell(x, y);
+    if (y < 0 || y >= video.rows) return 0;
+    if (x >= 0 && x < video.cols) return *vidCell(x, y);
     return pc().charBesideScreen(x, y);
 }
 
@@ -61,23 +59,34 @@ std::uint8_t vidInit() {
     Pc& machine = pc();
     std::uint8_t mode = machine.videoMode();
     video.page = machine.videoPage();
+    const CellSize size = machine.screenSize();
+    video.cols = size.cols;
+    video.rows = size.rows;
     // A page the segment cannot hold would put every cell outside screen memory.
-    int offsetPage = video.page < kPagesInSegment ? video.page : 0;
-    video.screenBase =
-        machine.segment(mode == 7 ? kMonoSegment : kColourSegment) + offsetPage * kPageBytes;
+    constexpr int kPagesInSegment = static_cast<int>(kSegmentBytes / kPageBytes);
+    const int offsetPage = video.page < kPagesInSegment ? video.page : 0;
+    video.screenBase = machine.segment(mode == 7 ? kMonoSegment : kColourSegment) +
+                       static_cast<std::size_t>(offsetPage) * pageBytes(size.cols, size.rows);
     return mode;
 }
 
+CellArea vidViewArea() { return pc().viewArea(); }
+
 void vidGetCursor(std::uint16_t& col, std::uint16_t& row) {
-    std::uint8_t c = 0;
-    std::uint8_t r = 0;
+    std::uint16_t c = 0;
+    std::uint16_t r = 0;
     pc().getCursor(video.page, c, r);
     col = c;
     row = r;
 }
 
 void vidSetCursor(std::uint16_t col, std::uint16_t row) {
-    pc().setCursor(video.page, static_cast<std::uint8_t>(col), static_cast<std::uint8_t>(row));
+    // The firmware takes a byte a position; a screen wider or taller than 256 cells
+    // needs the whole of it.
+    const auto fit = [](std::uint16_t v, int size) {
+        return size <= 256 ? static_cast<std::uint16_t>(v & 0xFF) : v;
+    };
+    pc().setCursor(video.page, fit(col, video.cols), fit(row, video.rows));
 }
 
 void vidSwap(std::uint8_t* a, std::uint8_t* b, std::uint16_t count) {
@@ -126,7 +135,7 @@ void vidFillByte(std::uint8_t* dst, std::uint8_t value, std::uint8_t selector, s
 }
 
 void vidFillColumn(std::uint8_t* dst, std::uint8_t ch, std::uint8_t attr, std::uint16_t count) {
-    eachCell(dst, count, kRowBytes, [&](std::uint8_t* cell, std::size_t) {
+    eachCell(dst, count, static_cast<std::size_t>(video.cols) * kCellBytes, [&](std::uint8_t* cell, std::size_t) {
         cell[0] = ch;
         cell[1] = attr;
     });
@@ -146,6 +155,9 @@ void vidReset() {
     video.page = 0;
     video.snowCheck = 0;
     video.screenBase = pc().segment(kColourSegment);
+    const CellSize size = pc().screenSize();
+    video.cols = size.cols;
+    video.rows = size.rows;
 }
 
 }  // namespace lv

@@ -4,7 +4,10 @@
 // waits for a display retrace before touching each cell so a colour adapter
 // shows no snow.
 
+#include <cstddef>
 #include <cstdint>
+
+#include "pc/Pc.h"
 
 #include "pc/TextMode.h"
 
@@ -17,13 +20,16 @@ struct Video {
     std::uint8_t page = 0;
     // Nonzero: every screen access waits for a retrace with interrupts masked.
     std::uint8_t snowCheck = 0;
+    // The screen's size in cells, as the PC gives it (80 x 25 in the seed's mode).
+    int cols = kSeedCols;
+    int rows = kSeedRows;
 };
 
 extern Video video;
 
 // The cell at column x, row y of the displayed page.
 inline std::uint8_t* vidCell(int x, int y) {
-    return video.screenBase + y * kRowBytes + x * kCellBytes;
+    return video.screenBase + (static_cast<std::ptrdiff_t>(y) * video.cols + x) * kCellBytes;
 }
 
 // The character at column x of row y as the terminal shows it: the cell of the
@@ -31,11 +37,15 @@ inline std::uint8_t* vidCell(int x, int y) {
 // 0 where there is neither.
 std::uint8_t vidRowChar(int x, int y);
 
-// Asks the firmware for mode and page, sets the page and screenBase; returns the mode.
+// Asks the firmware for mode, page and screen size, sets the page and screenBase;
+// returns the mode.
 std::uint8_t vidInit();
+// The screen cells the display shows now.
+CellArea vidViewArea();
 // Absolute cursor position on the displayed page.
 void vidGetCursor(std::uint16_t& col, std::uint16_t& row);
-// Places the cursor on the displayed page (low bytes of the arguments, no clamping).
+// Places the cursor on the displayed page (no clamping; the low bytes of the
+// arguments on a screen of at most 256 cells that way).
 void vidSetCursor(std::uint16_t col, std::uint16_t row);
 
 // Cell areas are a first cell plus a count of cells, in screen memory or in a
@@ -50,7 +60,7 @@ void vidPutChars(std::uint8_t* dst, const char* text, std::uint16_t count);
 void vidFill(std::uint8_t* dst, std::uint8_t ch, std::uint8_t attr, std::uint16_t count);
 // selector nonzero: the attribute byte of each cell, else the character byte.
 void vidFillByte(std::uint8_t* dst, std::uint8_t value, std::uint8_t selector, std::uint16_t count);
-// count cells down a column, kRowBytes apart.
+// count cells down a column, one row apart.
 void vidFillColumn(std::uint8_t* dst, std::uint8_t ch, std::uint8_t attr, std::uint16_t count);
 // Each byte up to the terminating zero through the firmware teletype.
 void vidTeletype(const char* text);
@@ -59,7 +69,7 @@ void vidTeletype(const char* text);
 // cannot ring the bell or overwrite the line.
 void vidTeletypeGlyphs(const char* text);
 
-// Tests: page 0, snowCheck 0, screenBase at B800h:0000h of the installed PC.
+// Tests: page 0, snowCheck 0, screenBase at B800h:0000h of the installed PC, its size.
 void vidReset();
 
 }  // namespace lv

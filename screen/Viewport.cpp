@@ -28,9 +28,9 @@ void vpSetCursor(std::int16_t col, std::int16_t row) {
 
 // Cut to the screen, so that no rectangle reaches outside screen memory.
 void fillRect(const Rect& rect, std::uint8_t ch, std::uint8_t attr) {
-    int width = std::min<int>(rect.width, kScreenCols - rect.left);
+    int width = std::min<int>(rect.width, video.cols - rect.left);
     if (width <= 0) return;
-    for (int i = 0; i < rect.height && rect.top + i < kScreenRows; ++i)
+    for (int i = 0; i < rect.height && rect.top + i < video.rows; ++i)
         vidFill(vidCell(rect.left, rect.top + i), ch, attr, static_cast<std::uint16_t>(width));
 }
 
@@ -69,8 +69,8 @@ Span place(std::int16_t col, std::int16_t row, int textLength, int count) {
     y += viewport.top;
 
     // Positions outside the viewport would put cells anywhere in screen memory.
-    const int edge = std::min<int>(viewport.right, kScreenCols - 1) + 1;
-    const int lastRow = std::min<int>(viewport.bottom, kScreenRows - 1);
+    const int edge = std::min<int>(viewport.right, video.cols - 1) + 1;
+    const int lastRow = std::min<int>(viewport.bottom, video.rows - 1);
     if (x < viewport.left || y < viewport.top || y > lastRow) return {x, y, 0, false};
     if (x + count > edge) count = std::max(0, edge - x);
     return {x, y, count, true};
@@ -123,6 +123,6 @@ void vpWrite(std::int16_t col, std::int16_t row, const char* text, std::uint8_t 
     else vpText(col, row, text, attr, count, move);
 }
 
-void vpReset() { viewport = Rect{0, 0, 79, 24, 80, 25}; }
+void vpReset() { rectSet(viewport, 0, 0, video.cols, video.rows); }
 
 }  // namespace lv

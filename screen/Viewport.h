@@ -13,7 +13,7 @@ namespace lv {
 constexpr std::int16_t kAtCursor = -2;
 constexpr std::int16_t kCentre = -3;
 
-// Initially the whole screen: 0, 0, 79, 24, 80, 25.
+// Initially the whole 80 x 25 screen: 0, 0, 79, 24, 80, 25.
 extern Rect viewport;
 
 // Styles 1 to 4: top-left, horizontal, top-right, vertical, bottom-left, bottom-right.

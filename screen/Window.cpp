@@ -49,10 +49,10 @@ std::uint8_t winStart() {
     root->curCol = static_cast<std::int16_t>(col);
     root->curRow = static_cast<std::int16_t>(row);
     // A cursor parked off the screen takes its colour from the nearest cell.
-    int x = std::min<int>(col, kScreenCols - 1);
-    int y = std::min<int>(row, kScreenRows - 1);
+    int x = std::min<int>(col, video.cols - 1);
+    int y = std::min<int>(row, video.rows - 1);
     root->colours[kColText] = vidCell(x, y)[1];
-    winSetRects(root, 0, 0, kScreenCols, kScreenRows);
+    winSetRects(root, 0, 0, video.cols, video.rows);
     root->title = rootTitle;
     winStack.root = winStack.bottom = winStack.top = winStack.current = root;
     if (mode == 7) winStack.errorColours = kMonoErrorColours;
@@ -62,15 +62,15 @@ std::uint8_t winStart() {
 Window* winOpen(std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h, const char* title,
                 std::uint16_t flags, const ColourSet& colours) {
     int minSize = (flags & kFrameStyleMask) ? 3 : 1;
-    int width = std::min<int>(std::max<int>(w, minSize), kScreenCols);
-    int height = std::min<int>(std::max<int>(h, minSize), kScreenRows);
+    int width = std::min<int>(std::max<int>(w, minSize), video.cols);
+    int height = std::min<int>(std::max<int>(h, minSize), video.rows);
     std::uint16_t cx = 0;
     std::uint16_t cy = 0;
     vidGetCursor(cx, cy);
-    int left = x == kCentre ? (kScreenCols - width) / 2 : x == kAtCursor ? cx : x;
-    int top = y == kCentre ? (kScreenRows - height) / 2 : y == kAtCursor ? cy : y;
-    left = std::min(std::max(left, 0), kScreenCols - width);
-    top = std::min(std::max(top, 0), kScreenRows - height);
+    int left = x == kCentre ? (video.cols - width) / 2 : x == kAtCursor ? cx : x;
+    int top = y == kCentre ? (video.rows - height) / 2 : y == kAtCursor ? cy : y;
+    left = std::min(std::max(left, 0), video.cols - width);
+    top = std::min(std::max(top, 0), video.rows - height);
 
     // Everything is allocated before the window is linked, so running out of
     // memory leaves the stack, the current window and the screen untouched.
@@ -78,8 +78,7 @@ Window* winOpen(std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h, 
     Window* win = winNewRecord();
     if (!win) return nullptr;
     win->flags = flags;
-    winSetRects(win, static_cast<std::uint8_t>(left), static_cast<std::uint8_t>(top),
-                static_cast<std::uint8_t>(width), static_cast<std::uint8_t>(height));
+    winSetRects(win, left, top, width, height);
     if (title) {
         std::size_t len = std::strlen(title);
         if (auto* copy = static_cast<char*>(machine.heapAlloc(len + 1))) {
@@ -112,14 +111,13 @@ Window* winOpen(std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h, 
     return win;
 }
 
-void winSetRects(Window* win, std::uint8_t x, std::uint8_t y, std::uint8_t w, std::uint8_t h) {
+void winSetRects(Window* win, int x, int y, int w, int h) {
     // A save buffer is sized once; a window that holds one keeps its size.
     if (win->saveBuf && (w != win->outer.width || h != win->outer.height)) return;
     rectSet(win->outer, x, y, w, h);
     rectCopy(win->saveRect, win->outer);
     if (frameStyle(*win))
-        rectSet(win->inner, static_cast<std::uint8_t>(x + 1), static_cast<std::uint8_t>(y + 1),
-                static_cast<std::uint8_t>(w - 2), static_cast<std::uint8_t>(h - 2));
+        rectSet(win->inner, x + 1, y + 1, w - 2, h - 2);
     else
         rectCopy(win->inner, win->outer);
 }
@@ -137,7 +135,7 @@ void winDraw(Window* win, std::uint8_t style, std::uint8_t frameAttr, std::uint8
         drawFrame(outer.left, outer.top, outer.width, outer.height, style, frameAttr);
         int room = outer.width - 4;
         if (win->title && win->title[0] && room > 0) {
-            int len = static_cast<int>(std::min<std::size_t>(std::strlen(win->title), kScreenCols));
+            int len = static_cast<int>(std::min<std::size_t>(std::strlen(win->title), static_cast<std::size_t>(video.cols)));
             int start = outer.left + 2 + (room >= len ? (room - len) / 2 : 0);
             vidPutText(vidCell(start, outer.top), win->title, titleAttr,
                        static_cast<std::uint16_t>(std::min(len, room)));
@@ -152,7 +150,7 @@ void winSelect(Window* win) {
     vpSetCursor(win->curCol, win->curRow);
     winStack.current = win;
     const Rect& r = win->outer;
-    pc().focusArea(r.left, r.top, r.right, r.bottom);
+    pc().focusArea({r.left, r.top, r.right, r.bottom});
 }
 
 void winExchange(Window* win) {
@@ -161,6 +159,15 @@ void winExchange(Window* win) {
     for (int i = 0; i < outer.height; ++i)
         vidSwap(win->saveBuf + i * outer.width * kCellBytes, vidCell(outer.left, outer.top + i),
                 outer.width);
+}
+
+void winScreenSize(CellSize size) {
+    Window* root = winStack.root;
+    if (!root || winStack.top != root || (size.cols == video.cols && size.rows == video.rows)) return;
+    pc().setScreenSize(size);
+    vidInit();
+    winSetRects(root, 0, 0, video.cols, video.rows);
+    winSelect(root);
 }
 
 int winOverlap(const Window* a, const Window* b) {

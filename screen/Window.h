@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pc/Pc.h"
 #include "screen/Rect.h"
 
 namespace lv {
@@ -71,7 +72,11 @@ void winExchange(Window* win);
 // 0 for an argument takes the window's own value; fillAttr 0xFF leaves the interior.
 void winDraw(Window* win, std::uint8_t style, std::uint8_t frameAttr, std::uint8_t fillAttr,
              std::uint8_t titleAttr);
-void winSetRects(Window* win, std::uint8_t x, std::uint8_t y, std::uint8_t w, std::uint8_t h);
+void winSetRects(Window* win, int x, int y, int w, int h);
+// Gives the screen another size (the PC keeps the cells both sizes have) while only
+// the root is open; the root, the viewport and the video state follow. Does
+// nothing with other windows open or when the size is the screen's already.
+void winScreenSize(CellSize size);
 // 1 when two different windows' save rectangles share a cell, else 0.
 int winOverlap(const Window* a, const Window* b);
 

@@ -163,7 +163,18 @@ private:
         } else if (arg == "-mi") line_.mouse = MouseChoice::initialise;
         else if (arg == "-ma") line_.mouse = MouseChoice::assumeOn;
         else if (arg == "-nm") line_.mouse = MouseChoice::none;
+        else if (arg == "--screen") {
+            if (value(arg, "auto, 80x25 or terminal", v)) screen(arg, v);
+        } else if (arg.starts_with("--screen=")) screen("--screen", arg.substr(9));
         else usage("unknown option " + std::string(arg));
+    }
+
+    void screen(std::string_view option, std::string_view v) {
+        std::uint8_t& field = line_.settings.screen;
+        if (v == "auto") field = kScreenAuto;
+        else if (v == "80x25") field = kScreenSeed;
+        else if (v == "terminal") field = kScreenTerminal;
+        else usage(std::string(option) + ": '" + std::string(v) + "' is not auto, 80x25 or terminal");
     }
 
     // -a fs bc wc tc hc lc sc ac: the card window's frame style and colour set.

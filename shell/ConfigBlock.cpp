@@ -20,7 +20,8 @@ namespace lv {
     0xBE00,
     25,
     {kRequestScreenWord, 0, {'%', '1', '\0'}, {'\0'}},
-    {0, 0},
+    kScreenAuto,
+    0,
 };
 
 namespace {

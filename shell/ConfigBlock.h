@@ -27,6 +27,12 @@ constexpr std::int16_t kDisplayColour = 3;
 constexpr std::int16_t kHistoryMin = 2;
 constexpr std::int16_t kHistoryMax = 1500;
 constexpr std::int16_t kHistoryDefault = 25;  // for a stored size outside the range
+// What the viewer's screen is (the screen field; any other value: automatic): the
+// terminal's size for files with the fill mark, else 80 x 25; always 80 x 25; always
+// the terminal's size, every card window as large as it.
+constexpr std::uint8_t kScreenAuto = 0;
+constexpr std::uint8_t kScreenSeed = 1;
+constexpr std::uint8_t kScreenTerminal = 2;
 // The same type as the window system's ColourSet, so the sets are passed as they lie.
 using ConfigColours = std::array<std::uint8_t, kColourSetSize>;
 static_assert(sizeof(ConfigColours) == kColourSetSize && alignof(ConfigColours) == 1);
@@ -48,7 +54,8 @@ struct ConfigBlock {
     std::uint16_t reserved47;
     std::int16_t historySize;
     StoredStartRequest start;
-    std::uint8_t reserved215[2];
+    std::uint8_t screen;  // kScreenAuto and its kin; 0 in the seed's block
+    std::uint8_t reserved216;
 };
 #pragma pack(pop)
 
@@ -69,7 +76,7 @@ static_assert(offsetof(ConfigBlock, historySize) == 49);
 static_assert(offsetof(ConfigBlock, start) == 51);
 static_assert(offsetof(ConfigBlock, start.file) == 55);
 static_assert(offsetof(ConfigBlock, start.keyword) == 135);
-static_assert(offsetof(ConfigBlock, reserved215) == 215);
+static_assert(offsetof(ConfigBlock, screen) == 215);
 
 // The one block, exactly as it lies in the program file.
 extern ConfigBlock config;

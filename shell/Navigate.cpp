@@ -1,5 +1,6 @@
 #include "shell/Navigate.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -13,6 +14,7 @@
 #include "cardfile/Path.h"
 #include "pc/Pc.h"
 #include "screen/MsgBox.h"
+#include "screen/Video.h"
 #include "screen/Window.h"
 #include "shell/ConfigBlock.h"
 #include "shell/Errors.h"
@@ -28,6 +30,22 @@ namespace lv {
 namespace {
 
 std::int16_t atLeast0(int value) { return static_cast<std::int16_t>(value < 0 ? 0 : value); }
+
+// Whether the loaded file's card window fills the screen: by the screen setting,
+// and in its automatic choice by the file's fill mark.
+bool fillsScreen(const Viewer& v) {
+    if (config.screen == kScreenSeed) return false;
+    return config.screen == kScreenTerminal || cardFileFills(v.hdr.reserved);
+}
+
+// The screen the loaded file is shown on: the display's size (no smaller than the
+// smallest the display shows) for a window that fills it, else the seed's 80 x 25.
+CellSize screenFor(const Viewer& v) {
+    if (!fillsScreen(v)) return {kSeedCols, kSeedRows};
+    const CellSize shown = pc().displaySize();
+    return {std::clamp(shown.cols, kMinScreenCols, kMaxScreenCols),
+            std::clamp(shown.rows, kMinScreenRows, kMaxScreenRows)};
+}
 
 void goToCard(Viewer& v, int card) {
     posSet(v.pos, static_cast<std::int16_t>(card), 0, 0, 0, v.path);
@@ -47,14 +65,22 @@ Status showCard(Viewer& v, std::int16_t& reload) {
     v.scrollX = v.pos.col;
     v.scrollY = v.pos.row;
 
-    if (v.cardWinOpen == 1 && reload) {
+    // Another file, or a screen of another size: the window opens afresh, on the
+    // screen the file is shown on.
+    const CellSize screen = screenFor(v);
+    const bool resized = screen.cols != video.cols || screen.rows != video.rows;
+    if (v.cardWinOpen == 1 && (reload || resized)) {
         winClose(v.cardWin);
         v.cardWinOpen = 0;
     }
+    if (v.cardWinOpen == 0) winScreenSize(screen);
+    v.fill = fillsScreen(v) ? 1 : 0;
     const Status shown =
-        cardShow(v, {config.winFlags, config.colours}, v.winX, v.winY,
-                 cardOuterWidth(v.hdr.textWidth), cardOuterHeight(v.hdr.textHeight, v.barRows),
-                 v.cardWinOpen == 0);
+        v.fill ? cardShow(v, {config.winFlags, config.colours}, 0, 0, static_cast<std::int16_t>(video.cols),
+                          static_cast<std::int16_t>(video.rows), v.cardWinOpen == 0)
+               : cardShow(v, {config.winFlags, config.colours}, v.winX, v.winY,
+                          cardOuterWidth(v.hdr.textWidth),
+                          cardOuterHeight(v.hdr.textHeight, v.barRows), v.cardWinOpen == 0);
     if (shown < 0) return shown;
     reload = 0;
     return 0;
@@ -111,6 +137,7 @@ std::int16_t chooseOnCard(Viewer& v, std::optional<SearchView>& view, ViewerJump
     for (;;) {
         const std::int16_t choice = selectLink(v, selected, view ? &*view : nullptr, &selected);
         if (view) view->notice.clear();
+        if (choice == cmdResize) v.pos.link = static_cast<std::uint8_t>(selected);
         if (!isViewerCommand(choice)) return choice;
         jump = viewerCommand(v, choice);
         if (jump.kind == ViewerJump::Kind::link) return jump.target;
@@ -178,10 +205,19 @@ Status navigate(Viewer& v, std::int16_t reload) {
         ViewerJump jump;
         const std::int16_t choice = chooseOnCard(v, view, jump);
         view.reset();
-        v.winX = v.cardWin->outer.left;
-        v.winY = v.cardWin->outer.top;
+        // A window that fills the screen stands where it must; the place of the
+        // last window of the file's own size is kept for the next such file.
+        if (!v.fill) {
+            v.winX = v.cardWin->outer.left;
+            v.winY = v.cardWin->outer.top;
+        }
         v.pos.col = v.scrollX;
         v.pos.row = v.scrollY;
+        if (choice == cmdResize) {
+            // The same card at the same place and selection, in a window that fits.
+            v.hist->keepLink = 1;
+            continue;
+        }
 
         std::int16_t code = choice;
         if (choice >= 0) {

@@ -31,6 +31,7 @@ constexpr const char* kUsageLines[] = {
     "  -ma Assume mouse already on and leave on",
     "  -nm Don't use mouse",
     "  -ni Don't import installed documentation the library lacks",
+    "  --screen auto|80x25|terminal  Screen: the terminal's for imported files",
     "  --  End of options",
     "  --help, --version  Show this text, or the version",
 };

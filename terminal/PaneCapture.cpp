@@ -149,23 +149,23 @@ int cgaFromIndex(int index) {
 }
 
 void parsePaneCapture(std::string_view capture, int firstRow, int firstCol, std::uint8_t* cells,
-                      std::vector<std::string>* rows) {
-    for (int i = 0; i < kScreenCols * kScreenRows; ++i) {
+                      std::vector<std::string>* rows, CellSize size) {
+    for (int i = 0; i < size.cols * size.rows; ++i) {
         cells[i * 2] = 0x20;
         cells[i * 2 + 1] = 0x07;
     }
-    if (rows) rows->assign(kScreenRows, std::string());
+    if (rows) rows->assign(static_cast<std::size_t>(size.rows), std::string());
     Pen pen;
     int row = 0;
     int col = 0;
     auto put = [&](std::uint8_t ch) {
         const int y = row - firstRow;
         const int x = col - firstCol;
-        if (y >= 0 && y < kScreenRows && x >= 0 && x < kScreenCols) {
-            cells[(y * kScreenCols + x) * 2] = ch;
-            cells[(y * kScreenCols + x) * 2 + 1] = pen.attr();
+        if (y >= 0 && y < size.rows && x >= 0 && x < size.cols) {
+            cells[(y * size.cols + x) * 2] = ch;
+            cells[(y * size.cols + x) * 2 + 1] = pen.attr();
         }
-        if (rows && y >= 0 && y < kScreenRows) (*rows)[static_cast<std::size_t>(y)] += static_cast<char>(ch);
+        if (rows && y >= 0 && y < size.rows) (*rows)[static_cast<std::size_t>(y)] += static_cast<char>(ch);
         ++col;
     };
     const auto* p = reinterpret_cast<const unsigned char*>(capture.data());

@@ -8,15 +8,18 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/Pc.h"
+
 namespace lv {
 
-// Fills 25 rows of 80 cells (character, attribute) from the capture: pane rows
-// from firstRow and columns from firstCol. Cells the capture does not reach are
-// blanks in 07h. Characters without a code page 437 glyph become '?'. When
-// rows is given, it receives the characters of those 25 pane rows at every
-// column the capture has, beside the 80 as well.
+
+// Fills size.rows rows of size.cols cells (character, attribute) from the
+// capture: pane rows from firstRow and columns from firstCol. Cells the capture
+// does not reach are blanks in 07h. Characters without a code page 437 glyph
+// become '?'. When rows is given, it receives the characters of those pane rows
+// at every column the capture has, beside the screen's as well.
 void parsePaneCapture(std::string_view capture, int firstRow, int firstCol, std::uint8_t* cells,
-                      std::vector<std::string>* rows = nullptr);
+                      std::vector<std::string>* rows = nullptr, CellSize size = {kSeedCols, kSeedRows});
 
 // The CGA colour (0-15) nearest to an xterm colour index (0-255) or to an RGB value.
 int cgaFromIndex(int index);

@@ -41,20 +41,33 @@ bool ScreenRegion::terminalCell(int col, int row, int& termCol, int& termRow) co
     return true;
 }
 
+void regionOrigin(int termCols, int termRows, CellSize screen, int cursorCol, int cursorRow,
+                  int& atCol, int& atRow) {
+    atCol = originFor(termCols, screen.cols, cursorCol);
+    atRow = originFor(termRows, screen.rows, cursorRow);
+}
+
+ScreenRegion regionFor(int termCols, int termRows, CellSize screen, int cursorCol, int cursorRow,
+                       const FocusArea& focus, const ScreenRegion& previous) {
+    ScreenRegion r;
+    r.screen = screen;
+    r.tooSmall = termCols < ScreenRegion::kMinCols || termRows < ScreenRegion::kMinRows;
+    // A view kept from a screen of another size starts again from the focus.
+    const bool same = previous.screen == screen;
+    r.cols = spanFor(termCols, screen.cols, cursorCol, focus.left, focus.right,
+                     same ? previous.cols.first : focus.left);
+    r.rows = spanFor(termRows, screen.rows, cursorRow, focus.top, focus.bottom,
+                     same ? previous.rows.first : focus.top);
+    return r;
+}
+
 void regionOrigin(int termCols, int termRows, int cursorCol, int cursorRow, int& atCol, int& atRow) {
-    atCol = originFor(termCols, kScreenCols, cursorCol);
-    atRow = originFor(termRows, kScreenRows, cursorRow);
+    regionOrigin(termCols, termRows, {kSeedCols, kSeedRows}, cursorCol, cursorRow, atCol, atRow);
 }
 
 ScreenRegion regionFor(int termCols, int termRows, int cursorCol, int cursorRow,
                        const FocusArea& focus, const ScreenRegion& previous) {
-    ScreenRegion r;
-    r.tooSmall = termCols < ScreenRegion::kMinCols || termRows < ScreenRegion::kMinRows;
-    r.cols = spanFor(termCols, kScreenCols, cursorCol, focus.left, focus.right,
-                     previous.cols.first);
-    r.rows = spanFor(termRows, kScreenRows, cursorRow, focus.top, focus.bottom,
-                     previous.rows.first);
-    return r;
+    return regionFor(termCols, termRows, {kSeedCols, kSeedRows}, cursorCol, cursorRow, focus, previous);
 }
 
 }  // namespace lv

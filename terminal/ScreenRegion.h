@@ -1,14 +1,14 @@
 #pragma once
-// Where the viewer's 80 x 25 screen stands on a terminal of any size. Pure:
-// sizes and positions in, a placement out; the screen writer turns it into bytes.
+// Where the viewer's screen (80 x 25, or the terminal's size) stands on a terminal
+// of any size. Pure: sizes and positions in, a placement out; the screen writer
+// turns it into bytes.
 //
-// On a terminal at least as large on an axis, the screen is the 80 (25) cells
-// that hold the text cursor as found, and the cells beside them are never
-// written. On a smaller one the terminal shows the part of the screen that
+// On a terminal at least as large on an axis, the screen is the cells that hold
+// the text cursor as found, and the cells beside them are never written. On a smaller one the terminal shows the part of the screen that
 // holds the window the user works in (the focus), moving only when that window
 // would leave the view.
 
-#include "pc/TextMode.h"
+#include "pc/Pc.h"
 
 namespace lv {
 
@@ -26,8 +26,9 @@ struct ScreenRegion {
     static constexpr int kMinCols = 20;
     static constexpr int kMinRows = 5;
 
-    RegionSpan cols{0, kScreenCols, 0};
-    RegionSpan rows{0, kScreenRows, 0};
+    CellSize screen{kSeedCols, kSeedRows};
+    RegionSpan cols{0, kSeedCols, 0};
+    RegionSpan rows{0, kSeedRows, 0};
     bool tooSmall = false;
     bool operator==(const ScreenRegion&) const = default;
 
@@ -41,18 +42,24 @@ struct ScreenRegion {
 struct FocusArea {
     int left = 0;
     int top = 0;
-    int right = kScreenCols - 1;
-    int bottom = kScreenRows - 1;
+    int right = kSeedCols - 1;
+    int bottom = kSeedRows - 1;
 };
 
-// The first screen cells and the terminal cells of a screen whose text cursor
-// stood at terminal cell (cursorCol, cursorRow) as found: the 80 x 25 cells
-// that hold it, cut to the terminal.
-void regionOrigin(int termCols, int termRows, int cursorCol, int cursorRow, int& atCol, int& atRow);
+// The terminal cell at which a screen of the given size begins when its text
+// cursor stood at terminal cell (cursorCol, cursorRow) as found: the cells that
+// hold it, cut to the terminal.
+void regionOrigin(int termCols, int termRows, CellSize screen, int cursorCol, int cursorRow,
+                  int& atCol, int& atRow);
 
-// The region on a terminal of termCols x termRows whose screen as found had its
-// text cursor at that terminal cell; the view of a smaller terminal keeps to the
-// previous region's while that still shows the focus.
+// The region on a terminal of termCols x termRows for a screen of that size whose
+// screen as found had its text cursor at that terminal cell; the view of a smaller
+// terminal keeps to the previous region's while that still shows the focus.
+ScreenRegion regionFor(int termCols, int termRows, CellSize screen, int cursorCol, int cursorRow,
+                       const FocusArea& focus, const ScreenRegion& previous);
+
+// The same two for the seed's 80 x 25 screen.
+void regionOrigin(int termCols, int termRows, int cursorCol, int cursorRow, int& atCol, int& atRow);
 ScreenRegion regionFor(int termCols, int termRows, int cursorCol, int cursorRow,
                        const FocusArea& focus, const ScreenRegion& previous);
 

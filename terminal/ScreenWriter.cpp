@@ -20,7 +20,8 @@ bool blankChar(std::uint8_t ch) { return ch == 0x20 || ch == 0x00; }
 
 }  // namespace
 
-ScreenWriter::ScreenWriter(WriterOptions options) : options_(options) {
+ScreenWriter::ScreenWriter(WriterOptions options)
+    : options_(options), shown_(static_cast<std::size_t>(kSeedCols) * kSeedRows) {
     for (int a = 0; a < 256; ++a) {
         sgr_[a] = sgrFor(static_cast<std::uint8_t>(a), options_.colours);
         escSgr(sgrOverNormal_[a], sgrParams(static_cast<std::uint8_t>(a), options_.colours));
@@ -41,7 +42,7 @@ ScreenWriter::ScreenWriter(WriterOptions options) : options_(options) {
 }
 
 void ScreenWriter::setSize(int cols, int rows) {
-    setSize(cols, rows, regionFor(cols, rows, 0, 0, FocusArea{}, ScreenRegion{}), true);
+    setSize(cols, rows, regionFor(cols, rows, {kSeedCols, kSeedRows}, 0, 0, FocusArea{}, ScreenRegion{}), true);
 }
 
 void ScreenWriter::setSize(int cols, int rows, const ScreenRegion& region, bool ownsTerminal) {
@@ -49,6 +50,7 @@ void ScreenWriter::setSize(int cols, int rows, const ScreenRegion& region, bool 
     rows_ = std::max(rows, 1);
     region_ = region;
     ownsTerminal_ = ownsTerminal;
+    shown_.assign(static_cast<std::size_t>(screenCols()) * static_cast<std::size_t>(screenRows()), Shown{});
     forget();
     outsideDirty_ = ownsTerminal;
 }
@@ -56,14 +58,13 @@ void ScreenWriter::setSize(int cols, int rows, const ScreenRegion& region, bool 
 void ScreenWriter::assumeShown(const std::uint8_t* cells) {
     for (int y = firstRow(); y < endRow(); ++y)
         for (int x = firstCol(); x < endCol(); ++x) {
-            const std::uint8_t* c = cells + (y * kScreenCols + x) * kCellBytes;
-            shown_[y][x] = Shown{c[0], c[1], true};
+            const std::uint8_t* c = cells + (y * screenCols() + x) * kCellBytes;
+            shownAt(y, x) = Shown{c[0], c[1], true};
         }
 }
 
 void ScreenWriter::forget() {
-    for (auto& row : shown_)
-        for (auto& cell : row) cell.known = false;
+    for (auto& cell : shown_) cell.known = false;
     regionTop_ = -1;
     regionBottom_ = -1;
     sgrKnown_ = false;
@@ -72,8 +73,7 @@ void ScreenWriter::forget() {
 }
 
 std::string ScreenWriter::clear() {
-    for (auto& row : shown_)
-        for (auto& cell : row) cell = Shown{0x20, kNormalAttr, true};
+    for (auto& cell : shown_) cell = Shown{0x20, kNormalAttr, true};
     outsideDirty_ = false;
     sgrKnown_ = true;
     sgrAttr_ = kNormalAttr;
@@ -150,14 +150,14 @@ std::uint8_t ScreenWriter::erasedAttr() const {
 }
 
 bool ScreenWriter::rowMatches(const std::uint8_t* cells, int newRow, int shownRow) const {
-    const std::uint8_t* p = cells + newRow * kScreenCols * kCellBytes;
+    const std::uint8_t* p = cells + newRow * screenCols() * kCellBytes;
     for (int x = firstCol(); x < endCol(); ++x)
-        if (!same(p + x * kCellBytes, shown_[shownRow][x])) return false;
+        if (!same(p + x * kCellBytes, shownAt(shownRow, x))) return false;
     return true;
 }
 
 bool ScreenWriter::rowBlank(const std::uint8_t* cells, int row) const {
-    const std::uint8_t* p = cells + row * kScreenCols * kCellBytes;
+    const std::uint8_t* p = cells + row * screenCols() * kCellBytes;
     const std::uint8_t attr = p[firstCol() * kCellBytes + 1];
     for (int x = firstCol(); x < endCol(); ++x)
         if (!blankChar(p[x * kCellBytes]) || blank_[p[x * kCellBytes + 1]] != blank_[attr]) return false;
@@ -171,7 +171,7 @@ std::uint8_t ScreenWriter::commonBlank(const std::uint8_t* cells, int top, int b
     int ofAttr[256] = {};
     for (int y = top; y <= bottom; ++y)
         for (int x = firstCol(); x < endCol(); ++x) {
-            const std::uint8_t* c = cells + (y * kScreenCols + x) * kCellBytes;
+            const std::uint8_t* c = cells + (y * screenCols() + x) * kCellBytes;
             if (blankChar(c[0])) ++ofAttr[c[1]];
         }
     // Blanks that look alike counted together, each look named by its most
@@ -197,13 +197,13 @@ std::uint8_t ScreenWriter::commonBlank(const std::uint8_t* cells, int top, int b
 int ScreenWriter::findScrolls(const std::uint8_t* cells, Scroll (&found)[kScrollTrials]) const {
     const int y0 = firstRow();
     const int vr = endRow();
-    bool unchanged[kScreenRows];
-    bool blank[kScreenRows];
+    std::vector<char> unchanged(static_cast<std::size_t>(screenRows()));
+    std::vector<char> blank(static_cast<std::size_t>(screenRows()));
     bool anyChanged = false;
     for (int y = y0; y < vr; ++y) {
-        unchanged[y] = rowMatches(cells, y, y);
-        blank[y] = rowBlank(cells, y);
-        anyChanged = anyChanged || !unchanged[y];
+        unchanged[static_cast<std::size_t>(y)] = rowMatches(cells, y, y);
+        blank[static_cast<std::size_t>(y)] = rowBlank(cells, y);
+        anyChanged = anyChanged || !unchanged[static_cast<std::size_t>(y)];
     }
     // A scroll saves only rows that changed: with none (each wake-up while
     // waiting for a key, say) the search below cannot find one.
@@ -226,10 +226,11 @@ int ScreenWriter::findScrolls(const std::uint8_t* cells, Scroll (&found)[kScroll
                 const int b = y - 1;
                 runStart = -1;
                 int net = 0;
-                for (int r = a; r <= b; ++r) net += unchanged[r] ? 0 : 1;
+                for (int r = a; r <= b; ++r) net += unchanged[static_cast<std::size_t>(r)] ? 0 : 1;
                 // Rows the scroll blanks: a loss where they were already right.
                 const int e0 = dir > 0 ? b + 1 : a - k;
-                for (int r = e0; r < e0 + k; ++r) net -= (unchanged[r] && !blank[r]) ? 1 : 0;
+                for (int r = e0; r < e0 + k; ++r)
+                    net -= (unchanged[static_cast<std::size_t>(r)] && !blank[static_cast<std::size_t>(r)]) ? 1 : 0;
                 const Scroll scroll = dir > 0 ? Scroll{a, b + k, k} : Scroll{a - k, b, -k};
                 if (net <= 0 || !scrollable(scroll.top, scroll.bottom)) continue;
                 int at = n < kScrollTrials ? n++ : kScrollTrials;
@@ -254,8 +255,7 @@ void ScreenWriter::eraseAll(std::uint8_t fill) {
     prepareErase(fill);
     escEraseAll(out_);   // the whole terminal; the cursor stays
     const Shown blankCell{0x20, erasedAttr(), true};
-    for (auto& row : shown_)
-        for (auto& cell : row) cell = blankCell;
+    for (auto& cell : shown_) cell = blankCell;
     if (!regionIsTerminal()) outsideDirty_ = true;
 }
 
@@ -287,12 +287,12 @@ void ScreenWriter::applyScroll(const Scroll& s, std::uint8_t fill) {
         outsideDirty_ = true;
     if (s.lines > 0) {
         for (int y = s.top; y <= s.bottom; ++y)
-            for (int x = 0; x < kScreenCols; ++x)
-                shown_[y][x] = y + k <= s.bottom ? shown_[y + k][x] : blankCell;
+            for (int x = 0; x < screenCols(); ++x)
+                shownAt(y, x) = y + k <= s.bottom ? shownAt(y + k, x) : blankCell;
     } else {
         for (int y = s.bottom; y >= s.top; --y)
-            for (int x = 0; x < kScreenCols; ++x)
-                shown_[y][x] = y - k >= s.top ? shown_[y - k][x] : blankCell;
+            for (int x = 0; x < screenCols(); ++x)
+                shownAt(y, x) = y - k >= s.top ? shownAt(y - k, x) : blankCell;
     }
 }
 
@@ -335,17 +335,17 @@ void ScreenWriter::putCell(std::uint8_t ch, std::uint8_t attr, int col, int row)
     // cell's own look serves the cells that follow best.
     if (!(blankChar(ch) && sgrKnown_ && blank_[sgrAttr_] == blank_[attr])) setAttr(attr);
     appendGlyph(out_, ch, attr);
-    shown_[row][col] = Shown{ch, attr, true};
+    shownAt(row, col) = Shown{ch, attr, true};
     ++curCol_;
     // With autowrap off the cursor stays on the last column; do not count on it.
     if (curCol_ >= cols_) cursorKnown_ = false;
 }
 
 void ScreenWriter::drawRow(const std::uint8_t* cells, int row) {
-    const std::uint8_t* p = cells + row * kScreenCols * kCellBytes;
+    const std::uint8_t* p = cells + row * screenCols() * kCellBytes;
     const int vc = endCol();
     auto cell = [&](int x) { return p + x * kCellBytes; };
-    auto isSame = [&](int x) { return same(cell(x), shown_[row][x]); };
+    auto isSame = [&](int x) { return same(cell(x), shownAt(row, x)); };
     // Whether the unchanged cells [from, to) cost a byte each to send again, as
     // they are, in the current pen.
     auto cheap = [&](int from, int to) {
@@ -384,7 +384,7 @@ void ScreenWriter::drawRow(const std::uint8_t* cells, int row) {
                     if (x + n == vc && terminalCol(vc) >= cols_) escEraseToRowEnd(out_);
                     else escEraseCells(out_, n);
                     const Shown erased{0x20, erasedAttr(), true};
-                    for (int i = 0; i < n; ++i) shown_[row][x + i] = erased;
+                    for (int i = 0; i < n; ++i) shownAt(row, x + i) = erased;
                     x += n;
                     break;
                 }
@@ -522,9 +522,9 @@ void ScreenWriter::render(const std::uint8_t* cells, const Plan& plan, int curso
 std::string ScreenWriter::lines(const std::uint8_t* cells, int top, int bottom) const {
     std::string s;
     std::uint8_t cur = kNormalAttr;
-    const int vc = std::min(cols_, kScreenCols);
-    for (int y = std::max(top, 0); y <= std::min(bottom, kScreenRows - 1); ++y) {
-        const std::uint8_t* p = cells + y * kScreenCols * kCellBytes;
+    const int vc = std::min(cols_, screenCols());
+    for (int y = std::max(top, 0); y <= std::min(bottom, screenRows() - 1); ++y) {
+        const std::uint8_t* p = cells + y * screenCols() * kCellBytes;
         int end = vc;
         while (end > 0 && blankChar(p[(end - 1) * kCellBytes]) &&
                style_[p[(end - 1) * kCellBytes + 1]] == style_[kNormalAttr])

@@ -1,5 +1,5 @@
 #pragma once
-// Brings a terminal to the state of an 80 x 25 cell screen: it keeps what the
+// Brings a terminal to the state of a cell screen (80 x 25, or the region's size): it keeps what the
 // terminal shows, compares, and produces only the bytes for what changed
 // (cursor moves, attribute changes, glyphs), using the terminal's scroll region
 // when whole rows moved up or down. Of the ways to get there (scrolling, erasing
@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "pc/TextMode.h"
 #include "terminal/ScreenRegion.h"
@@ -52,7 +53,7 @@ public:
     // What the terminal shows is unknown (after a suspend, say).
     void forget();
 
-    // The bytes that bring the terminal to cells (kScreenRows rows of kScreenCols cells)
+    // The bytes that bring the terminal to cells (the region's screen: rows of its width)
     // with the text cursor at (col, row), hidden when that lies off the part
     // of the screen that the terminal can show. Empty when nothing changed.
     std::string update(const std::uint8_t* cells, int cursorCol, int cursorRow);
@@ -119,7 +120,16 @@ private:
     std::string sgrOverNormal_[256];   // from the terminal's own colours: no reset
     std::uint8_t style_[256];        // attributes with the same SGR share a style
     std::uint8_t blank_[256];        // attributes whose blanks look the same share this
-    Shown shown_[kScreenRows][kScreenCols];
+    int screenCols() const { return region_.screen.cols; }
+    int screenRows() const { return region_.screen.rows; }
+    Shown& shownAt(int row, int col) {
+        return shown_[static_cast<std::size_t>(row) * static_cast<std::size_t>(screenCols()) + static_cast<std::size_t>(col)];
+    }
+    const Shown& shownAt(int row, int col) const {
+        return shown_[static_cast<std::size_t>(row) * static_cast<std::size_t>(screenCols()) + static_cast<std::size_t>(col)];
+    }
+
+    std::vector<Shown> shown_;   // the screen's cells as the terminal shows them, row after row
     int cols_ = kScreenCols;
     int rows_ = kScreenRows;
     ScreenRegion region_;

@@ -177,8 +177,13 @@ TerminalPc::TerminalPc(int fd, TerminalEnv env)
             (*seg)[i] = 0x20;
             (*seg)[i + 1] = 0x07;
         }
-    found_.assign(page(), page() + kPageCells * 2);
+    found_.assign(page(), page() + screenBytes());
     eventFd_ = TerminalState::installHandlers();
+    querySize();
+}
+
+std::size_t TerminalPc::screenBytes() const {
+    return static_cast<std::size_t>(screen_.cols) * static_cast<std::size_t>(screen_.rows) * kCellBytes;
 }
 
 TerminalPc::~TerminalPc() { finish(); }
@@ -221,37 +226,111 @@ void TerminalPc::takeScreenAsFound() {
     if (std::sscanf(reply.substr(0, lineEnd).c_str(), "%d %d %d %d", &cx, &cy, &paneCols, &paneRows) != 4 ||
         cx < 0 || cy < 0 || paneCols <= 0 || paneRows <= 0)
         return;
-    const std::string out = reply.substr(lineEnd + 1);
+    pane_ = Pane{reply.substr(lineEnd + 1), paneCols, paneRows, true};
+    foundTermCol_ = cx;
+    foundTermRow_ = cy;
+    inPlace_ = env_.inPane;
+    layPaneAsFound();
+}
+
+void TerminalPc::layPaneAsFound() {
     // A pane larger than the screen: the part that holds the cursor.
     int atCol = 0;
     int atRow = 0;
-    regionOrigin(paneCols, paneRows, cx, cy, atCol, atRow);
-    std::vector<std::uint8_t> cells(kPageCells * 2);
+    regionOrigin(pane_.cols, pane_.rows, screen_, foundTermCol_, foundTermRow_, atCol, atRow);
+    std::vector<std::uint8_t> cells(screenBytes());
     std::vector<std::string> rows;
-    parsePaneCapture(out, atRow, atCol, cells.data(), &rows);
-    setScreenAsFound(cells.data(), cx - atCol, cy - atRow, atCol, atRow, env_.inPane, std::move(rows));
+    parsePaneCapture(pane_.capture, atRow, atCol, cells.data(), &rows, screen_);
+    layScreenAsFound(cells.data(), foundTermCol_ - atCol, foundTermRow_ - atRow, atCol, atRow, inPlace_,
+                     std::move(rows));
 }
 
 void TerminalPc::setScreenAsFound(const std::uint8_t* cells, int col, int row, int atCol, int atRow,
                                   bool onTerminal, std::vector<std::string> rows) {
-    std::memcpy(page(), cells, kPageCells * 2);
-    found_.assign(cells, cells + kPageCells * 2);
+    pane_ = Pane{};
+    layScreenAsFound(cells, col, row, atCol, atRow, onTerminal, std::move(rows));
+}
+
+void TerminalPc::layScreenAsFound(const std::uint8_t* cells, int col, int row, int atCol, int atRow,
+                                  bool onTerminal, std::vector<std::string> rows) {
+    std::memcpy(page(), cells, screenBytes());
+    found_.assign(cells, cells + screenBytes());
     foundRows_ = std::move(rows);
     foundAtCol_ = atCol;
+    foundAtRow_ = atRow;
     inPlace_ = onTerminal;
     foundTermCol_ = atCol + col;
     foundTermRow_ = atRow + row;
-    cursors_[0].col = static_cast<std::uint8_t>(std::clamp(col, 0, 255));
-    cursors_[0].row = static_cast<std::uint8_t>(std::clamp(row, 0, 255));
+    cursors_[0].col = static_cast<std::uint16_t>(std::clamp(col, 0, 0xFFFF));
+    cursors_[0].row = static_cast<std::uint16_t>(std::clamp(row, 0, 0xFFFF));
 }
 
-void TerminalPc::getCursor(std::uint8_t page, std::uint8_t& col, std::uint8_t& row) {
+CellSize TerminalPc::displaySize() { return {writer_.cols(), writer_.rows()}; }
+
+void TerminalPc::setScreenSize(CellSize size) {
+    size.cols = std::clamp(size.cols, 1, kMaxScreenCols);
+    size.rows = std::clamp(size.rows, 1, kMaxScreenRows);
+    if (size == screen_) return;
+    const CellSize old = screen_;
+    const std::vector<std::uint8_t> oldFound = found_;
+    const std::vector<std::uint8_t> oldCells(page(), page() + screenBytes());
+    const bool showsFound = oldCells == oldFound;
+    const int oldAtCol = foundAtCol_;
+    const int oldAtRow = foundAtRow_;
+    screen_ = size;
+    const std::size_t segBytes = std::max(kSegmentBytes, pageBytes(size.cols, size.rows) * 8);
+    for (auto* seg : {&colour_, &mono_}) {
+        seg->assign(segBytes, 0);
+        for (std::size_t i = 0; i + 1 < segBytes; i += 2) (*seg)[i] = 0x20, (*seg)[i + 1] = 0x07;
+    }
+    if (pane_.taken) {
+        layPaneAsFound();
+    } else {
+        // The screen as found, cell for terminal cell where both sizes have it.
+        int atCol = 0;
+        int atRow = 0;
+        regionOrigin(writer_.cols(), writer_.rows(), size, foundTermCol_, foundTermRow_, atCol, atRow);
+        std::vector<std::uint8_t> cells(screenBytes());
+        for (std::size_t i = 0; i + 1 < cells.size(); i += 2) cells[i] = 0x20, cells[i + 1] = 0x07;
+        for (int y = 0; y < size.rows; ++y)
+            for (int x = 0; x < size.cols; ++x) {
+                const int ox = x + atCol - oldAtCol;
+                const int oy = y + atRow - oldAtRow;
+                if (ox < 0 || oy < 0 || ox >= old.cols || oy >= old.rows) continue;
+                std::memcpy(&cells[static_cast<std::size_t>(y * size.cols + x) * kCellBytes],
+                            &oldFound[static_cast<std::size_t>(oy * old.cols + ox) * kCellBytes], kCellBytes);
+            }
+        layScreenAsFound(cells.data(), foundTermCol_ - atCol, foundTermRow_ - atRow, atCol, atRow, inPlace_);
+    }
+    if (!showsFound) {
+        // What the viewer left on the screen stays where both sizes have it.
+        for (int y = 0; y < std::min(old.rows, size.rows); ++y)
+            std::memcpy(page() + static_cast<std::size_t>(y * size.cols) * kCellBytes,
+                        oldCells.data() + static_cast<std::size_t>(y * old.cols) * kCellBytes,
+                        static_cast<std::size_t>(std::min(old.cols, size.cols)) * kCellBytes);
+    }
+    placeRegion(true);
+}
+
+CellArea TerminalPc::viewArea() {
+    const ScreenRegion& r = writer_.region();
+    if (r.tooSmall || !(r.screen == screen_)) return {0, 0, screen_.cols - 1, screen_.rows - 1};
+    return {r.cols.first, r.rows.first, r.cols.first + r.cols.count - 1, r.rows.first + r.rows.count - 1};
+}
+
+bool TerminalPc::resizeWaiting() {
+    const bool was = resized_;
+    resized_ = false;
+    return was;
+}
+
+void TerminalPc::getCursor(std::uint8_t page, std::uint16_t& col, std::uint16_t& row) {
     const Cursor& c = cursors_[page & 7];
     col = c.col;
     row = c.row;
 }
 
-void TerminalPc::setCursor(std::uint8_t page, std::uint8_t col, std::uint8_t row) {
+void TerminalPc::setCursor(std::uint8_t page, std::uint16_t col, std::uint16_t row) {
     cursors_[page & 7] = Cursor{col, row};
 }
 
@@ -262,7 +341,7 @@ std::uint8_t* TerminalPc::segment(std::uint16_t seg) {
 }
 
 std::uint8_t TerminalPc::charBesideScreen(int col, int row) {
-    if (col >= 0 && col < kScreenCols) return 0;
+    if (col >= 0 && col < screen_.cols) return 0;
     if (row < 0 || static_cast<std::size_t>(row) >= foundRows_.size()) return 0;
     const std::string& line = foundRows_[static_cast<std::size_t>(row)];
     const long at = static_cast<long>(foundAtCol_) + col;
@@ -312,15 +391,15 @@ void TerminalPc::send(const std::string& bytes) {
 
 
 bool TerminalPc::keyWaiting(std::uint16_t& code) {
-    if (input_.empty()) waitForKey();
-    if (input_.front().isMouse) return false;
+    if (input_.empty() && !resized_) waitForKey(true);
+    if (resized_ || input_.front().isMouse) return false;
     code = input_.front().key;
     return true;
 }
 
 std::uint16_t TerminalPc::readKey() {
     for (;;) {
-        if (input_.empty()) waitForKey();
+        if (input_.empty()) waitForKey(false);
         const Pending in = input_.front();
         input_.pop_front();
         if (!in.isMouse) return in.key;
@@ -328,7 +407,7 @@ std::uint16_t TerminalPc::readKey() {
 }
 
 bool TerminalPc::mouseWaiting(MouseEvent& ev) {
-    if (input_.empty() || !input_.front().isMouse) return false;
+    if (resized_ || input_.empty() || !input_.front().isMouse) return false;
     ev = input_.front().mouse;
     input_.pop_front();
     return true;
@@ -351,13 +430,19 @@ void TerminalPc::enterMouse() {
     startup_ += on;
 }
 
-void TerminalPc::focusArea(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom) {
-    focus_ = FocusArea{left, top, right, bottom};
-    if (!fullScreen_) return;
-    const ScreenRegion region = regionFor(writer_.cols(), writer_.rows(), foundTermCol_,
+void TerminalPc::focusArea(const CellArea& area) {
+    focus_ = FocusArea{area.left, area.top, area.right, area.bottom};
+    placeRegion(false);
+}
+
+void TerminalPc::placeRegion(bool always) {
+    const ScreenRegion region = regionFor(writer_.cols(), writer_.rows(), screen_, foundTermCol_,
                                           foundTermRow_, focus_, writer_.region());
     // The view moved: every cell it shows is drawn again.
-    if (!(region == writer_.region())) writer_.setSize(writer_.cols(), writer_.rows(), region, !inPlace_);
+    if (always || !(region == writer_.region())) {
+        writer_.setSize(writer_.cols(), writer_.rows(), region, !inPlace_);
+        if (fullScreen_ && inPlace_) writer_.assumeShown(found_.data());
+    }
 }
 
 void TerminalPc::takeInput() {
@@ -375,8 +460,8 @@ void TerminalPc::takeInput() {
         Pending p{0, true, {}};
         p.mouse.kind = in.mouse.kind;
         p.mouse.button = in.mouse.button;
-        p.mouse.col = static_cast<std::uint8_t>(col);
-        p.mouse.row = static_cast<std::uint8_t>(row);
+        p.mouse.col = static_cast<std::uint16_t>(col);
+        p.mouse.row = static_cast<std::uint16_t>(row);
         input_.push_back(p);
     }
 }
@@ -389,7 +474,8 @@ void TerminalPc::querySize() {
         cols = ws.ws_col;
         rows = ws.ws_row;
     }
-    writer_.setSize(cols, rows, regionFor(cols, rows, foundTermCol_, foundTermRow_, focus_, writer_.region()),
+    writer_.setSize(cols, rows,
+                    regionFor(cols, rows, screen_, foundTermCol_, foundTermRow_, focus_, writer_.region()),
                     !inPlace_);
 }
 
@@ -399,9 +485,9 @@ std::string TerminalPc::notice() const {
     text.resize(std::min<std::size_t>(text.size(), static_cast<std::size_t>(writer_.cols())));
     std::string out = writer_.sgr(kNormalAttr);
     escCursorTo(out, 0, 0);
-    // Over a pane only its first row is taken; the alternate screen is all ours.
-    if (inPlace_) escEraseRow(out);
-    else escEraseAll(out);
+    // Nothing of the screen is shown below the smallest size, so nothing of it may
+    // stay on the terminal either; it is drawn whole again when the terminal grows.
+    escEraseAll(out);
     return out + text;
 }
 
@@ -467,16 +553,19 @@ void TerminalPc::handleEvents() {
         state_.reapplyRaw();
         writer_.forget();
     }
-    if (ev & TerminalState::evResized) querySize();
+    if (ev & TerminalState::evResized) {
+        querySize();
+        resized_ = true;
+    }
 }
 
-void TerminalPc::waitForKey() {
+void TerminalPc::waitForKey(bool orResize) {
     if (!fullScreen_) enterFullScreen();
     for (;;) {
         handleEvents();
         flushScreen();
         takeInput();
-        if (!input_.empty()) return;
+        if (!input_.empty() || (orResize && resized_)) return;
         const auto limit = decoder_.timeout(nowMs());
         pollfd fds[2] = {{fd_, POLLIN, 0}, {eventFd_, POLLIN, 0}};
         const int r = ::poll(fds, eventFd_ >= 0 ? 2 : 1, static_cast<int>(limit));
@@ -520,8 +609,9 @@ std::string TerminalPc::cursorAfterInPlace() {
     const ScreenRegion& region = writer_.region();
     const std::uint8_t* cells = page();
     int below = -1;
-    for (int y = 0; y < kScreenRows; ++y) {
-        if (std::memcmp(cells + y * kRowBytes, found_.data() + y * kRowBytes, kRowBytes) == 0) continue;
+    const std::size_t rowBytes = static_cast<std::size_t>(screen_.cols) * kCellBytes;
+    for (int y = 0; y < screen_.rows; ++y) {
+        if (std::memcmp(cells + y * rowBytes, found_.data() + y * rowBytes, rowBytes) == 0) continue;
         int termCol = 0;
         int termRow = 0;
         if (region.terminalCell(region.cols.first, y, termCol, termRow)) below = termRow + 1;
@@ -556,10 +646,10 @@ void TerminalPc::finish() {
     flushTeletype();
     const std::uint8_t* cells = page();
     if (!drawn && std::memcmp(cells, found_.data(), found_.size()) != 0) {
-        int last = kScreenRows - 1;
+        int last = screen_.rows - 1;
         auto blankRow = [&](int y) {
-            for (int x = 0; x < kScreenCols; ++x) {
-                const std::uint8_t* c = cells + (y * kScreenCols + x) * 2;
+            for (int x = 0; x < screen_.cols; ++x) {
+                const std::uint8_t* c = cells + (y * screen_.cols + x) * 2;
                 if ((c[0] != 0x20 && c[0] != 0) || c[1] != 0x07) return false;
             }
             return true;

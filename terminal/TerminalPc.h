@@ -8,7 +8,8 @@
 // errors touch nothing but their lines. Screen memory is sent, as the cells
 // that changed, just before each wait for a key.
 //
-// The 80 x 25 screen is a region of the terminal (ScreenRegion). When the
+// The screen (80 x 25, or the terminal's size when the viewer sets it so) is a
+// region of the terminal (ScreenRegion). When the
 // screen as found is a tmux pane, the viewer draws over the pane itself, in
 // place, without the alternate screen: only cells of the region that it changed
 // are written, so the pane outside them stays exactly as it was.
@@ -74,7 +75,7 @@ public:
     // The screen as found: the tmux pane's text, colours and cursor when inside
     // tmux, else a blank screen with the cursor at the top left.
     void takeScreenAsFound();
-    // The same from given cells (25 rows of 80) with the cursor at (col, row) of
+    // The same from given cells (rows of the screen's width) with the cursor at (col, row) of
     // them, taken from the terminal's cells from (atCol, atRow) on. onTerminal:
     // the terminal shows them (lv runs in that pane), so the viewer draws over
     // them in place; otherwise (a popup over the pane) it draws them again.
@@ -98,8 +99,18 @@ public:
     // --- Pc ---
     std::uint8_t videoMode() override { return mode_; }
     std::uint8_t videoPage() override { return 0; }
-    void getCursor(std::uint8_t page, std::uint8_t& col, std::uint8_t& row) override;
-    void setCursor(std::uint8_t page, std::uint8_t col, std::uint8_t row) override;
+    void getCursor(std::uint8_t page, std::uint16_t& col, std::uint16_t& row) override;
+    void setCursor(std::uint8_t page, std::uint16_t col, std::uint16_t row) override;
+    CellSize screenSize() override { return screen_; }
+    // The terminal's size.
+    CellSize displaySize() override;
+    // The screen as found is taken again at the new size (the pane's cells, or the
+    // cells found at the same terminal cells); what the viewer drew over it stays
+    // where both sizes have it.
+    void setScreenSize(CellSize size) override;
+    CellArea viewArea() override;
+    // After the terminal was resized while full-screen.
+    bool resizeWaiting() override;
     void teletype(std::uint8_t ch) override;
     void teletypeGlyph(std::uint8_t ch) override;
     std::uint8_t* segment(std::uint16_t seg) override;
@@ -118,16 +129,20 @@ public:
     void useMouse(MouseUse use) override;
     bool mouseWaiting(MouseEvent& ev) override;
     // A terminal smaller than the screen shows the part that holds this.
-    void focusArea(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom) override;
+    void focusArea(const CellArea& area) override;
 
 private:
-    static constexpr std::size_t kPageCells = kScreenCols * kScreenRows;
+    std::size_t screenBytes() const;
+    void layPaneAsFound();
+    void layScreenAsFound(const std::uint8_t* cells, int col, int row, int atCol, int atRow,
+                          bool onTerminal, std::vector<std::string> rows = {});
+    void placeRegion(bool always);
 
     std::uint8_t* page();
     void enterFullScreen();
     void flushScreen();
     void flushTeletype();
-    void waitForKey();
+    void waitForKey(bool orResize);   // orResize: also returns once the terminal was resized
     void takeInput();
     void enterMouse();
     void handleEvents();
@@ -153,19 +168,30 @@ private:
 
     std::vector<std::uint8_t> colour_;
     std::vector<std::uint8_t> mono_;
+    CellSize screen_{kSeedCols, kSeedRows};
     std::vector<std::uint8_t> found_;   // the displayed page as found
+    int foundAtCol_ = 0;                // the terminal cell of its first cell
+    int foundAtRow_ = 0;
+    // The tmux pane as captured, to lay out again for a screen of another size.
+    struct Pane {
+        std::string capture;
+        int cols = 0;
+        int rows = 0;
+        bool taken = false;
+    };
+    Pane pane_;
+    bool resized_ = false;
     // The screen as found is what the normal screen shows (a tmux pane): the
     // viewer draws over it in place.
     bool inPlace_ = false;
     int foundTermCol_ = 0;   // the terminal cell of the text cursor as found
     int foundTermRow_ = 0;
     std::vector<std::string> foundRows_;   // the terminal rows of the screen as found, whole
-    int foundAtCol_ = 0;                   // the terminal column of screen column 0
     FocusArea focus_;
     bool noticeShown_ = false;
     struct Cursor {
-        std::uint8_t col = 0;
-        std::uint8_t row = 0;
+        std::uint16_t col = 0;
+        std::uint16_t row = 0;
     };
     Cursor cursors_[8];
     std::uint8_t port_ = 0;

@@ -34,6 +34,8 @@ struct Viewer {
     std::int16_t barLinks;         // button-bar links at the head of links
     std::uint16_t cardDefaultLink; // u8 value, among the card's own links
     std::int16_t cardWinOpen;      // 1 while the card window is open
+    std::uint8_t fill;             // 1: the card window fills the screen, its text area
+                                   // the interior below the bar, whatever the header says
     char path[kPathMax];           // full path of the loaded card file
     RecFile file;                  // the card file stream
     HistRing* hist;

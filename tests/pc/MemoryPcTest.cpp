@@ -68,7 +68,7 @@ TEST(MemoryPcVideo, CursorsArePerPage) {
     MemoryPc machine;
     machine.setCursor(0, 5, 6);
     machine.setCursor(3, 7, 8);
-    std::uint8_t col = 0, row = 0;
+    std::uint16_t col = 0, row = 0;
     machine.getCursor(0, col, row);
     EXPECT_EQ(col, 5);
     EXPECT_EQ(row, 6);

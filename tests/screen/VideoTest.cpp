@@ -40,7 +40,7 @@ TEST_F(VideoTest, CursorNamesTheDisplayedPage) {
     EXPECT_EQ(col, 40);
     EXPECT_EQ(row, 12);
     vidSetCursor(0x105, 0x207);   // low bytes only
-    std::uint8_t c = 0, r = 0;
+    std::uint16_t c = 0, r = 0;
     machine.getCursor(2, c, r);
     EXPECT_EQ(c, 5);
     EXPECT_EQ(r, 7);

@@ -19,7 +19,7 @@ protected:
     }
 };
 
-TEST_F(ViewportTest, RectSetFillsEveryFieldIn8Bits) {
+TEST_F(ViewportTest, RectSetFillsEveryFieldIn16Bits) {
     Rect r;
     rectSet(r, 10, 5, 20, 5);
     EXPECT_EQ(r.right, 29);
@@ -29,7 +29,9 @@ TEST_F(ViewportTest, RectSetFillsEveryFieldIn8Bits) {
     EXPECT_EQ(c.left, 10);
     EXPECT_EQ(c.height, 5);
     rectSet(r, 250, 0, 10, 1);
-    EXPECT_EQ(r.right, 3);   // wraps as a byte
+    EXPECT_EQ(r.right, 259);   // a screen may be wider than 255 cells
+    rectSet(r, 0xFFFA, 0, 10, 1);
+    EXPECT_EQ(r.right, 3);     // wraps as 16 bits
     EXPECT_EQ(viewport.right, 79);   // starts as the whole screen
     EXPECT_EQ(viewport.bottom, 24);
 }

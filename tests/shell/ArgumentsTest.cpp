@@ -35,6 +35,7 @@ const char* const kUsage[] = {
     "  -ma Assume mouse already on and leave on",
     "  -nm Don't use mouse",
     "  -ni Don't import installed documentation the library lacks",
+    "  --screen auto|80x25|terminal  Screen: the terminal's for imported files",
     "  --  End of options",
     "  --help, --version  Show this text, or the version",
 };
@@ -196,9 +197,10 @@ TEST_F(ArgumentsTest, UsageTextWhenNoFileIsNamed) {
         EXPECT_EQ(run(args), 1);
         EXPECT_EQ(fresh.teletypeLog(), usageText());
         EXPECT_EQ(fresh.rowTrimmed(0), kFirstLine);
-        for (int row = 1; row < 23; ++row) EXPECT_EQ(fresh.rowTrimmed(row), kUsage[row - 1]);
+        const int lines = static_cast<int>(std::size(kUsage)) + 1;
+        for (int row = 1; row < lines; ++row) EXPECT_EQ(fresh.rowTrimmed(row), kUsage[row - 1]);
         EXPECT_EQ(fresh.attrAt(2, 5), 0x17);  // no attribute of its own
-        EXPECT_EQ(fresh.cursorRow(), 23);
+        EXPECT_EQ(fresh.cursorRow(), lines);
         installPc(machine);
     }
 }

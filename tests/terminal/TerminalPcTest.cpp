@@ -197,7 +197,7 @@ TEST(TerminalPc, ScreenAsFoundIsWhereTheViewerStarts) {
         cells[i * 2 + 1] = 0x07;
     }
     pc.setScreenAsFound(cells, 12, 3);
-    std::uint8_t col = 0, row = 0;
+    std::uint16_t col = 0, row = 0;
     pc.getCursor(0, col, row);
     EXPECT_EQ(col, 12);
     EXPECT_EQ(row, 3);
@@ -242,7 +242,7 @@ TEST(TerminalPc, ThePaneAsFoundTakesOneTmuxClient) {
 
     // The screen is the 80 columns from column 21, which end on the cursor; the
     // rows go on beside them as the pane has them.
-    std::uint8_t col = 0, row = 0;
+    std::uint16_t col = 0, row = 0;
     pc.getCursor(0, col, row);
     EXPECT_EQ(col, 79);
     EXPECT_EQ(row, 1);

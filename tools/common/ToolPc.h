@@ -17,8 +17,8 @@ public:
 
     std::uint8_t videoMode() override { return 3; }
     std::uint8_t videoPage() override { return 0; }
-    void getCursor(std::uint8_t, std::uint8_t& col, std::uint8_t& row) override { col = row = 0; }
-    void setCursor(std::uint8_t, std::uint8_t, std::uint8_t) override {}
+    void getCursor(std::uint8_t, std::uint16_t& col, std::uint16_t& row) override { col = row = 0; }
+    void setCursor(std::uint8_t, std::uint16_t, std::uint16_t) override {}
     void teletype(std::uint8_t) override {}
     void teletypeGlyph(std::uint8_t) override {}
     std::uint8_t* segment(std::uint16_t seg) override;

@@ -60,6 +60,7 @@ private:
                  std::to_string(c.outerHeight) + " is not the text area with frame and bar");
         }
         if (c.fallbackLink != 0) line("@fallback " + std::to_string(c.fallbackLink));
+        if (cardFileFills(c.reserved)) line("@fill");
         if (s_.bar.bytes.empty()) return;
         line("@bar");
         const TextMarkup m = textMarkup(s_.barText.symbols);

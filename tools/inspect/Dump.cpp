@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "cardfile/CardWindow.h"
 #include "tools/common/HotKeys.h"
 #include "tools/common/MessageText.h"
 #include "tools/common/Targets.h"
@@ -85,6 +86,7 @@ private:
         field("window", "text " + std::to_string(c.textWidth) + " x " + std::to_string(c.textHeight) +
                             ", outer " + std::to_string(c.outerWidth) + " x " +
                             std::to_string(c.outerHeight));
+        if (cardFileFills(c.reserved)) field("fill", "the window may fill a larger screen (fill mark)");
         field("fallback link", std::to_string(c.fallbackLink));
         field("decoding tree", std::to_string(s_.treeLength) + " bytes, " +
                                    std::to_string(s_.treeLength / 4) + " nodes");

@@ -137,7 +137,8 @@ private:
             }
             return defaultLink(d);
         }
-        if (d.name == "title" || d.name == "size" || d.name == "fallback" || d.name == "bar") {
+        if (d.name == "title" || d.name == "size" || d.name == "fallback" || d.name == "bar" ||
+            d.name == "fill") {
             if (inCard) {
                 return diag_.error(d.at, "@" + std::string(d.name) +
                                              " is a file directive: it belongs before the first @card");
@@ -157,13 +158,18 @@ private:
                 }
                 return;
             }
+            if (d.name == "fill") {
+                if (!d.args.empty()) diag_.error(d.argsAt, "@fill takes nothing");
+                out_.fileSpec.fillsScreen = true;
+                return;
+            }
             if (!d.args.empty()) diag_.error(d.argsAt, "@bar takes nothing: the bar is the next line");
             awaitBar_ = true;
             out_.barAt = d.at;
             return;
         }
         diag_.error(d.at, "unknown directive '@" + std::string(d.name) +
-                              "': @title, @size, @fallback, @bar, @card, @keywords, @default "
+                              "': @title, @size, @fallback, @fill, @bar, @card, @keywords, @default "
                               "(@@ begins a text line with @, @# a comment)");
     }
 

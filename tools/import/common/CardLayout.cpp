@@ -268,6 +268,8 @@ private:
     CardFileSpec buildFile(std::size_t& links) const {
         CardFileSpec file;
         file.title = plainTitle();
+        // Imported documentation fills the terminal it is read on.
+        file.fillsScreen = true;
         for (const auto& p : plans_) file.cards.push_back(nodeCard(p, links));
         for (const auto g : keywordCards_) file.cards.push_back(keywordCard(groups_[g], links));
         // A card's text ends with its last line, as lvtool build writes it.
