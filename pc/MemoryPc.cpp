@@ -49,7 +49,6 @@ void MemoryPc::setScreenSize(CellSize size) {
         *seg = std::move(fresh);
     }
     size_ = size;
-    display_ = size;
     view_.reset();
 }
 

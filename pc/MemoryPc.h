@@ -44,10 +44,13 @@ public:
     void getCursor(std::uint8_t page, std::uint16_t& col, std::uint16_t& row) override;
     void setCursor(std::uint8_t page, std::uint16_t col, std::uint16_t row) override;
     CellSize screenSize() override { return size_; }
-    // The display: the screen's size until a test gives another (pushResize).
+    // The display: 80 x 25 until a test gives another (setDisplay, pushResize).
     CellSize displaySize() override { return display_; }
-    // Pages become pageBytes(size) each, the cells both sizes have kept; the
-    // display takes the size too.
+    void setDisplay(CellSize size) {
+        display_ = size;
+        view_.reset();
+    }
+    // Pages become pageBytes(size) each, the cells both sizes have kept.
     void setScreenSize(CellSize size) override;
     // The screen cut to the display, from the top left, unless a test set a view.
     CellArea viewArea() override;

@@ -23,8 +23,8 @@ struct RegionSpan {
 
 struct ScreenRegion {
     // Below this the terminal gets a one-line notice instead of the screen.
-    static constexpr int kMinCols = 20;
-    static constexpr int kMinRows = 5;
+    static constexpr int kMinCols = kMinScreenCols;
+    static constexpr int kMinRows = kMinScreenRows;
 
     CellSize screen{kSeedCols, kSeedRows};
     RegionSpan cols{0, kSeedCols, 0};

@@ -236,3 +236,55 @@ TEST_F(MemoryPcFiles, FailAlwaysHoldsUntilCleared) {
 
 }  // namespace
 }  // namespace lv
+
+namespace lv {
+namespace {
+
+TEST(MemoryPcScreenSize, AScreenOfAnotherSizeKeepsTheCellsBothHave) {
+    MemoryPc m;
+    m.putText(0, 0, "ab", 0x1F);
+    m.putText(78, 24, "yz", 0x2E);
+    m.setScreenSize({300, 100});
+    EXPECT_EQ(m.screenSize(), (CellSize{300, 100}));
+    EXPECT_EQ(m.snapshot().size(), std::size_t{300 * 100 * 2});
+    EXPECT_EQ(m.rowText(0, 0, 2), "ab");
+    EXPECT_EQ(m.attrAt(1, 0), 0x1F);
+    EXPECT_EQ(m.rowText(24, 78, 2), "yz");
+    EXPECT_EQ(m.attrAt(79, 24), 0x2E);
+    EXPECT_EQ(m.charAt(299, 99), ' ');
+    EXPECT_EQ(m.attrAt(299, 99), 0x07);
+    // Pages lie their own size apart, all eight in the segment.
+    m.setVideoPage(7);
+    EXPECT_EQ(m.page() - m.segment(kColourSegment), static_cast<std::ptrdiff_t>(7 * pageBytes(300, 100)));
+    m.setVideoPage(0);
+    m.setScreenSize({20, 5});
+    EXPECT_EQ(m.rowTrimmed(0), "ab");
+    EXPECT_EQ(m.rowText(4).size(), std::size_t{20});
+    // The teletype scrolls at the bottom of the screen it has.
+    m.setCursorPos(19, 4);
+    m.teletype('x');
+    EXPECT_EQ(m.cursorRow(), 4);
+    EXPECT_EQ(m.rowTrimmed(3), std::string(19, ' ') + "x");
+}
+
+TEST(MemoryPcScreenSize, AResizeInTheScriptWakesTheKeyboardOnce) {
+    MemoryPc m;
+    m.pushKeys({0x1E61});
+    m.pushResize({50, 10});
+    m.pushKeys({0x3062});
+    std::uint16_t code = 0;
+    ASSERT_TRUE(m.keyWaiting(code));
+    EXPECT_EQ(m.readKey(), 0x1E61);
+    MouseEvent ev;
+    EXPECT_FALSE(m.mouseWaiting(ev));
+    EXPECT_FALSE(m.keyWaiting(code)) << "the resize comes first";
+    EXPECT_EQ(m.displaySize(), (CellSize{50, 10}));
+    EXPECT_EQ(m.viewArea(), (CellArea{0, 0, 49, 9})) << "the 80 x 25 screen cut to the display";
+    EXPECT_TRUE(m.resizeWaiting());
+    EXPECT_FALSE(m.resizeWaiting());
+    ASSERT_TRUE(m.keyWaiting(code));
+    EXPECT_EQ(code, 0x3062);
+}
+
+}  // namespace
+}  // namespace lv

@@ -17,12 +17,12 @@ namespace lv {
 
 std::string Screen::rowText(int row) const {
     std::string text;
-    for (int col = 0; col < 80; ++col) text += static_cast<char>(charAt(col, row));
+    for (int col = 0; col < cols; ++col) text += static_cast<char>(charAt(col, row));
     return text;
 }
 
 Screen::Cell Screen::find(const std::string& text) const {
-    for (int row = 0; row < 25; ++row) {
+    for (int row = 0; row < rows(); ++row) {
         const std::size_t at = rowText(row).find(text);
         if (at != std::string::npos) return {static_cast<int>(at), row};
     }
@@ -41,7 +41,8 @@ std::uint16_t RecordingPc::readKey() {
 }
 
 Screen RecordingPc::screen() const {
-    return Screen{snapshot(), cursorCol(), cursorRow()};
+    RecordingPc& self = const_cast<RecordingPc&>(*this);
+    return Screen{snapshot(), cursorCol(), cursorRow(), self.screenSize().cols, self.viewArea()};
 }
 
 ViewerFixture::ViewerFixture() {

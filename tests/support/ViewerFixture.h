@@ -32,12 +32,15 @@ constexpr std::uint16_t i = 0x1769;
 
 // The displayed page and the cursor at one moment.
 struct Screen {
-    std::vector<std::uint8_t> cells;  // 4000 bytes, character then attribute
+    std::vector<std::uint8_t> cells;  // 4000 bytes at 80 x 25, character then attribute
     int cursorCol = 0;
     int cursorRow = 0;
+    int cols = 80;                    // the screen's width
+    CellArea view{0, 0, 79, 24};      // what the display showed of it
 
-    std::uint8_t charAt(int col, int row) const { return cells[(row * 80 + col) * 2]; }
-    std::uint8_t attrAt(int col, int row) const { return cells[(row * 80 + col) * 2 + 1]; }
+    int rows() const { return static_cast<int>(cells.size()) / 2 / cols; }
+    std::uint8_t charAt(int col, int row) const { return cells[static_cast<std::size_t>(row * cols + col) * 2]; }
+    std::uint8_t attrAt(int col, int row) const { return cells[static_cast<std::size_t>(row * cols + col) * 2 + 1]; }
     std::string rowText(int row) const;
     // Where text first stands, row by row from the top; col and row -1 when nowhere.
     struct Cell {

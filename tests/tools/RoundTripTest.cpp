@@ -41,6 +41,8 @@ const char* const kTrickySources[] = {
     "fourth\n@card b\n@keywords b\n\n@keywords last\nb2\n",
     // The default size: the widest and longest card.
     "@card a\nshort\n@card b\na much longer line than the other\nand a second line\n",
+    // The fill mark of a window that may grow to a larger screen.
+    "@fill\n@size 40 x 5\n@card a\nfills the screen\n",
 };
 
 class RoundTrip : public MemoryPcFixture {

@@ -10,7 +10,7 @@ namespace lv::tool {
 namespace {
 
 enum class Kind {
-    attr, frameStyle, saveUnder, display, snow, history,
+    attr, frameStyle, saveUnder, display, snow, history, screen,
     start, startFlags, startCard, startFile, startKeyword,
 };
 
@@ -43,6 +43,7 @@ constexpr Setting kSettings[] = {
     {"display", Kind::display},
     {"snow", Kind::snow},
     {"history", Kind::history},
+    {"screen", Kind::screen},
     {"start", Kind::start},
     {"start.flags", Kind::startFlags},
     {"start.card", Kind::startCard},
@@ -154,6 +155,15 @@ bool apply(const Setting& s, ConfigBlock& b, std::string_view v, std::string& er
         b.historySize = static_cast<std::int16_t>(*n);
         return true;
     }
+    case Kind::screen:
+        if (v == "auto") b.screen = kScreenAuto;
+        else if (v == "80x25") b.screen = kScreenSeed;
+        else if (v == "terminal") b.screen = kScreenTerminal;
+        else {
+            error = "must be auto, 80x25 or terminal";
+            return false;
+        }
+        return true;
     case Kind::start:
         return startApply(b.start, v, error);
     case Kind::startFlags:
@@ -215,6 +225,21 @@ ConfigLine line(const Setting& s, const ConfigBlock& b) {
         const long slots = h < kHistoryMin || h > kHistoryMax ? kHistoryDefault : h;
         note = "the last " + std::to_string(slots - 1) + " positions are kept";
         if (slots != h) note = "outside 2..1500: the viewer takes 25 slots, keeping 24 positions";
+        break;
+    }
+    case Kind::screen: {
+        const std::uint8_t mode = b.screen;
+        if (mode == kScreenSeed) {
+            value = "80x25";
+            note = "always the 80 x 25 screen";
+        } else if (mode == kScreenTerminal) {
+            value = "terminal";
+            note = "always the terminal's size, every card window as large";
+        } else {
+            value = "auto";
+            note = "the terminal's size for imported files, else 80 x 25";
+            if (mode != kScreenAuto) note += " (stored " + std::to_string(mode) + ")";
+        }
         break;
     }
     case Kind::start:

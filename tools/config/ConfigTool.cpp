@@ -49,6 +49,10 @@ Settings, each NAME=VALUE:
   snow=on|off              wait for the display retrace on every screen access
   history=N                slots of the history ring, 2..1500; it keeps the
                            last N-1 positions for back and forward
+  screen=auto|80x25|terminal  the viewer's screen: auto, the terminal's size
+                           for files with the fill mark (imported ones), else
+                           80 x 25; 80x25 always; terminal always, every card
+                           window as large as it
   start=ITEM[,ITEM...]     where the viewer opens; the items are
       word           the card of the word under the text cursor (context help)
       keyword:WORD   the card of WORD in the keyword index
