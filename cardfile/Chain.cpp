@@ -80,8 +80,11 @@ public:
         : f_(f), want_(std::clamp<std::size_t>(want, kBlockMax, sizeof buf_)) {}
 
     // The block at offset, as chainReadBlock gives it: the bytes after its 6-byte
-    // head (L - 5) or an error; block points at its L + 1 bytes.
-    Status block(std::int32_t offset, const std::uint8_t*& block, std::int32_t& next) {
+    // head (L - 5) or an error; block points at its L + 1 bytes. With headOnly the
+    // block need only be there as far as chainMeasure reads it (its first 8 bytes),
+    // so a record is measured before the rest of its first block is asked for.
+    Status block(std::int32_t offset, const std::uint8_t*& block, std::int32_t& next,
+                 bool headOnly = false) {
         if (offset < 0) return errSeek;
         if (!holds(offset, kBlkSync + 1)) {
             const Status st = load(offset);
@@ -92,7 +95,8 @@ public:
         block = buf_ + (offset - start_);
         if (block[kBlkSync] != kSyncByte) return errSync;
         const std::uint8_t length = block[kBlkLength];
-        if (length + 1 > avail && start_ != offset) {
+        const std::int64_t need = headOnly ? std::min<std::int64_t>(length + 1, kFirstBlockHead) : length + 1;
+        if (need > avail && start_ != offset) {
             // The block runs past what was read: read from it.
             const Status st = load(offset);
             if (st < 0) return st;
@@ -100,7 +104,7 @@ public:
             block = buf_;
             if (avail < 2) return errReadWrite;
         }
-        if (length + 1 > avail) return errReadWrite;
+        if (need > avail) return errReadWrite;
         if (length < kHeadOnlyLength) return errDataMismatch;
         next = getI32(block + kBlkNext);
         return static_cast<Status>(length - kHeadOnlyLength);
@@ -129,34 +133,45 @@ private:
     std::uint8_t buf_[kWindow];
 };
 
-// A record read block by block: its first block found, then its data gathered.
+// A record read block by block: measured at its first block's head, then its
+// first block taken whole, then its data gathered.
 class RecordReader {
 public:
     RecordReader(RecFile& f, std::size_t span) : blocks_(f, span), limit_(chainBlockLimit(f)) {}
 
-    // Passes over forwarding blocks to the first block of the chain at offset; the
-    // record's total length, or an error.
-    std::int32_t first(std::int32_t offset) {
+    // Passes over forwarding blocks to the first block of the chain at offset and
+    // reads its head, as chainMeasure does; the record's total length, or an error.
+    std::int32_t measure(std::int32_t offset) {
         for (;;) {
             if (visited_ == limit_) return errDataMismatch;
             ++visited_;
             std::int32_t next = 0;
-            const Status after = blocks_.block(offset, block_, next);
+            const Status after = blocks_.block(offset, block_, next, true);
             if (after < 0) return after;
             switch (classify(block_[kBlkLength], next)) {
             case Head::tooSmall: return errDataMismatch;
             case Head::forward: offset = next; continue;
             case Head::first: break;
             }
-            next_ = next;
+            first_ = offset;
             total_ = getU16(block_ + kBlkTotal);
-            data_ = block_ + kFirstBlockHead;
-            dataLen_ = static_cast<std::size_t>(after) - (kFirstBlockHead - kLaterBlockHead);
             return static_cast<std::int32_t>(total_);
         }
     }
 
-    // After first: copies the record into dest (room for the total). 0, or an error
+    // After measure: the first block whole. 0 or an error (errReadWrite when it
+    // runs past the end of the file).
+    Status start() {
+        std::int32_t next = 0;
+        const Status after = blocks_.block(first_, block_, next);
+        if (after < 0) return after;
+        next_ = next;
+        data_ = block_ + kFirstBlockHead;
+        dataLen_ = static_cast<std::size_t>(after) - (kFirstBlockHead - kLaterBlockHead);
+        return errOk;
+    }
+
+    // After start: copies the record into dest (room for the total). 0, or an error
     // with gathered the bytes stored.
     Status gather(std::uint8_t* dest, std::size_t& gathered) {
         gathered = 0;
@@ -181,6 +196,7 @@ private:
     BlockReader blocks_;
     int limit_;
     int visited_ = 0;
+    std::int32_t first_ = 0;
     const std::uint8_t* block_ = nullptr;
     std::int32_t next_ = 0;
     std::size_t total_ = 0;
@@ -195,8 +211,12 @@ Status chainRead(RecFile& f, std::int32_t offset, std::uint8_t* dest, std::size_
     length = 0;
     if (offset == 0) return errOk;
     RecordReader r(f, chainSpan(destSize));
-    const std::int32_t total = r.first(offset);
+    const std::int32_t total = r.measure(offset);
     if (total < 0) return static_cast<Status>(total);
+    // The first block is read whole before its total is weighed against the
+    // destination, as a block-by-block reader would.
+    const Status first = r.start();
+    if (first < 0) return first;
     if (static_cast<std::size_t>(total) > destSize) return errDataMismatch;
     std::size_t gathered = 0;
     const Status st = r.gather(dest, gathered);
@@ -206,8 +226,10 @@ Status chainRead(RecFile& f, std::int32_t offset, std::uint8_t* dest, std::size_
 
 Status chainReadVstr(RecFile& f, std::int32_t offset, Vstr& v) {
     if (!vstrValid(v)) return errVstrInvalid;
+    // Measured, the size checked, then read: a record the array cannot take is
+    // refused as such even when its blocks are damaged.
     RecordReader r(f, chainSpan(std::size_t{v.capacity} * v.elemSize));
-    const std::int32_t total = r.first(offset);
+    const std::int32_t total = r.measure(offset);
     if (total < 0) return static_cast<Status>(total);
     if (v.elemSize == 0 || total % v.elemSize != 0) return errDataMismatch;
     const auto elems = static_cast<std::uint16_t>(total / v.elemSize);
@@ -216,7 +238,8 @@ Status chainReadVstr(RecFile& f, std::int32_t offset, Vstr& v) {
         if (grown < 0) return grown;
     }
     std::size_t gathered = 0;
-    const Status st = r.gather(v.data, gathered);
+    Status st = r.start();
+    if (st >= 0) st = r.gather(v.data, gathered);
     if (st < 0) return st;
     v.count = elems;
     return errOk;

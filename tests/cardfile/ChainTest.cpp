@@ -440,6 +440,18 @@ TEST_F(ChainTest, ReadVstrRefusesWhatTheArrayCannotHold) {
 
     Vstr unmarked{};
     EXPECT_EQ(chainReadVstr(f, 100, unmarked), errVstrInvalid);
+
+    // The length is checked before the first block is read whole: a 5000-byte
+    // card whose file ends inside its first block is too large, not a read error.
+    Image cut;
+    cut.first(cut.at(100), 255, 400, 5000, 0);
+    cut.bytes.resize(100 + 60);
+    open(cut.bytes);
+    Vstr& cutCards = array(4096, 1, 0);
+    EXPECT_EQ(chainReadVstr(f, 100, cutCards), errNoMemory);
+    EXPECT_EQ(chainMeasure(f, 100), 5000);
+    Vstr& roomy = array(8192, 1, 0);
+    EXPECT_EQ(chainReadVstr(f, 100, roomy), errReadWrite);
 }
 
 TEST_F(ChainTest, ReadVstrKeepsTheCountWhenTheChainBreaks) {
