@@ -52,8 +52,8 @@ struct CellArea {
 };
 
 // How the program uses the mouse: not at all; reporting assumed already on
-// (nothing sent to switch it on); or switched on. Reporting, where used, is
-// switched off again when the program ends.
+// (nothing sent to switch it on or off: it is left on); or switched on, and
+// off again when the program ends.
 enum class MouseUse : std::uint8_t { none, assumeOn, switchOn };
 
 class Pc {

@@ -421,13 +421,12 @@ void TerminalPc::useMouse(MouseUse use) {
 void TerminalPc::enterMouse() {
     if (mouseEntered_ || mouseUse_ == MouseUse::none) return;
     mouseEntered_ = true;
-    // Off at the end also where it was assumed on: left on, the shell would
-    // get every click as typed text.
-    constexpr std::string_view kOff = "\x1b[?1006l\x1b[?1000l";
-    const std::string_view on = mouseUse_ == MouseUse::switchOn ? "\x1b[?1000h\x1b[?1006h" : "";
+    // Reporting assumed on is the caller's: it stays as it was, at the end too.
+    if (mouseUse_ != MouseUse::switchOn) return;
+    constexpr std::string_view kOn = "\x1b[?1000h\x1b[?1006h";
     // Sent with the next paint, the first one's modes among them.
-    state_.entered(on, kOff);
-    startup_ += on;
+    state_.entered(kOn, "\x1b[?1006l\x1b[?1000l");
+    startup_ += kOn;
 }
 
 void TerminalPc::focusArea(const CellArea& area) {

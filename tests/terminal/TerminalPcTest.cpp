@@ -315,7 +315,7 @@ TEST(TerminalPc, MouseReportingLastsAsLongAsTheFullScreenAndReportsScreenCells) 
     EXPECT_TRUE(pty.waitFor("\x1b[?1006l\x1b[?1000l", 3000, mark));
 }
 
-TEST(TerminalPc, MouseAssumedOnIsSwitchedOffAtTheEndAndNoMouseHearsNoReports) {
+TEST(TerminalPc, MouseAssumedOnIsLeftOnAndNoMouseHearsNoReports) {
     for (MouseUse use : {MouseUse::assumeOn, MouseUse::none}) {
         Pty pty;
         TerminalPc pc(pty.slave(), xterm());
@@ -326,10 +326,12 @@ TEST(TerminalPc, MouseAssumedOnIsSwitchedOffAtTheEndAndNoMouseHearsNoReports) {
         EXPECT_FALSE(pc.mouseWaiting(ev));
         ASSERT_TRUE(pty.waitFor("\x1b[?1049h"));
         EXPECT_EQ(pty.output().find("\x1b[?1000h"), std::string::npos);
+        // Reporting is switched off neither at the end nor by a signal's reset.
+        EXPECT_EQ(TerminalState::resetString().find("\x1b[?1000l"), std::string::npos);
         const std::size_t mark = pty.output().size();
         pc.finish();
         ASSERT_TRUE(pty.waitFor("\x1b[?1049l", 3000, mark));
-        EXPECT_EQ(pty.output().find("\x1b[?1000l", mark) != std::string::npos, use == MouseUse::assumeOn);
+        EXPECT_EQ(pty.output().find("\x1b[?1000l", mark), std::string::npos);
     }
 }
 
