@@ -145,13 +145,11 @@ Status keywordFind(RecFile& file, std::uint8_t* nodeBuf, const char* keyword, Ke
     const auto* sought = reinterpret_cast<const std::uint8_t*>(keyword);
     if (sought[0] == 0) return errNotFound;
 
-    // The keyword that led into the current node: the node's first keyword must not
-    // sort before it. One equal to it can never be found, but the rest of the node
-    // can, so it is passed over rather than refused. A tree that links back on itself
-    // through such equal keywords is stopped by depth: no path is longer than the
-    // file has room for nodes (each a chain head and one entry with its keyword).
-    std::uint8_t bound[kKeywordNodeMax];
-    bool haveBound = false;
+    // Each node is scanned as it stands, as the format's lookup does, whatever its
+    // order against the keyword that led to it: that order only decides which
+    // keywords can be found. A tree that links back on itself is stopped by depth:
+    // no path is longer than the file has room for nodes (each a chain head and one
+    // entry with its keyword).
     const std::int32_t maxDepth =
         std::max<std::int32_t>(file.header.fileLength, 0) /
             static_cast<std::int32_t>(kFirstBlockHead + kKwEntries + kKwEntrySize + 1) + 1;
@@ -169,7 +167,6 @@ Status keywordFind(RecFile& file, std::uint8_t* nodeBuf, const char* keyword, Ke
         for (; i < node.n; ++i) {
             const std::uint8_t* word = node.keyword(i);
             if (!word) return errDataMismatch;
-            if (i == 0 && haveBound && keywordCompare(text(word), text(bound)) < 0) return errDataMismatch;
             const int order = keywordCompare(text(sought), text(word));
             if (order == 0) {
                 place.card = getU16(node.entry(i) + kKwEntCard);
@@ -181,9 +178,6 @@ Status keywordFind(RecFile& file, std::uint8_t* nodeBuf, const char* keyword, Ke
         if (i == 0) return errNotFound;
         const std::int32_t child = getI32(node.entry(i - 1) + kKwEntChild);
         if (child == 0) return errNotFound;
-        const std::uint8_t* word = node.keyword(static_cast<std::int16_t>(i - 1));
-        std::memcpy(bound, word, std::strlen(reinterpret_cast<const char*>(word)) + 1);
-        haveBound = true;
         offset = child;
     }
 }

@@ -28,7 +28,7 @@ struct KeywordPlace {
 
 // The place of keyword in the open card file (its nodes are read into nodeBuf,
 // kKeywordNodeMax bytes): 0, errNotFound, or an error of reading a node
-// (errDataMismatch for a node that is damaged or breaks the order of the tree).
+// (errDataMismatch for a node that is damaged or a path deeper than the file holds).
 Status keywordFind(RecFile& file, std::uint8_t* nodeBuf, const char* keyword, KeywordPlace& place);
 
 // The lookup as the viewer has always done it: the 0-based card of keyword, or

@@ -246,8 +246,9 @@ TEST_F(KeywordTest, ATreeThatLinksBackIsRefused) {
 }
 
 // A child node whose first keyword equals (ignoring case) the keyword that leads to
-// it: that one entry cannot be reached, every other keyword of the node can.
-TEST_F(KeywordTest, AChildStartingWithItsParentsKeywordKeepsTheRestReachable) {
+// it, or sorts before it: that entry cannot be reached, every other keyword of the
+// node can.
+TEST_F(KeywordTest, AChildStartingAtOrBelowItsParentsKeywordKeepsTheRestReachable) {
     const std::int32_t child = append(node({{"delta", 9, 0}, {"DELTOID", 6, 0}, {"EPSILON", 5, 0}}));
     open(append(node({{"BETA", 2, 0}, {"DELTA", 4, child}})));
     EXPECT_EQ(lookup("DELTA"), 4);
@@ -255,11 +256,14 @@ TEST_F(KeywordTest, AChildStartingWithItsParentsKeywordKeepsTheRestReachable) {
     EXPECT_EQ(lookup("EPSILON"), 5);
     EXPECT_EQ(lookup("ZETA"), errNotFound);
 
-    // One that sorts before the keyword above it is damage still.
+    // A child whose first keyword sorts before the one above it is scanned as it
+    // stands: that keyword lies where no lookup leads, the rest are found.
     recClose(v->file);
-    const std::int32_t before = append(node({{"CHARLIE", 9, 0}, {"EPSILON", 5, 0}}));
-    open(append(node({{"BETA", 2, 0}, {"DELTA", 4, before}})));
-    EXPECT_EQ(lookup("EPSILON"), errDataMismatch);
+    const std::int32_t before = append(node({{"Index", 9, 0}, {"kappa", 5, 0}}));
+    open(append(node({{"BETA", 2, 0}, {"jolly", 4, before}})));
+    EXPECT_EQ(lookup("KAPPA"), 5);
+    EXPECT_EQ(lookup("Index"), errNotFound);
+    EXPECT_EQ(lookup("lambda"), errNotFound);
 }
 
 TEST_F(KeywordTest, TheListGivesEveryKeywordInOrderAndStopsAtATreeOutOfOrder) {

@@ -10,6 +10,7 @@
 #include "ToolTest.h"
 #include "cardfile/ByteOrder.h"
 #include "cardfile/Format.h"
+#include "cardfile/Keyword.h"
 #include "cardfile/LinkCommand.h"
 #include "support/MemoryPcFixture.h"
 #include "support/TestCards.h"
@@ -208,6 +209,36 @@ TEST_F(DamagedFile, TheUndamagedFileHasNoProblems) {
     const auto [status, out] = check(layout().image);
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("no problems (3 cards, 5 keywords)"), std::string::npos) << out;
+}
+
+// The viewer's lookup scans a node as it stands: keywords out of order are a
+// warning, and a problem only where the lookup misses one.
+TEST_F(DamagedFile, KeywordsOutOfOrderAreAWarningWhileTheLookupFindsThem) {
+    Image im = layout().image;
+    const std::size_t root = static_cast<std::size_t>(layout().keywordRoot) + kFirstBlockHead;
+    const std::size_t n = getU16(im.data() + root + kKwCount);
+    const std::size_t strings = root + kKwEntries + kKwEntrySize * n;
+    auto entry = [&](std::size_t i) { return im.data() + root + kKwEntries + kKwEntrySize * i; };
+    auto word = [&](std::size_t i) {
+        return std::string(reinterpret_cast<const char*>(im.data() + strings + getU16(entry(i) + kKwEntString)));
+    };
+    std::size_t beta = 0;
+    while (beta < n && word(beta) != "beta") ++beta;
+    ASSERT_LT(beta + 1, n);
+    // The keyword after "beta" becomes a second "beta" of the same card: it does
+    // not sort after the first, and a lookup of beta still gives that card.
+    std::copy_n("beta", 5, im.begin() + static_cast<std::ptrdiff_t>(strings + getU16(entry(beta + 1) + kKwEntString)));
+    putU16(entry(beta + 1) + kKwEntCard, getU16(entry(beta) + kKwEntCard));
+    const NodePlaces places = keywordNodePlaces(im.data() + root, getU16(im.data() + root - kFirstBlockHead + kBlkTotal),
+                                                static_cast<std::int16_t>(n));
+    ASSERT_EQ(places.state, NodePlaces::State::ok);
+    auto* table = const_cast<std::uint8_t*>(places.table);
+    std::copy_n(table + places.width * beta, places.width, table + places.width * (beta + 1));
+    const auto [status, out] = check(im);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("warning: entry " + std::to_string(beta + 2) + ": 'beta' does not sort after 'beta'"),
+              std::string::npos)
+        << out;
 }
 
 // Records in blocks far smaller than the writer's are no damage, however many blocks

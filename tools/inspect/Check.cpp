@@ -257,6 +257,7 @@ int checkCommand(const std::string& path, std::ostream& out, std::ostream& err) 
     }
     const auto problems = checkScan(scan);
     for (const auto& p : problems) out << problemLine(path, p) << '\n';
+    for (const auto& w : scan.warnings) out << problemLine(path, w) << '\n';
     for (const auto& w : fileLinkWarnings(scan, path)) out << problemLine(path, w) << '\n';
     if (problems.empty()) {
         out << escapeControls(path) << ": no problems (" << scan.cards.size() << " cards, "

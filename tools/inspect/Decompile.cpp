@@ -231,6 +231,7 @@ int decompileCommand(const std::string& path, const std::string& output, std::os
         return 1;
     }
     for (const auto& p : scan.problems) err << problemLine(path, p) << '\n';
+    for (const auto& w : scan.warnings) err << problemLine(path, w) << '\n';
     if (!scan.cardFile) return 1;  // nothing of a card file to write a source of
     const DecompiledSource src = decompileScan(scan);
     std::string reason;

@@ -204,6 +204,7 @@ int dumpCommand(const std::string& path, long card, std::ostream& out, std::ostr
     }
     dumpScan(scan, card > 0 ? static_cast<std::size_t>(card) : 0, out);
     for (const auto& p : scan.problems) err << problemLine(path, p) << '\n';
+    for (const auto& w : scan.warnings) err << problemLine(path, w) << '\n';
     return scan.problems.empty() ? 0 : 1;
 }
 

@@ -74,9 +74,14 @@ struct CardFileScan {
     std::vector<KeywordScan> keywords;    // in the order of the index
     std::vector<RecordScan> keywordNodes; // in the order they were visited
     std::vector<Problem> problems;
+    // What the viewer reads all the same, though a writer would not have made it so.
+    std::vector<Problem> warnings;
 
     void problem(std::string where, std::int32_t offset, std::string what) {
         problems.push_back({std::move(where), offset, std::move(what)});
+    }
+    void warning(std::string where, std::int32_t offset, std::string what) {
+        warnings.push_back({std::move(where), offset, "warning: " + std::move(what)});
     }
 };
 

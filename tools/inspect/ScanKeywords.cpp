@@ -141,15 +141,17 @@ private:
             out_.problem(where, f.offset, at + "keyword of " + std::to_string(e.word.size()) +
                                               " characters, above 79");
         }
+        // The lookup scans a node as it stands, so the order decides only which
+        // keywords it finds; one it misses is a problem of its own (lookUpAll).
         if (i > 0 && keywordCompare(f.entries.back().word, e.word) >= 0) {
-            out_.problem(where, f.offset, at + renderQuoted(e.word, '\'') + " does not sort after " +
+            out_.warning(where, f.offset, at + renderQuoted(e.word, '\'') + " does not sort after " +
                                               renderQuoted(f.entries.back().word, '\''));
         } else if (i == 0 && f.hasLow && keywordCompare(f.low, e.word) >= 0) {
-            out_.problem(where, f.offset, at + renderQuoted(e.word, '\'') + " does not sort after " +
+            out_.warning(where, f.offset, at + renderQuoted(e.word, '\'') + " does not sort after " +
                                               renderQuoted(f.low, '\'') + ", the keyword that leads here");
         }
         if (f.hasHigh && keywordCompare(e.word, f.high) >= 0) {
-            out_.problem(where, f.offset, at + renderQuoted(e.word, '\'') + " does not sort before " +
+            out_.warning(where, f.offset, at + renderQuoted(e.word, '\'') + " does not sort before " +
                                               renderQuoted(f.high, '\'') + ", which follows this subtree");
         }
     }
