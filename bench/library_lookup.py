@@ -53,8 +53,10 @@ def main():
         rows["info --apropos"].append(ms)
         ms, counts["man -k"] = run_peer(["man", "-k", opts.word])
         rows["man -k"].append(ms)
-        rows["lv NAME"].append(run_viewer([lv, opts.page])[0])
-        rows["lv NAME.SECTION"].append(run_viewer([lv, opts.page + "." + opts.section])[0])
+        # Each first in every other round, so that neither gains from the order.
+        pair = [("lv NAME", opts.page), ("lv NAME.SECTION", opts.page + "." + opts.section)]
+        for name, arg in pair if len(rows["lv NAME"]) % 2 == 0 else reversed(pair):
+            rows[name].append(run_viewer([lv, arg])[0])
     median = {name: statistics.median(ms) for name, ms in rows.items()}
     print(f"library: {os.environ.get('XDG_DATA_HOME', '~/.local/share')}/lanternview, word '{opts.word}'")
     for name in ("lv -k", "info --apropos", "man -k"):

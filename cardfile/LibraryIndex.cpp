@@ -5,7 +5,12 @@
 #include <numeric>
 
 #include "cardfile/ByteOrder.h"
-#include "pc/Pc.h"
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace lv {
 
@@ -27,27 +32,32 @@ constexpr std::size_t version = 8, fileCount = 12, entryCount = 16, filesSize = 
                       totalSize = 40, filesHash = 48, entriesHash = 56, headerHash = 76;
 }
 
-// A check value of a block, four words at a step: quick enough to check megabytes
-// at every lookup, and any damage of a byte changes it.
+// A check value of a block, eight words at a step. Each step, (h ^ word) * odd,
+// is one-to-one in h and in the word, so a block that differs from another of the
+// same length in any bytes of one step gives another value; steps of eight lanes
+// keep it as fast as the memory it reads.
 std::uint64_t blockHash(const std::uint8_t* p, std::size_t n) {
     constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ULL;
-    std::uint64_t h[4] = {n, 0x243F6A8885A308D3ULL, 0x13198A2E03707344ULL, 0xA4093822299F31D0ULL};
+    constexpr int kLanes = 8;
+    std::uint64_t h[kLanes];
+    for (int lane = 0; lane < kLanes; ++lane) h[lane] = n + 0x243F6A8885A308D3ULL * static_cast<std::uint64_t>(lane + 1);
     std::size_t i = 0;
-    for (; i + 32 <= n; i += 32)
-        for (int lane = 0; lane < 4; ++lane) {
+    for (; i + 8 * kLanes <= n; i += 8 * kLanes)
+        for (int lane = 0; lane < kLanes; ++lane) {
             std::uint64_t w;
             std::memcpy(&w, p + i + 8 * lane, 8);
             h[lane] = (h[lane] ^ w) * kMul;
-            h[lane] ^= h[lane] >> 29;
         }
     for (; i < n; i += 8) {
         std::uint64_t w = 0;
         std::memcpy(&w, p + i, std::min<std::size_t>(8, n - i));
         h[0] = (h[0] ^ w) * kMul;
-        h[0] ^= h[0] >> 29;
     }
     std::uint64_t out = 0;
-    for (const std::uint64_t x : h) out = (out ^ x ^ (x >> 31)) * kMul;
+    for (const std::uint64_t x : h) {
+        out = (out ^ x ^ (x >> 29)) * kMul;
+        out ^= out >> 32;
+    }
     return out;
 }
 
@@ -78,16 +88,6 @@ public:
     }
     std::vector<std::uint8_t> bytes;
 };
-
-// The zero-terminated string at offset of a block of size bytes, or false.
-bool stringAt(const std::uint8_t* block, std::size_t size, std::size_t offset, std::string& out) {
-    if (offset >= size) return false;
-    const void* end = std::memchr(block + offset, 0, size - offset);
-    if (!end) return false;
-    out.assign(reinterpret_cast<const char*>(block + offset),
-               static_cast<const std::uint8_t*>(end) - (block + offset));
-    return true;
-}
 
 int kindRank(LibraryEntryKind k) { return static_cast<int>(k); }
 
@@ -140,7 +140,7 @@ std::vector<std::uint8_t> libraryIndexImage(const LibraryIndexContent& content) 
         putU32(r, static_cast<std::uint32_t>(fold.size()));
         putU32(r + 4, (e.file & kFileMask) | (static_cast<std::uint32_t>(e.kind) << kKindShift));
         const std::uint32_t at = entryText.add(e.word);
-        entryText.add(e.keyword);
+        entryText.add(e.kind == LibraryEntryKind::keyword && e.keyword == e.word ? std::string_view() : e.keyword);
         entryText.add(e.description);
         putU32(r + 8, at);
         fold += foldCase(fieldText(e.word));
@@ -177,47 +177,69 @@ std::vector<std::uint8_t> libraryIndexImage(const LibraryIndexContent& content) 
 
 namespace {
 
-// Reads count bytes at offset of the file at path into out: all of them or false.
-bool readAt(int handle, std::size_t offset, std::size_t count, std::vector<std::uint8_t>& out) {
-    out.resize(count);
-    std::size_t got = 0;
-    while (got < count) {
-        const std::int32_t n = pc().fileReadAt(handle, out.data() + got, count - got,
-                                               static_cast<std::int32_t>(offset + got));
-        if (n <= 0) return false;
-        got += static_cast<std::size_t>(n);
-    }
+// The zero-terminated string at offset of a block, or false.
+bool viewAt(const std::uint8_t* block, std::size_t size, std::size_t offset, std::string_view& out) {
+    if (offset >= size) return false;
+    const void* end = std::memchr(block + offset, 0, size - offset);
+    if (!end) return false;
+    out = {reinterpret_cast<const char*>(block + offset),
+           static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) - (block + offset))};
     return true;
 }
 
-class OpenFile {
-public:
-    explicit OpenFile(const std::string& path) : handle_(pc().fileOpen(path.c_str(), OpenMode::readOnly)) {}
-    ~OpenFile() {
-        if (handle_ >= 0) pc().fileClose(handle_);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    int handle() const { return handle_; }
-
-private:
-    int handle_;
-};
-
 }  // namespace
 
-LibraryIndex::State LibraryIndex::open(const std::string& path) {
-    path_ = path;
-    files_.clear();
-    entries_.clear();
-    entriesRead_ = false;
-    state_ = State::missing;
-    if (pc().fileKind(path.c_str()) != FileKind::file) return state_;
+IndexMapping::~IndexMapping() { unmap(); }
+
+void IndexMapping::unmap() {
+    if (base_) ::munmap(base_, size_);
+    base_ = nullptr;
+    size_ = 0;
+}
+
+bool IndexMapping::map(const std::string& path, bool& missing) {
+    unmap();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    missing = fd < 0 && errno == ENOENT;
+    if (fd < 0) return false;
+    struct stat st {};
+    bool mapped = false;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= kSizeMax * 2) {
+        // Mapped whole and at once: a lookup reads most of it, and faulting it in a
+        // page at a time would cost more than the lookup.
+        void* base = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (base != MAP_FAILED) {
+            base_ = base;
+            size_ = static_cast<std::size_t>(st.st_size);
+            mapped = true;
+        }
+    }
+    ::close(fd);
+    return mapped;
+}
+
+bool LibraryIndex::fail() {
+    map_.unmap();
+    files_ = {};
+    entries_ = {};
+    fileCount_ = 0;
     state_ = State::damaged;
-    OpenFile f(path);
-    std::vector<std::uint8_t> header;
-    if (f.handle() < 0 || !readAt(f.handle(), 0, kHeaderSize, header)) return state_;
-    const std::uint8_t* h = header.data();
+    return false;
+}
+
+LibraryIndex::State LibraryIndex::open(const std::string& path) {
+    files_ = {};
+    entries_ = {};
+    fileCount_ = 0;
+    entriesRead_ = false;
+    bool missing = false;
+    if (!map_.map(path, missing)) {
+        state_ = missing ? State::missing : State::damaged;
+        return state_;
+    }
+    state_ = State::damaged;
+    if (map_.size() < kHeaderSize) return state_;
+    const std::uint8_t* h = map_.data();
     if (std::memcmp(h, kMagic, sizeof kMagic) != 0 || getU32(h + off::version) != kVersion ||
         getU32(h + off::headerHash) != static_cast<std::uint32_t>(blockHash(h, off::headerHash)))
         return state_;
@@ -233,74 +255,84 @@ LibraryIndex::State LibraryIndex::open(const std::string& path) {
         entriesAt_ != kHeaderSize + filesSize ||
         getU32(h + off::totalSize) != entriesAt_ + entriesSize_ ||
         std::uint64_t{entryCount_} * kEntryRecord != foldAt_ ||
-        std::uint64_t{foldAt_} + foldSize_ > entriesSize_)
+        std::uint64_t{foldAt_} + foldSize_ > entriesSize_ || map_.size() != std::size_t{entriesAt_} + entriesSize_)
         return state_;
-    std::vector<std::uint8_t> block;
-    if (!readAt(f.handle(), kHeaderSize, filesSize, block) ||
-        blockHash(block.data(), block.size()) != get64(h + off::filesHash))
+    files_ = {map_.data() + kHeaderSize, filesSize};
+    if (blockHash(files_.data, files_.size) != get64(h + off::filesHash)) {
+        fail();
         return state_;
-    const std::size_t textAt = std::size_t{fileCount} * kFileRecord;
-    const std::uint8_t* text = block.data() + textAt;
-    const std::size_t textSize = block.size() - textAt;
-    files_.resize(fileCount);
-    for (std::uint32_t i = 0; i < fileCount; ++i) {
-        const std::uint8_t* r = block.data() + i * kFileRecord;
-        LibraryFile& lf = files_[i];
-        if (!stringAt(text, textSize, getU32(r), lf.name) || !stringAt(text, textSize, getU32(r + 4), lf.label) ||
-            !stringAt(text, textSize, getU32(r + 8), lf.description) ||
-            (i > 0 && !(files_[i - 1].name < lf.name))) {
-            files_.clear();
-            return state_;
-        }
-        lf.order = getU32(r + 12);
-        lf.stamp = get64(r + 16);
     }
+    // The check value holds for the table; its strings are bounded as they are read.
+    fileCount_ = fileCount;
     state_ = State::ready;
     return state_;
 }
 
-const LibraryFile* LibraryIndex::file(std::string_view name) const {
-    const auto it = std::lower_bound(files_.begin(), files_.end(), name,
-                                     [](const LibraryFile& f, std::string_view n) { return f.name < n; });
-    return it != files_.end() && it->name == name ? &*it : nullptr;
+namespace {
+
+// Field `at` of file record i: a string of the table's strings, empty when it
+// does not lie within them.
+std::string_view fileField(const Bytes& files, std::uint32_t count, std::size_t i, std::size_t at) {
+    const std::size_t textAt = std::size_t{count} * kFileRecord;
+    std::string_view out;
+    if (!viewAt(files.data + textAt, files.size - textAt, getU32(files.data + i * kFileRecord + at), out)) return {};
+    return out;
+}
+
+}  // namespace
+
+std::string_view LibraryIndex::fileName(std::size_t i) const { return fileField(files_, fileCount_, i, 0); }
+
+LibraryFile LibraryIndex::fileAt(std::size_t i) const {
+    const std::uint8_t* r = files_.data + i * kFileRecord;
+    return {std::string(fileName(i)), std::string(fileField(files_, fileCount_, i, 4)),
+            std::string(fileField(files_, fileCount_, i, 8)), getU32(r + 12), get64(r + 16)};
+}
+
+bool LibraryIndex::file(std::string_view name, LibraryFile& out) const {
+    std::size_t lo = 0, hi = fileCount_;
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (fileName(mid) < name) lo = mid + 1;
+        else hi = mid;
+    }
+    if (lo == fileCount_ || fileName(lo) != name) return false;
+    out = fileAt(lo);
+    return true;
+}
+
+std::vector<LibraryFile> LibraryIndex::filesBeginningWith(std::string_view prefix) const {
+    std::size_t lo = 0, hi = fileCount_;
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (fileName(mid) < prefix) lo = mid + 1;
+        else hi = mid;
+    }
+    std::vector<LibraryFile> out;
+    for (; lo < fileCount_ && fileName(lo).starts_with(prefix); ++lo) out.push_back(fileAt(lo));
+    return out;
 }
 
 bool LibraryIndex::readEntries() {
     if (entriesRead_) return state_ == State::ready;
     entriesRead_ = true;
-    OpenFile f(path_);
-    if (f.handle() < 0 || !readAt(f.handle(), entriesAt_, entriesSize_, entries_) ||
-        blockHash(entries_.data(), entries_.size()) != entriesHash_) {
-        entries_.clear();
-        state_ = State::damaged;
-        return false;
-    }
-    // The folded lines must begin where their entries say, in order, so that a
-    // match maps back to its entry; the text offsets are checked as they are read.
-    const std::uint8_t* fold = entries_.data() + foldAt_;
-    std::uint32_t expected = 0;
+    entries_ = {map_.data() + entriesAt_, entriesSize_};
+    if (blockHash(entries_.data, entries_.size) != entriesHash_) return fail();
+    // The folded lines must begin where their entries say, in order, and end the
+    // text, so that a match maps back to its entry; the text offsets are checked as
+    // they are read.
+    const std::uint8_t* fold = entries_.data + foldAt_;
+    std::uint32_t before = 0;
     for (std::uint32_t i = 0; i < entryCount_; ++i) {
-        const std::uint8_t* r = entries_.data() + i * kEntryRecord;
-        if (getU32(r) != expected || (getU32(r + 4) & kFileMask) >= files_.size() ||
-            (getU32(r + 4) >> kKindShift) > static_cast<std::uint32_t>(kindRank(LibraryEntryKind::keyword))) {
-            entries_.clear();
-            state_ = State::damaged;
-            return false;
-        }
-        const void* end = std::memchr(fold + expected, '\n', foldSize_ - expected);
-        if (!end) {
-            entries_.clear();
-            state_ = State::damaged;
-            return false;
-        }
-        expected = static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(end) - fold + 1);
+        const std::uint8_t* r = entries_.data + i * kEntryRecord;
+        const std::uint32_t at = getU32(r);
+        if ((i == 0 ? at != 0 : at <= before || at >= foldSize_ || fold[at - 1] != '\n') ||
+            (getU32(r + 4) & kFileMask) >= fileCount_ ||
+            (getU32(r + 4) >> kKindShift) > static_cast<std::uint32_t>(kindRank(LibraryEntryKind::keyword)))
+            return fail();
+        before = at;
     }
-    if (expected != foldSize_) {
-        entries_.clear();
-        state_ = State::damaged;
-        return false;
-    }
-    return true;
+    return entryCount_ == 0 || (foldSize_ > 0 && fold[foldSize_ - 1] == '\n') || fail();
 }
 
 namespace {
@@ -318,6 +350,24 @@ struct Hit {
 
 }  // namespace
 
+bool LibraryIndex::entryAt(std::uint32_t i, LibraryEntry& out) const {
+    const std::uint8_t* r = entries_.data + std::size_t{i} * kEntryRecord;
+    const std::uint8_t* text = entries_.data + foldAt_ + foldSize_;
+    const std::size_t textSize = entriesSize_ - foldAt_ - foldSize_;
+    out.kind = static_cast<LibraryEntryKind>(getU32(r + 4) >> kKindShift);
+    out.file = getU32(r + 4) & kFileMask;
+    std::string_view word, keyword, description;
+    std::size_t at = getU32(r + 8);
+    if (!viewAt(text, textSize, at, word) || !viewAt(text, textSize, at += word.size() + 1, keyword) ||
+        !viewAt(text, textSize, at + keyword.size() + 1, description))
+        return false;
+    out.word = word;
+    // A keyword opens at itself; the index keeps the word once.
+    out.keyword = out.kind == LibraryEntryKind::keyword && keyword.empty() ? word : keyword;
+    out.description = description;
+    return true;
+}
+
 std::vector<LibraryMatch> LibraryIndex::search(const std::vector<std::string>& words, std::size_t limit,
                                                std::size_t& total) {
     total = 0;
@@ -330,9 +380,9 @@ std::vector<LibraryMatch> LibraryIndex::search(const std::vector<std::string>& w
     std::stable_sort(folded.begin(), folded.end(),
                      [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
     const std::string& needle = folded.front();
-    const char* fold = reinterpret_cast<const char*>(entries_.data() + foldAt_);
+    const char* fold = reinterpret_cast<const char*>(entries_.data + foldAt_);
     const char* end = fold + foldSize_;
-    const std::uint8_t* table = entries_.data();
+    const std::uint8_t* table = entries_.data;
     std::vector<Hit> hits;
     std::uint32_t entry = 0;   // the entries are in the order of their lines
     for (const char* at = fold; at < end;) {
@@ -368,21 +418,14 @@ std::vector<LibraryMatch> LibraryIndex::search(const std::vector<std::string>& w
     const std::size_t shown = std::min(limit, hits.size());
     std::partial_sort(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(shown), hits.end());
     std::vector<LibraryMatch> out;
-    const std::uint8_t* text = entries_.data() + foldAt_ + foldSize_;
-    const std::size_t textSize = entriesSize_ - foldAt_ - foldSize_;
     for (std::size_t i = 0; i < shown; ++i) {
-        const std::uint8_t* r = table + hits[i].entry * kEntryRecord;
-        LibraryMatch m{static_cast<LibraryEntryKind>(getU32(r + 4) >> kKindShift), {}, {}, {},
-                       &files_[getU32(r + 4) & kFileMask]};
-        std::size_t at = getU32(r + 8);
-        if (!stringAt(text, textSize, at, m.word) ||
-            !stringAt(text, textSize, at += m.word.size() + 1, m.keyword) ||
-            !stringAt(text, textSize, at + m.keyword.size() + 1, m.description)) {
-            state_ = State::damaged;
+        LibraryEntry e;
+        if (!entryAt(hits[i].entry, e)) {
+            fail();
             total = 0;
             return {};
         }
-        out.push_back(std::move(m));
+        out.push_back({e.kind, std::move(e.word), std::move(e.keyword), std::move(e.description), fileAt(e.file)});
     }
     return out;
 }
@@ -390,22 +433,12 @@ std::vector<LibraryMatch> LibraryIndex::search(const std::vector<std::string>& w
 bool LibraryIndex::allEntries(std::vector<LibraryEntry>& out) {
     out.clear();
     if (state_ != State::ready || !readEntries()) return false;
-    const std::uint8_t* text = entries_.data() + foldAt_ + foldSize_;
-    const std::size_t textSize = entriesSize_ - foldAt_ - foldSize_;
-    for (std::uint32_t i = 0; i < entryCount_; ++i) {
-        const std::uint8_t* r = entries_.data() + i * kEntryRecord;
-        LibraryEntry e;
-        e.kind = static_cast<LibraryEntryKind>(getU32(r + 4) >> kKindShift);
-        e.file = getU32(r + 4) & kFileMask;
-        std::size_t at = getU32(r + 8);
-        if (!stringAt(text, textSize, at, e.word) || !stringAt(text, textSize, at += e.word.size() + 1, e.keyword) ||
-            !stringAt(text, textSize, at + e.keyword.size() + 1, e.description)) {
+    out.resize(entryCount_);
+    for (std::uint32_t i = 0; i < entryCount_; ++i)
+        if (!entryAt(i, out[i])) {
             out.clear();
-            state_ = State::damaged;
-            return false;
+            return fail();
         }
-        out.push_back(std::move(e));
-    }
     return true;
 }
 

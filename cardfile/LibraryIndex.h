@@ -6,6 +6,7 @@
 // the library; lv and `lvtool apropos` read it. Its layout is in docs/import.md.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,31 +55,62 @@ struct LibraryMatch {
     std::string word;
     std::string keyword;
     std::string description;
-    const LibraryFile* file;   // into the reader that answered
+    LibraryFile file;
 };
 
-// A library index read from its file. Every read is bounded by what the file
-// holds and what its header says; a header or table whose check value does not
-// hold makes the index damaged.
+// A part of the mapped index file.
+struct Bytes {
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+};
+
+// The index file mapped read-only, unmapped with the object.
+class IndexMapping {
+public:
+    IndexMapping() = default;
+    ~IndexMapping();
+    IndexMapping(const IndexMapping&) = delete;
+    IndexMapping& operator=(const IndexMapping&) = delete;
+    // False when the file cannot be opened or mapped; missing when it is not there.
+    bool map(const std::string& path, bool& missing);
+    void unmap();
+    const std::uint8_t* data() const { return static_cast<const std::uint8_t*>(base_); }
+    std::size_t size() const { return size_; }
+
+private:
+    void* base_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+// A library index read from its file, which is mapped whole: a lookup reads the
+// pages it needs straight from the page cache, with nothing copied or allocated
+// for them. Every read is bounded by what the file holds and what its header
+// says; a header or block whose check value does not hold makes the index damaged.
 class LibraryIndex {
 public:
     enum class State : std::uint8_t { missing, damaged, ready };
 
-    // Reads the header and the file table (two positioned reads). The file
-    // names the index, normally FOLDER/.library-index.
+    // Maps the file and checks its header and file table. The file names the
+    // index, normally FOLDER/.library-index.
     State open(const std::string& path);
     State state() const { return state_; }
-    const std::vector<LibraryFile>& files() const { return files_; }
 
-    // The card file named (without extension), or null.
-    const LibraryFile* file(std::string_view name) const;
+    // The files in the order of their names, read from the table as they are asked for.
+    std::size_t fileCount() const { return fileCount_; }
+    LibraryFile fileAt(std::size_t i) const;
+
+    // The card file named (without extension); false when there is none.
+    bool file(std::string_view name, LibraryFile& out) const;
+
+    // The files whose names begin with prefix, in the order of their names.
+    std::vector<LibraryFile> filesBeginningWith(std::string_view prefix) const;
 
     // Every entry whose word (or, for a file or directory entry, its description)
     // holds each of the words, ASCII case ignored; best first: the word itself,
     // then a word that begins with it, then one that holds it; manuals and pages
     // before directory entries before keywords; then by the files' ranks. At most
-    // limit matches; total counts them all. Reads the entries on the first call
-    // (one positioned read); damaged when they do not hold together.
+    // limit matches; total counts them all. Checks the entries on the first call;
+    // damaged when they do not hold together.
     std::vector<LibraryMatch> search(const std::vector<std::string>& words, std::size_t limit,
                                      std::size_t& total);
 
@@ -91,14 +123,18 @@ public:
 
 private:
     bool readEntries();
+    std::string_view fileName(std::size_t i) const;
+    bool entryAt(std::uint32_t i, LibraryEntry& out) const;
+    bool fail();
 
     State state_ = State::missing;
-    std::string path_;
-    std::vector<LibraryFile> files_;
+    IndexMapping map_;
+    Bytes files_;                         // the file table and its strings
+    std::uint32_t fileCount_ = 0;
     std::uint32_t entryCount_ = 0;
     std::uint32_t entriesAt_ = 0, entriesSize_ = 0, foldAt_ = 0, foldSize_ = 0;
     std::uint64_t entriesHash_ = 0;
-    std::vector<std::uint8_t> entries_;   // the entry table, the folded words, their texts
+    Bytes entries_;                       // the entry table, the folded words, their texts
     bool entriesRead_ = false;
 };
 

@@ -108,9 +108,9 @@ AproposAnswer libraryApropos(const std::string& words, std::size_t limit) {
         }
         out.total += total;
         for (const LibraryMatch& m : found)
-            out.results.push_back({m.kind, m.word, m.file->label, m.file->name,
-                                   folder + kPathSeparator + m.file->name + kCardFileExt, m.keyword,
-                                   m.kind == LibraryEntryKind::directory ? m.description : m.file->description});
+            out.results.push_back({m.kind, m.word, m.file.label, m.file.name,
+                                   folder + kPathSeparator + m.file.name + kCardFileExt, m.keyword,
+                                   m.kind == LibraryEntryKind::directory ? m.description : m.file.description});
         if (out.results.size() >= limit) break;
     }
     return out;

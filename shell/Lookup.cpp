@@ -14,12 +14,11 @@ bool isFile(const std::string& path) { return pc().fileKind(path.c_str()) == Fil
 
 // A card file of the index whose name is NAME.SECTION with a section that begins
 // with the one asked for ("openssl.1ssl" for 1), in man's order when none is.
-const LibraryFile* indexedPage(const LibraryIndex& index, const std::string& name, const std::string& section) {
-    const LibraryFile* best = nullptr;
+std::string indexedPage(const LibraryIndex& index, const std::string& name, const std::string& section) {
+    std::string best;
     std::size_t bestRank = 0;
     const std::string prefix = name + '.';
-    for (const LibraryFile& f : index.files()) {
-        if (f.name.compare(0, prefix.size(), prefix) != 0) continue;
+    for (const LibraryFile& f : index.filesBeginningWith(prefix)) {
         const std::string ext = f.name.substr(prefix.size());
         if (!isManSection(ext)) continue;
         std::size_t rank = std::size(kManSectionOrder);
@@ -32,8 +31,8 @@ const LibraryFile* indexedPage(const LibraryIndex& index, const std::string& nam
                     break;
                 }
         }
-        if (!best || rank < bestRank) {
-            best = &f;
+        if (best.empty() || rank < bestRank) {
+            best = f.name;
             bestRank = rank;
         }
     }
@@ -62,8 +61,8 @@ std::string libraryManPage(const std::string& name, const std::string& section) 
         // the whole folder.
         LibraryIndex index;
         if (index.open(folder + kPathSeparator + kLibraryIndexName) != LibraryIndex::State::ready) continue;
-        if (const LibraryFile* f = indexedPage(index, name, section))
-            return folder + kPathSeparator + f->name + kCardFileExt;
+        if (const std::string page = indexedPage(index, name, section); !page.empty())
+            return folder + kPathSeparator + page + kCardFileExt;
     }
     return {};
 }
@@ -98,7 +97,7 @@ NameLookup lookupName(const std::string& name, bool alone) {
         const std::vector<LibraryMatch> found = index.exact(name, 1);
         if (found.empty()) continue;
         out.found = Found::file;
-        out.path = folder + kPathSeparator + found.front().file->name + kCardFileExt;
+        out.path = folder + kPathSeparator + found.front().file.name + kCardFileExt;
         out.keyword = found.front().keyword.empty() && found.front().kind == LibraryEntryKind::keyword
                           ? found.front().word
                           : found.front().keyword;

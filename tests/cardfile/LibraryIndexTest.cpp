@@ -40,7 +40,7 @@ protected:
     std::vector<std::string> found(LibraryIndex& index, std::vector<std::string> words, std::size_t& total) {
         std::vector<std::string> out;
         for (const LibraryMatch& m : index.search(words, 100, total))
-            out.push_back(m.word + "@" + m.file->name + (m.keyword.empty() ? "" : ":" + m.keyword));
+            out.push_back(m.word + "@" + m.file.name + (m.keyword.empty() ? "" : ":" + m.keyword));
         return out;
     }
 
@@ -64,9 +64,11 @@ TEST_F(LibraryIndexTest, ASearchFindsEveryEntryThatHoldsTheWordsBestFirst) {
     EXPECT_EQ(found(index, {"nosuch"}, total), (std::vector<std::string>{}));
     EXPECT_EQ(index.search({"sort"}, 2, total).size(), 2u);
     EXPECT_EQ(total, 7u);
-    ASSERT_NE(index.file("sort.3"), nullptr);
-    EXPECT_EQ(index.file("sort.3")->label, "sort(3)");
-    EXPECT_EQ(index.file("sort"), nullptr);
+    LibraryFile f;
+    ASSERT_TRUE(index.file("sort.3", f));
+    EXPECT_EQ(f.label, "sort(3)");
+    EXPECT_FALSE(index.file("sort", f));
+    EXPECT_EQ(index.filesBeginningWith("sort.").size(), 2u);
     EXPECT_EQ(index.exact("SORT INVOCATION", 5).size(), 1u);
 }
 

@@ -98,9 +98,14 @@ bool rewriteLibraryIndex(const std::string& library, std::string& reason) {
     if (old.open(indexPath) == LibraryIndex::State::ready) {
         std::vector<LibraryEntry> entries;
         if (old.allEntries(entries)) {
-            for (const LibraryFile& f : old.files()) kept[f.name].first = f.stamp;
+            std::vector<std::string> names(old.fileCount());
+            for (std::size_t i = 0; i < old.fileCount(); ++i) {
+                const LibraryFile f = old.fileAt(i);
+                kept[f.name].first = f.stamp;
+                names[i] = f.name;
+            }
             for (const LibraryEntry& e : entries)
-                if (e.kind == LibraryEntryKind::keyword) kept[old.files()[e.file].name].second.push_back(e.word);
+                if (e.kind == LibraryEntryKind::keyword) kept[names[e.file]].second.push_back(e.word);
         }
     }
 
@@ -134,7 +139,7 @@ bool rewriteLibraryIndex(const std::string& library, std::string& reason) {
         if (k != kept.end() && k->second.first == f.stamp) {
             words = std::move(k->second.second);
             // Not read again: the title stands as the index had it.
-            if (const LibraryFile* before = old.file(f.name)) title = before->description;
+            if (LibraryFile before; old.file(f.name, before)) title = before.description;
         } else if (!readCardFile(path, title, words)) {
             f.stamp = 0;   // read again next time
         }
