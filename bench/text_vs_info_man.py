@@ -54,16 +54,39 @@ FOLD = str.maketrans({"\u2018": "'", "\u2019": "'", "\u201c": '"', "\u201d": '"'
                       "\u2010": "-", "\u2013": "-", "\u2014": "-", "\u2212": "-", "\u00a0": " "})
 
 
+GREEK_TWO = {"THETA": "th", "PHI": "ph", "CHI": "ch", "PSI": "ps"}
+
+
+def latin(c):
+    """A letter in Latin letters, as the cards spell it: a Latin letter without
+    its marks ('ø' -> 'o', 'đ' -> 'd'), a Greek letter by its name ('ω' -> 'o');
+    other characters as they are."""
+    if c.isascii():
+        return c
+    name = unicodedata.name(c, "")
+    m = re.match(r"LATIN (SMALL|CAPITAL) LETTER ([A-Z])\b", name)
+    if m:
+        return m.group(2).lower()
+    m = re.match(r"GREEK (SMALL|CAPITAL) LETTER ([A-Z]+)$", name)
+    if m:
+        return GREEK_TWO.get(m.group(2), m.group(2)[0]).lower()
+    return c
+
+
+def folded(text):
+    t = unicodedata.normalize("NFKD", text.translate(FOLD))
+    return "".join(latin(c) for c in t if not unicodedata.combining(c))
+
+
 def key(text):
     """Text as compared: letters and digits, accents and case folded."""
-    t = unicodedata.normalize("NFKD", text.translate(FOLD))
-    return "".join(c for c in t if c.isascii() and c.isalnum()).lower()
+    return "".join(c for c in folded(text) if c.isascii() and c.isalnum()).lower()
 
 
 def words(text):
     """The runs of letters and digits of text, accents and case folded; a word
     man hyphenated at a line end (U+2010) is one word."""
-    text = unicodedata.normalize("NFKD", re.sub("\u2010\n\\s*", "", text).translate(FOLD))
+    text = folded(re.sub("\u2010\n\\s*", "", text))
     return [w.lower() for w in re.findall(r"[A-Za-z0-9]+", text)]
 
 
@@ -147,7 +170,7 @@ def info_as_shown(text):
             return ("See " if m.group(1) == "N" else "see ") + m.group(2).strip("\x7f")
         return ("See " if m.group(3) == "N" else "see ") + m.group(4).strip("\x7f")
     text = NOTE.sub(note, text)
-    text = re.sub(r"\b([Ss]ee)\s+see ", r"\1 ", text)
+    text = re.sub(r"\b([Ss]ee)\s+[Ss]ee ", r"\1 ", text)
     text = LINE_NUMBER.sub("", text)
     text = MENU.sub(lambda m: "* " + m.group(1).strip("\x7f") + ": ", text)
     return text.replace("\x7f", "")
@@ -187,6 +210,7 @@ class Figures:
             c["lines"] += 1
             if len(line) > WIDTH:
                 c["wide head"] += 1
+                c["cut"] += len(words(line[WIDTH:]))
         for line in card_lines:
             c["lines"] += 1
             if len(line) > WIDTH:
@@ -197,11 +221,8 @@ class Figures:
                     c["wide pre"] += 1
                 elif hyphenated and any(key(w) in hyphenated for w in line.split()):
                     c["wide word"] += 1
-                elif line.lstrip().startswith("* "):
-                    c["wide menu"] += 1
                 else:
-                    c["wide text"] += 1
-                if not pre:
+                    c["wide menu" if line.lstrip().startswith("* ") else "wide text"] += 1
                     c["cut"] += len(words(line[WIDTH:]))
             if ORPHAN.match(line):
                 s = key(line)

@@ -119,7 +119,8 @@ TEST(ManDocument, APageLongerThanACardTakesSeveralInOrder) {
 TEST(ManDocument, ALineTheFormatterCouldNotBreakIsFilled) {
     std::string wide = "       (";
     for (int i = 0; i < 60; ++i) wide += "--option-" + std::to_string(i) + " | ";
-    wide += std::string(100, 'x') + ")";
+    const std::string parts = "[--network-interface=[PROPERTY=VALUE,OTHER=VALUE],[mesh=MESH_NAME],[exclude=RANGES],[x=Y]]";
+    wide += std::string(100, 'x') + ") " + parts;
     const std::string table = "       " + std::string(200, '-');  // wide, but no wider than a table may be
     const ManDocument md = manDocument("w(1)", "w.1", {"W(1)  x  W(1)", "SYNOPSIS", wide, table, "w  1  W(1)"}, cardFileOf);
     const auto& body = md.doc.nodes[0].body;
@@ -130,9 +131,13 @@ TEST(ManDocument, ALineTheFormatterCouldNotBreakIsFilled) {
         const std::string l = shown(body[i]);
         EXPECT_LE(l.size(), 78u) << l;
         EXPECT_EQ(l.compare(0, 7, "       "), 0) << l;
+        EXPECT_NE(l[7], ',') << l;
         joined += l.substr(7) + ' ';
     }
     EXPECT_NE(joined.find("--option-59 | " + std::string(64, 'x')), std::string::npos) << joined;
+    // The word wider than a line is cut between its parts.
+    EXPECT_NE(joined.find("[--network-interface=[PROPERTY=VALUE,OTHER=VALUE],[mesh=MESH_NAME], [exclude"),
+              std::string::npos) << joined;
 }
 
 TEST(ManDocument, ALineAStandInMakesWiderThanTheCardWrapsWithItsParagraph) {

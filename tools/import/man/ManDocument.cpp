@@ -114,7 +114,8 @@ std::size_t columns(std::string_view s) {
 }
 
 // The line filled at its blanks into lines of the fill width, each indented
-// as the line was; a word wider than that is cut.
+// as the line was; a word wider than that is cut, between the parts of a
+// synopsis where it can be.
 void fillOverlong(const std::string& line, std::vector<std::string>& out) {
     const std::size_t indent = indentOf(line);
     const std::string margin(indent, ' ');
@@ -132,6 +133,12 @@ void fillOverlong(const std::string& line, std::vector<std::string>& out) {
             flush();
             std::size_t cut = room;
             while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;
+            // Between the parts of a synopsis when there is one in the later half:
+            // after a ',' or '|', or before a '['.
+            const auto after = word.substr(0, cut).find_last_of(",|");
+            const auto before = word.substr(0, cut).find_last_of('[');
+            if (after != std::string_view::npos && after + 1 > cut / 2) cut = after + 1;
+            else if (before != std::string_view::npos && before > cut / 2) cut = before;
             out.push_back(margin + std::string(word.substr(0, cut)));
             word.remove_prefix(cut);
         }
