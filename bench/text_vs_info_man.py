@@ -44,9 +44,8 @@ import zlib
 WIDTH = 78
 ORPHAN = re.compile(r"^\s*[).,;:]")
 HEAD = re.compile(r"^File: .*?,\s+Node: (.*?)(,\s+(Next|Prev|Up): |$)")
-NOTE = re.compile(r"\*([Nn])ote\s+(\x7f[^\x7f]*\x7f|[^:]*?)::|"
-                  r"\*([Nn])ote\s+(\x7f[^\x7f]*\x7f|[^:]*?):\s*(\([^)\s]*\))?\s*(\x7f[^\x7f]*\x7f|[^.,\t]*)",
-                  re.S)
+NOTE = re.compile(r"\*(?P<n>[Nn])ote(?P<ws>\s+)(?P<label>\x7f[^\x7f]*\x7f|[^:]*?)"
+                  r"(?:::|:(?P<node>\s*(\([^)\s]*\))?\s*(\x7f[^\x7f]*\x7f|[^.,\t]*)))", re.S)
 MENU = re.compile(r"^\* (\x7f[^\x7f]*\x7f|[^:]+?):( |\t)\s*(\([^)\s]*\))?(\x7f[^\x7f]*\x7f|[^.,\t]*)[.,\t]",
                   re.M)
 LINE_NUMBER = re.compile(r"\s*\(line +\d+\)")
@@ -67,9 +66,9 @@ def latin(c):
     m = re.match(r"LATIN (SMALL|CAPITAL) LETTER ([A-Z])\b", name)
     if m:
         return m.group(2).lower()
-    m = re.match(r"GREEK (SMALL|CAPITAL) LETTER ([A-Z]+)$", name)
+    m = re.match(r"GREEK (SMALL|CAPITAL) LETTER (FINAL )?([A-Z]+)$", name)
     if m:
-        return GREEK_TWO.get(m.group(2), m.group(2)[0]).lower()
+        return GREEK_TWO.get(m.group(3), m.group(3)[0]).lower()
     return c
 
 
@@ -166,11 +165,12 @@ def info_nodes(path):
 def info_as_shown(text):
     """Reference text with the documented rewrites of references and menus."""
     def note(m):
-        if m.group(1):
-            return ("See " if m.group(1) == "N" else "see ") + m.group(2).strip("\x7f")
-        return ("See " if m.group(3) == "N" else "see ") + m.group(4).strip("\x7f")
+        # The lines stay as they are: what the reference drops keeps its line ends.
+        node = m.group("node") or ""
+        return (("See" if m.group("n") == "N" else "see") + m.group("ws") + m.group("label").strip("\x7f") +
+                "\n" * node.count("\n"))
     text = NOTE.sub(note, text)
-    text = re.sub(r"\b([Ss]ee)\s+[Ss]ee ", r"\1 ", text)
+    text = re.sub(r"\b([Ss]ee)\s+[Ss]ee(?=\s)", r"\1", text)
     text = LINE_NUMBER.sub("", text)
     text = MENU.sub(lambda m: "* " + m.group(1).strip("\x7f") + ": ", text)
     return text.replace("\x7f", "")
