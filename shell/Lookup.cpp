@@ -90,20 +90,21 @@ NameLookup lookupName(const std::string& name, bool alone) {
     if (name.find(kPathSeparator) != std::string::npos) return out;
     out.imported = importInstalled(name);
     if (out.imported == ImportOutcome::imported && findInLibrary(name, out)) return out;
-    if (!alone) return out;
+    if (alone && libraryKeyword(name, out.path, out.keyword)) out.found = Found::file;
+    return out;
+}
+
+bool libraryKeyword(const std::string& word, std::string& path, std::string& keyword) {
     for (const std::string& folder : libraryFolders()) {
         LibraryIndex index;
         if (index.open(folder + kPathSeparator + kLibraryIndexName) != LibraryIndex::State::ready) continue;
-        const std::vector<LibraryMatch> found = index.exact(name, 1);
+        const std::vector<LibraryMatch> found = index.exact(word, 1);
         if (found.empty()) continue;
-        out.found = Found::file;
-        out.path = folder + kPathSeparator + found.front().file.name + kCardFileExt;
-        out.keyword = found.front().keyword.empty() && found.front().kind == LibraryEntryKind::keyword
-                          ? found.front().word
-                          : found.front().keyword;
-        return out;
+        path = folder + kPathSeparator + found.front().file.name + kCardFileExt;
+        keyword = found.front().keyword;
+        return true;
     }
-    return out;
+    return false;
 }
 
 std::string libraryCardFile(const std::string& name) {

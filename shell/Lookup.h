@@ -24,6 +24,10 @@ struct NameLookup {
 // words: the name stands alone, so a keyword of the library may answer for it.
 NameLookup lookupName(const std::string& name, bool alone);
 
+// A keyword of the help libraries, exactly (ASCII case ignored): the card file
+// that holds it, best first as lv -k ranks them, and the keyword to open there.
+bool libraryKeyword(const std::string& word, std::string& path, std::string& keyword);
+
 // The man page name (without a section: the first in man's order) in the library
 // folders: the path of its card file, or empty.
 std::string libraryManPage(const std::string& name, const std::string& section);

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "card/LinkText.h"
 #include "cardfile/Keyword.h"
 #include "screen/Video.h"
 #include "shell/ConfigBlock.h"
 #include "shell/Errors.h"
+#include "shell/Lookup.h"
 #include "shell/StartRequest.h"
 #include "viewer/CardFile.h"
 #include "viewer/History.h"
@@ -29,6 +31,32 @@ Status requestLoad(Viewer& v, bool open, const char* name) {
     return r == 1 ? 1 : 0;
 }
 
+namespace {
+
+// Context help: the word under the cursor when it is no keyword of the loaded file
+// but one of the help library, whose card file is then loaded (with fall-back) and
+// the request turned into a keyword request there. 1 when a file was loaded.
+Status screenWordInLibrary(Viewer& v, StartRequest& request) {
+    if ((request.flags & (kRequestScreenWord | kRequestKeyword)) != kRequestScreenWord) return 0;
+    char word[kLinkTextSize];
+    std::uint16_t col = 0;
+    std::uint16_t row = 0;
+    vidGetCursor(col, row);
+    screenWord(static_cast<std::int16_t>(col), static_cast<std::int16_t>(row), word);
+    KeywordPlace place;
+    std::string path, keyword;
+    if (word[0] == '\0' || keywordFind(v.file, v.kwBuf, word, place) >= 0 ||
+        !libraryKeyword(word, path, keyword) || keyword.size() >= sizeof request.keyword)
+        return 0;
+    const Status r = requestLoad(v, true, path.c_str());
+    if (r != 1) return r;
+    request.flags = kRequestKeyword;
+    std::memcpy(request.keyword, keyword.c_str(), keyword.size() + 1);
+    return 1;
+}
+
+}  // namespace
+
 Status requestRun(Viewer& v, StartRequest& request) {
     const bool open = (request.flags & kRequestLoadFile) != 0;
     const Status r = requestLoad(v, open, request.file);
@@ -39,8 +67,10 @@ Status requestRun(Viewer& v, StartRequest& request) {
         request.card = kRequestKeepPosition;
         v.hist->keepLink = 1;
     }
+    const Status inLibrary = screenWordInLibrary(v, request);
+    if (inLibrary < 0) return inLibrary;
     requestPosition(v, request);
-    return r;
+    return inLibrary == 1 ? 1 : r;
 }
 
 void requestPosition(Viewer& v, const StartRequest& request) {

@@ -27,7 +27,7 @@ protected:
           library(dir.path() + "/lanternview") {
         std::filesystem::create_directories(library);
         CardFileSpec manual = cardFileOf("Coreutils", {plainCard({"top of coreutils"}), plainCard({"all about sort"})});
-        manual.keywords = {{"sort invocation", 1}};
+        manual.keywords = {{"frobnicate", 1}, {"sort invocation", 1}};
         test::writeCardFile(manual, library, "coreutils.lvc");
         for (const char* page : {"ls.1", "ls.8", "chown.2", "openssl.1ssl"})
             test::writeCardFile(cardFileOf(page, {plainCard({std::string("page ") + page})}), library,
@@ -37,6 +37,7 @@ protected:
                    {"ls.1", "ls(1)", "", 1, 1},      {"ls.8", "ls(8)", "", 2, 1},
                    {"openssl.1ssl", "openssl(1ssl)", "", 4, 1}};
         c.entries = {{Kind::keyword, 1, "sort invocation", "sort invocation", {}},
+                     {Kind::keyword, 1, "frobnicate", "frobnicate", {}},
                      {Kind::directory, 1, "sort", "sort invocation", "Sort text files."}};
         test::writeBytes(libraryIndexImage(c), library, kLibraryIndexName);
     }
@@ -90,6 +91,16 @@ TEST_F(LookupTest, TheViewerOpensAKeywordOfTheLibraryAndWordsAfterAManual) {
         EXPECT_EQ(std::string(viewer.pos.path), library + "/" + c.file);
         EXPECT_EQ(viewer.pos.card, c.card);
     }
+}
+
+// Context help on a word that is no keyword of the file named opens the card file
+// of the library that holds it, at the keyword's card.
+TEST_F(LookupTest, ContextHelpFallsBackToTheLibrary) {
+    prepareScreen(12, 20);
+    putScreenText(8, 20, "see frobnicate here");
+    EXPECT_EQ(run({"ls.1"}, {kKeyEsc}), 0);
+    EXPECT_TRUE(atKey(0).shows("all about sort")) << "coreutils, at the keyword's card";
+    EXPECT_EQ(std::string(viewer.pos.path), library + "/coreutils.lvc");
 }
 
 // What was looked for, and where, instead of one path that was never the point.
