@@ -88,7 +88,7 @@ _lvtool() {
   config) _arguments '--show[the settings]' '1:lv program:_files' ;;
   import)
     if (( CURRENT == 3 )); then
-      compadd info man md
+      compadd info man md --system
       return
     fi
     case $words[3] in
@@ -97,6 +97,7 @@ _lvtool() {
     man) _arguments '-o[card file]:card file:_files' '--into[library]:folder:_files -/' '--all[every page]' \
            '*:page:_files' ;;
     md) _arguments '-o[card file or folder]:output:_files' '*:Markdown file:_files -g "*.md"' ;;
+    --system) _arguments '--root[the root the system lies under]:folder:_files -/' ;;
     esac ;;
   esac
 }

@@ -36,7 +36,14 @@ _lvtool() {
 # the manuals along INFOPATH, page files, Markdown files.
 _lvtool_import() {
     if ((COMP_CWORD == 2)); then
-        COMPREPLY=($(compgen -W 'info man md --help' -- "$cur"))
+        COMPREPLY=($(compgen -W 'info man md --system --help' -- "$cur"))
+        return
+    fi
+    if [[ ${COMP_WORDS[2]} == --system ]]; then
+        case $prev in
+        --root) compopt -o filenames; COMPREPLY=($(compgen -d -- "$cur")) ;;
+        *) COMPREPLY=($(compgen -W '--root' -- "$cur")) ;;
+        esac
         return
     fi
     case $prev in

@@ -24,6 +24,8 @@ set -l formats info man md
 complete -c lvtool -n "__fish_seen_subcommand_from import; and not __fish_seen_subcommand_from $formats" -a info -d 'GNU info manuals'
 complete -c lvtool -n "__fish_seen_subcommand_from import; and not __fish_seen_subcommand_from $formats" -a man -d 'Manual pages'
 complete -c lvtool -n "__fish_seen_subcommand_from import; and not __fish_seen_subcommand_from $formats" -a md -d 'Markdown files'
+complete -c lvtool -n "__fish_seen_subcommand_from import; and not __fish_seen_subcommand_from $formats" -l system -d 'Every manual and page into the system library'
+complete -c lvtool -n '__fish_seen_subcommand_from import' -l root -x -a '(__fish_complete_directories)' -d 'With --system: the root the system lies under'
 complete -c lvtool -n '__fish_seen_subcommand_from info man' -l all -d 'Every manual or page, only what changed'
 complete -c lvtool -n '__fish_seen_subcommand_from info man' -l into -x -a '(__fish_complete_directories)' -d 'The help library'
 complete -c lvtool -n '__fish_seen_subcommand_from info' -a '(for dir in (string split : -- (set -q INFOPATH; and echo $INFOPATH; or echo /usr/share/info:/usr/local/share/info)); for f in $dir/*.info $dir/*.info.gz; string replace -r ".*/(.*)\.info(\.gz)?\$" "\$1" -- $f; end; end)'

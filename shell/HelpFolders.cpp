@@ -27,6 +27,8 @@ bool isFolder(const std::string& path) {
 
 }  // namespace
 
+std::string systemHelpFolder() { return "/var/cache/lanternview"; }
+
 std::string installedHelpFolder() {
     char program[kPathMax];
     const ssize_t n = ::readlink("/proc/self/exe", program, sizeof program - 1);
@@ -40,7 +42,8 @@ std::string installedHelpFolder() {
     return isFolder(installed) || !isFolder(folder + kBuiltHelpFolder) ? installed : folder + kBuiltHelpFolder;
 }
 
-std::vector<std::string> helpFolders(const char* lvPath, const char* xdgDataHome, const char* home) {
+std::vector<std::string> helpFolders(const char* lvPath, const char* xdgDataHome, const char* home,
+                                     const std::string& systemLibrary) {
     std::vector<std::string> folders;
     if (given(lvPath)) {
         std::string_view rest = lvPath;
@@ -52,19 +55,20 @@ std::vector<std::string> helpFolders(const char* lvPath, const char* xdgDataHome
             rest.remove_prefix(colon + 1);
         }
     }
-    for (std::string& library : libraryFolders(xdgDataHome, home)) folders.push_back(std::move(library));
+    for (std::string& library : libraryFolders(xdgDataHome, home, systemLibrary)) folders.push_back(std::move(library));
     folders.push_back(installedHelpFolder());
     return folders;
 }
 
-std::vector<std::string> libraryFolders(const char* xdgDataHome, const char* home) {
+std::vector<std::string> libraryFolders(const char* xdgDataHome, const char* home, const std::string& systemLibrary) {
     std::vector<std::string> folders;
     if (std::string user = userHelpFolder(xdgDataHome, home); !user.empty()) folders.push_back(std::move(user));
+    if (isFolder(systemLibrary)) folders.push_back(systemLibrary);
     return folders;
 }
 
 std::vector<std::string> libraryFolders() {
-    return libraryFolders(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    return libraryFolders(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), systemHelpFolder());
 }
 
 std::string userHelpFolder(const char* xdgDataHome, const char* home) {
@@ -78,7 +82,7 @@ std::string userHelpFolder(const char* xdgDataHome, const char* home) {
 std::string userHelpFolder() { return userHelpFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")); }
 
 std::vector<std::string> helpFolders() {
-    return helpFolders(std::getenv("LVPATH"), std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    return helpFolders(std::getenv("LVPATH"), std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), systemHelpFolder());
 }
 
 }  // namespace lv

@@ -33,7 +33,8 @@ TEST_F(ImportCommand, HelpDescribesEveryOption) {
         {{"info", "--help"}, {"-o OUT.lvc", "--into DIR", "--all", "--help"}},
         {{"man", "-h"}, {"-o OUT.lvc", "--into DIR", "--all", "SECTION", "--help"}},
         {{"md", "--help"}, {"-o OUT.lvc", "-o FOLDER", "--help"}},
-        {{"--help"}, {"info", "man", "md", "-o OUT.lvc", "-o FOLDER", "--into DIR", "--all", "--help"}},
+        {{"--help"},
+         {"info", "man", "md", "-o OUT.lvc", "-o FOLDER", "--into DIR", "--all", "--system", "--root DIR", "--help"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(run(c.words), 0) << c.words[0];

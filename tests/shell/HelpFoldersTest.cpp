@@ -3,13 +3,17 @@
 #include <string>
 #include <vector>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include "shell/HelpFolders.h"
 
 namespace lv {
 namespace {
 
-TEST(HelpFolders, SearchPathThenTheUserLibraryThenTheInstalledHelp) {
+TEST(HelpFolders, SearchPathThenTheUserLibraryThenTheSystemLibraryThenTheInstalledHelp) {
     const std::string installed = installedHelpFolder();
+    const std::string none = "/nonexistent/lanternview";  // a machine without the package
     const struct {
         const char* lvPath;
         const char* xdg;
@@ -24,7 +28,14 @@ TEST(HelpFolders, SearchPathThenTheUserLibraryThenTheInstalledHelp) {
         {nullptr, "/x", nullptr, {"/x/lanternview", installed}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(helpFolders(c.lvPath, c.xdg, c.home), c.folders) << (c.lvPath ? c.lvPath : "(unset)");
+        EXPECT_EQ(helpFolders(c.lvPath, c.xdg, c.home, none), c.folders) << (c.lvPath ? c.lvPath : "(unset)");
+    // The system library, where it is, comes after the user's.
+    char system[] = "/tmp/lv-system-XXXXXX";
+    ASSERT_NE(mkdtemp(system), nullptr);
+    EXPECT_EQ(helpFolders("/a", nullptr, "/home/u", system),
+              (std::vector<std::string>{"/a", "/home/u/.local/share/lanternview", system, installed}));
+    EXPECT_EQ(libraryFolders(nullptr, nullptr, system), std::vector<std::string>{system});
+    rmdir(system);
 }
 
 }  // namespace

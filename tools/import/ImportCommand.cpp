@@ -8,6 +8,7 @@
 #include "tools/import/common/Library.h"
 #include "tools/import/common/LibraryIndexUpdate.h"
 #include "tools/import/info/InfoImport.h"
+#include "tools/import/SystemLibrary.h"
 #include "tools/import/man/ManImport.h"
 #ifdef LV_IMPORT_MD
 #include "tools/import/md/MarkdownImport.h"
@@ -19,7 +20,8 @@ const char* const kImportUsage = "info MANUAL|FILE [-o OUT.lvc | --into DIR]\n"
                                  "  lvtool import info --all [--into DIR]\n"
                                  "  lvtool import man PAGE|FILE [-o OUT.lvc | --into DIR]\n"
                                  "  lvtool import man --all [SECTION...] [--into DIR]\n"
-                                 "  lvtool import md FILE... [-o OUT.lvc | -o FOLDER]";
+                                 "  lvtool import md FILE... [-o OUT.lvc | -o FOLDER]\n"
+                                 "  lvtool import --system [--root DIR]";
 
 namespace {
 
@@ -39,12 +41,16 @@ const Option kManAll = {"--all", "every page of the SECTIONs (1 and 8 when none 
                                  "                as \"1 8\" or 1,8), listed in dir.lvc; only what changed"};
 const Option kAll = {"--all", "info: every manual along INFOPATH; man: every page of the\n"
                               "                SECTIONs (1 and 8 unless named); only what changed"};
+const Option kSystem = {"--system", "every manual and page of /usr/share/info and /usr/share/man into\n"
+                                    "                the system library /var/cache/lanternview, as the package's\n"
+                                    "                trigger does: only what changed, at the lowest priority"};
+const Option kRoot = {"--root DIR", "with --system: the system lies under DIR (as dpkg --root)"};
 const Option kHelp = {"-h, --help", "this text"};
 
 const Option kInfoOptions[] = {kOutputFile, kInto, kInfoAll, kHelp};
 const Option kManOptions[] = {kOutputFile, kInto, kManAll, kHelp};
 const Option kMdOptions[] = {kMdOutputFile, kOutputFolder, kHelp};
-const Option kAllOptions[] = {kOutputFile, kOutputFolder, kInto, kAll, kHelp};
+const Option kAllOptions[] = {kOutputFile, kOutputFolder, kInto, kAll, kSystem, kRoot, kHelp};
 
 // Nothing here allocates: lvtool starts with as little memory as it needs.
 struct Format {
@@ -92,6 +98,7 @@ void formatHelp(std::ostream& out, const Format& f) {
 
 void usage(std::ostream& out) {
     for (const auto& f : kFormats) out << "usage: lvtool import " << f.usage << '\n';
+    out << "usage: lvtool import --system [--root DIR]\n";
 }
 
 void help(std::ostream& out) {
@@ -99,6 +106,8 @@ void help(std::ostream& out) {
            "Reads installed documentation into card files of the help library, which\n"
            "lv NAME opens from anywhere.\n\n";
     for (const auto& f : kFormats) out << "  lvtool import " << f.usage << "\n      " << f.summary << '\n';
+    out << "  lvtool import --system [--root DIR]\n"
+           "      every installed manual and page into the system library\n";
     options(out, kAllOptions);
     out << "\nlvtool import FORMAT --help: that format's options. More in lvtool(1).\n";
 }
@@ -125,6 +134,7 @@ int importCommand(const std::vector<std::string>& words, std::ostream& out, std:
         help(out);
         return 0;
     }
+    if (words[0] == "--system") return importSystemCommand(words, out, err);
     err << "lvtool import: unknown format '" << tool::escapeControls(words[0]) << "'\n";
     usage(err);
     return 2;
