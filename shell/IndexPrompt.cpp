@@ -25,9 +25,37 @@ bool beginsWith(std::string_view word, std::string_view typed) {
            std::equal(typed.begin(), typed.end(), word.begin(), sameLetter);
 }
 
-bool holds(std::string_view word, std::string_view typed) {
-    return std::search(word.begin(), word.end(), typed.begin(), typed.end(), sameLetter) !=
-           word.end();
+bool isWordChar(char c) {
+    const char u = upper(c);
+    return (u >= 'A' && u <= 'Z') || (c >= '0' && c <= '9') || static_cast<unsigned char>(c) >= 0x80;
+}
+
+// Where part stands in word from at on, a-z as A-Z; npos when nowhere. wordStart: only
+// where a word of it begins (after a blank, a dash, a parenthesis...).
+std::size_t findIn(std::string_view word, std::string_view part, bool wordStart) {
+    for (std::size_t at = 0; at + part.size() <= word.size(); ++at) {
+        if (wordStart && at > 0 && isWordChar(word[at - 1])) continue;
+        if (std::equal(part.begin(), part.end(), word.begin() + static_cast<std::ptrdiff_t>(at), sameLetter))
+            return at;
+    }
+    return std::string_view::npos;
+}
+
+// How well a keyword holds what was typed: 0 it begins with it; 1 each typed word
+// begins a word of it; 2 each stands somewhere in it; -1 one does not.
+int matchRank(std::string_view keyword, std::string_view typed) {
+    if (beginsWith(keyword, typed)) return 0;
+    int rank = 1;
+    for (std::size_t at = 0; at < typed.size();) {
+        const std::size_t end = std::min(typed.find(' ', at), typed.size());
+        const std::string_view part = typed.substr(at, end - at);
+        at = end + 1;
+        if (part.empty()) continue;
+        if (findIn(keyword, part, true) != std::string_view::npos) continue;
+        if (findIn(keyword, part, false) == std::string_view::npos) return -1;
+        rank = 2;
+    }
+    return rank;
 }
 
 // The list of matches above the prompt line, the chosen one in the selected colour.
@@ -49,7 +77,7 @@ void openList(KeywordList& list, const Viewer& v) {
 }
 
 void drawList(KeywordList& list, const std::vector<std::string>& keywords,
-              const std::vector<int>& matches) {
+              const std::vector<int>& matches, std::size_t total) {
     if (!list.win) return;
     const Rect& in = list.win->inner;
     list.first = std::clamp(list.first, std::max(0, list.chosen - list.rows + 1), list.chosen);
@@ -69,6 +97,13 @@ void drawList(KeywordList& list, const std::vector<std::string>& keywords,
         const auto n = static_cast<std::uint16_t>(std::min<std::size_t>(text.size(), in.width));
         vidPutText(cell, text.data(), attr, n);
     }
+    // How many match, on the lower edge of the frame beside the prompt.
+    const std::string count = " " + std::to_string(matches.size()) + " of " + std::to_string(total) + " ";
+    const Rect& out = list.win->outer;
+    if (static_cast<int>(count.size()) + 4 <= out.width) {
+        vidPutText(vidCell(static_cast<std::int16_t>(out.right - 1 - static_cast<int>(count.size())), out.bottom),
+                   count.data(), list.win->colours[kColFrame], static_cast<std::uint16_t>(count.size()));
+    }
 }
 
 }  // namespace
@@ -76,11 +111,12 @@ void drawList(KeywordList& list, const std::vector<std::string>& keywords,
 void indexNarrow(const std::vector<std::string>& keywords, std::string_view typed,
                  std::vector<int>& out) {
     out.clear();
-    for (std::size_t i = 0; i < keywords.size(); ++i)
-        if (beginsWith(keywords[i], typed)) out.push_back(static_cast<int>(i));
-    for (std::size_t i = 0; i < keywords.size(); ++i)
-        if (!beginsWith(keywords[i], typed) && holds(keywords[i], typed))
-            out.push_back(static_cast<int>(i));
+    std::vector<int> ranks(keywords.size());
+    for (std::size_t i = 0; i < keywords.size(); ++i) ranks[i] = matchRank(keywords[i], typed);
+    for (int rank = 0; rank <= 2; ++rank) {
+        for (std::size_t i = 0; i < keywords.size(); ++i)
+            if (ranks[i] == rank) out.push_back(static_cast<int>(i));
+    }
 }
 
 std::string indexComplete(const std::vector<std::string>& keywords, std::string_view typed) {
@@ -122,7 +158,7 @@ bool indexPrompt(Viewer& v, std::string& keyword) {
     indexNarrow(keywords, p.text, matches);
     bool chosen = false;
     for (bool done = false; !done;) {
-        drawList(list, keywords, matches);
+        drawList(list, keywords, matches, keywords.size());
         promptDraw(p);
         const std::uint16_t key = keyWait(0);
         const int count = static_cast<int>(matches.size());

@@ -10,9 +10,11 @@ namespace lv {
 
 struct Viewer;
 
-// The keywords that hold typed, a-z taken as A-Z as keywords compare: first those
-// that begin with it, then the others, each group in the order given. Indexes into
-// keywords; every keyword when typed is empty.
+// The keywords that hold typed, a-z taken as A-Z as keywords compare, best first:
+// those that begin with it, then those where each typed word begins a word of the
+// keyword ("sort" finds "numeric sort", "sort num" too), then those that hold each
+// typed word anywhere; each group in the order given. Indexes into keywords; every
+// keyword when typed is empty.
 void indexNarrow(const std::vector<std::string>& keywords, std::string_view typed,
                  std::vector<int>& out);
 

@@ -82,8 +82,10 @@ TEST_F(ImportE2e, TheDirectoryOfTheWholeLibraryOpensEachManual) {
     t.keys("Escape");
     EXPECT_EQ(t.waitExit(), 0);
 
+    // The index entry of ls names the line after the heading: the card opens there.
     Tmux ls(std::string(LV_PROGRAM) + " -c ls coreutils", lvEnv());
-    EXPECT_TRUE(ls.waitFor("10.1 'ls': List directory contents")) << ls.screen();
+    EXPECT_TRUE(ls.waitFor("The 'ls' program lists information")) << ls.screen();
+    EXPECT_EQ(ls.screen().find("10.1 'ls': List directory contents"), std::string::npos) << ls.screen();
 }
 
 }  // namespace

@@ -142,13 +142,23 @@ TEST(CardLayout, KeywordsAreUniqueAndOneNamingSeveralCardsGetsAList) {
         {"Big", {1, 0}, {}, true},  {"big", {0, 0}, {}, false},    // the node's name wins
         {"cp", {0, 0}, "cp in Top", false}, {"CP", {1, 550}, {}, false},
         {"mv", {1, 3}, {}, false},  {"mv", {1, 5}, {}, false},      // one card: no list
-        {std::string(80, 'x'), {0, 0}, {}, false},                  // too long for the index
+        {"late", {1, 550}, {}, false},
+        {std::string(80, 'x'), {0, 0}, {}, false},                  // cut to what the index holds
     };
     const LaidOutFile out = layOut(doc);
-    ASSERT_EQ(out.file.keywords.size(), 3u);
-    EXPECT_EQ(out.stats.keywords, 3u);
+    ASSERT_EQ(out.file.keywords.size(), 5u);
+    EXPECT_EQ(out.stats.keywords, 5u);
     EXPECT_EQ(out.file.keywords[0].word, "Big");
     EXPECT_EQ(out.file.keywords[0].card, 1);
+    EXPECT_EQ(out.file.keywords[0].line, 0);  // a node's own name: its top
+    EXPECT_EQ(out.file.keywords[4].word, std::string(79, 'x'));
+    // A keyword lands on its line of the card that holds it, after the card's head.
+    for (std::size_t k : {2u, 3u}) {
+        const auto& kw = out.file.keywords[k];
+        const auto seen = seeCard(out.file.cards[kw.card]);
+        ASSERT_LT(kw.line, seen.lines.size());
+        EXPECT_EQ(seen.lines[kw.line], kw.word == "mv" ? "b3" : "b550") << kw.word;
+    }
     EXPECT_EQ(out.file.keywords[2].word, "mv");
     EXPECT_EQ(out.file.keywords[2].card, 1);
 

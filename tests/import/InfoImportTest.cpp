@@ -155,10 +155,30 @@ TEST(InfoImport, KeywordsAreNodeNamesAnchorsAndIndexWords) {
     EXPECT_EQ(cardOf("quoting"), "Quoting, with. marks");               // an index word
     EXPECT_EQ(cardOf("Big"), "Big");                                    // the node's name wins over its index entry
     EXPECT_EQ(cardOf("ls"), "ls");                                      // two places: a card lists them
-    EXPECT_EQ(cardOf("a very long index entry that needs the whole line for itself"), "(none)");  // no screen word
+    EXPECT_EQ(cardOf("a very long index entry that needs the whole line for itself"), "Menus");
     const auto list = seeCard(file.file.cards[static_cast<std::size_t>(cardTitled(file.file, "ls"))]);
     ASSERT_EQ(list.links.size(), 2u);
     EXPECT_EQ(file.file.cards[static_cast<std::size_t>(list.links[1].target)].title, "Big (2)");
+}
+
+// An index entry lands on the line it names, counted as makeinfo counts (the header
+// is line 1), on the card as shown: references joined, a split node's later part.
+TEST(InfoImport, IndexEntriesLandOnTheirLines) {
+    const auto file = importFixture("fixture.info");
+    EXPECT_EQ(file.stats.indexTerms, 4u);
+    EXPECT_EQ(file.stats.indexKeywords, 4u);
+    const auto topLine = [&](const std::string& word) -> std::string {
+        for (const auto& k : file.file.keywords) {
+            if (k.word != word) continue;
+            const auto seen = seeCard(file.file.cards[k.card]);
+            return k.line < seen.lines.size() ? seen.lines[k.line] : "(beyond the card)";
+        }
+        return "(none)";
+    };
+    EXPECT_EQ(topLine("a very long index entry that needs the whole line for itself"),
+              "see the index.  A reference into a manual that is not");
+    EXPECT_EQ(topLine("Spot"), "   The anchor Spot marks this line.");
+    EXPECT_EQ(topLine("Big").substr(0, 6), "Next: ");  // a node opens at its top
 }
 
 TEST(InfoImport, ASplitManualIsReadFromItsPartsInNumericOrderWhateverItsTagTableSays) {

@@ -7,6 +7,7 @@
 #include "screen/Keyboard.h"
 #include "card/SearchPattern.h"
 #include "shell/ConfigBlock.h"
+#include "shell/IndexPrompt.h"
 #include "shell/Search.h"
 #include "support/ViewerFixture.h"
 
@@ -282,6 +283,55 @@ TEST_F(IndexPromptTest, PageKeysInACardWindowTooLowForTheListStayWithinTheMatche
     EXPECT_TRUE(atKey(5).shows("card 1"));
     EXPECT_TRUE(atKey(8).shows("card 2"));
     EXPECT_TRUE(atKey(14).shows("card 0"));
+}
+
+TEST(IndexNarrow, WholeTextThenWholeWordPrefixesThenAnywhere) {
+    const std::vector<std::string> keywords{"-n, --numeric-sort", "general numeric sort", "numeric sort",
+                                            "sort", "sort invocation", "unsorted", "Version sort"};
+    struct Case {
+        const char* typed;
+        std::vector<std::string> found;
+    };
+    const Case cases[] = {
+        {"sort", {"sort", "sort invocation", "-n, --numeric-sort", "general numeric sort", "numeric sort",
+                  "Version sort", "unsorted"}},
+        {"NUMERIC S", {"numeric sort", "-n, --numeric-sort", "general numeric sort"}},
+        {"sort num", {"-n, --numeric-sort", "general numeric sort", "numeric sort"}},
+        {"ort", {"-n, --numeric-sort", "general numeric sort", "numeric sort", "sort", "sort invocation",
+                 "unsorted", "Version sort"}},
+        {"sort  zzz", {}},
+        {"", keywords},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> found;
+        indexNarrow(keywords, c.typed, found);
+        std::vector<std::string> words;
+        for (int i : found) words.push_back(keywords[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(words, c.found) << c.typed;
+    }
+}
+
+// Thousands of keywords: the list scrolls with the choice and says how many match.
+TEST_F(IndexPromptTest, TheListScrollsAndCountsTheMatches) {
+    CardFileSpec fileSpec = cardFileOf("Many", {plainCard({"card 0"}), plainCard({"card 1"})});
+    for (int i = 0; i < 3000; ++i) {
+        const std::string n = std::to_string(1000 + i);
+        fileSpec.keywords.push_back({"entry " + n, static_cast<std::uint16_t>(i % 2)});
+    }
+    fileSpec.keywords.push_back({"the last entry", 1});
+    Script keys;
+    keys << keys::i;
+    for (int i = 0; i < 10; ++i) keys << kKeyDown;
+    keys << "last" << kKeyEsc << kKeyEsc;
+    EXPECT_EQ(run({writeCard(fileSpec, "many.lvc")}, keys), 0);
+    EXPECT_TRUE(atKey(1).shows(" 3001 of 3001 "));
+    EXPECT_EQ(listRows(atKey(1), 1), (std::vector<std::string>{"entry 1000"}));
+    const Screen& scrolled = atKey(11);
+    EXPECT_EQ(listRows(scrolled, 7).front(), "entry 1004");  // seven rows in this window
+    EXPECT_EQ(listRows(scrolled, 7).back(), "entry 1010");
+    EXPECT_EQ(scrolled.attrAt(scrolled.find("entry 1010").col, scrolled.find("entry 1010").row), 0x70);
+    EXPECT_EQ(listRows(atKey(15), 2), (std::vector<std::string>{"the last entry", ""}));
+    EXPECT_TRUE(atKey(15).shows(" 1 of 3001 "));
 }
 
 TEST_F(IndexPromptTest, AFileWithoutKeywordsSaysSo) {

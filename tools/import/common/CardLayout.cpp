@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "cardfile/CardWindow.h"
 #include "cardfile/Format.h"
@@ -44,6 +45,18 @@ std::string upperAscii(std::string s) {
     return s;
 }
 
+// A keyword as the card file can hold it: in code page 437, a word longer than
+// the viewer's keyword buffer cut to a prefix that fits (words that agree that far
+// become one keyword, which lists their places).
+std::string keywordText(const std::string& utf8, CharCounts& chars) {
+    std::string word = plainCp437(utf8, chars);
+    if (word.size() > format::kKeywordMax) {
+        word.resize(format::kKeywordMax);
+        while (!word.empty() && word.back() == ' ') word.pop_back();
+    }
+    return word;
+}
+
 // Keywords equal as the viewer compares them (a-z as A-Z) become one group. A
 // preferred place (a node's own name) stands alone.
 std::vector<KeywordGroup> groupKeywords(const Document& doc, const LaidText& text, CharCounts& chars) {
@@ -51,9 +64,8 @@ std::vector<KeywordGroup> groupKeywords(const Document& doc, const LaidText& tex
     std::vector<bool> preferred;
     std::map<std::string, std::size_t> byKey;
     for (const auto& k : doc.keywords) {
-        std::string word = plainCp437(k.word, chars);
-        if (word.empty() || word.size() > format::kKeywordMax || k.place.node >= text.nodes.size())
-            continue;
+        std::string word = keywordText(k.word, chars);
+        if (word.empty() || k.place.node >= text.nodes.size()) continue;
         const auto [it, added] = byKey.emplace(upperAscii(word), groups.size());
         if (added) {
             groups.push_back({std::move(word), {}, {}});
@@ -117,6 +129,22 @@ private:
         while (card + 1 < plans_.size() && plans_[card + 1].node == p.node && plans_[card + 1].first <= line)
             ++card;
         return card;
+    }
+
+    // The line of its card a place is shown on: after the card's head, at most its
+    // last line (the blank lines a card ends with are dropped). The first line of a
+    // card's text is its top, so that its head shows.
+    std::uint16_t cardLineOfPlace(const Place& p) const {
+        const CardPlan& plan = plans_[cardOfPlace(p)];
+        const LaidNode& n = text_.nodes[plan.node];
+        const std::size_t line = n.bodyLine(p.line);
+        if (line <= plan.first) return 0;
+        std::size_t last = plan.last;
+        while (last > plan.first && n.body[last - 1].blank) --last;
+        const std::size_t head = headOf(plan).size();
+        const std::size_t lines = head + last - plan.first;
+        const std::size_t at = head + line - plan.first;
+        return static_cast<std::uint16_t>(std::min(at, lines > 0 ? lines - 1 : 0));
     }
 
     // Bytes a line takes encoded: every line starts on a byte boundary.
@@ -283,8 +311,13 @@ private:
         std::size_t nextKeywordCard = plans_.size();
         for (std::size_t g = 0; g < groups_.size(); ++g) {
             const bool listed = std::find(keywordCards_.begin(), keywordCards_.end(), g) != keywordCards_.end();
-            const std::size_t card = listed ? nextKeywordCard++ : cardOfPlace(groups_[g].places.front());
-            file.keywords.push_back({groups_[g].word, static_cast<std::uint16_t>(card)});
+            const Place& at = groups_[g].places.front();
+            if (listed) {
+                file.keywords.push_back({groups_[g].word, static_cast<std::uint16_t>(nextKeywordCard++), 0});
+            } else {
+                file.keywords.push_back({groups_[g].word, static_cast<std::uint16_t>(cardOfPlace(at)),
+                                         cardLineOfPlace(at)});
+            }
         }
         return file;
     }
@@ -325,11 +358,23 @@ private:
         out.stats.cards = file_.cards.size();
         out.stats.links = links_;
         out.stats.keywords = file_.keywords.size();
+        indexStats(out.stats);
         out.stats.unresolved = doc_.unresolved + text_.unresolved;
         out.stats.chars = text_.chars;
         out.file = std::move(file_);
         out.compiled = std::move(compiled_);
         return out;
+    }
+
+    // Distinct index terms as the viewer compares them, and how many of them are
+    // keywords of the file.
+    void indexStats(ImportStats& stats) const {
+        std::set<std::string> keywords, terms;
+        for (const auto& k : file_.keywords) keywords.insert(upperAscii(k.word));
+        CharCounts ignored;
+        for (const auto& t : doc_.indexTerms) terms.insert(upperAscii(keywordText(t, ignored)));
+        stats.indexTerms = terms.size();
+        for (const auto& t : terms) stats.indexKeywords += keywords.count(t);
     }
 
     const Document& doc_;
@@ -353,6 +398,8 @@ ImportStats& ImportStats::operator+=(const ImportStats& o) {
     cards += o.cards;
     links += o.links;
     keywords += o.keywords;
+    indexTerms += o.indexTerms;
+    indexKeywords += o.indexKeywords;
     unresolved += o.unresolved;
     chars += o.chars;
     return *this;
@@ -364,7 +411,10 @@ std::string describe(const ImportStats& s) {
            std::to_string(s.unresolved) + " unresolved references, " +
            std::to_string(s.chars.replaced) + " characters replaced, " +
            std::to_string(s.chars.lost) + " lost, " + std::to_string(s.chars.movedLines) +
-           (s.chars.movedLines == 1 ? " line" : " lines") + " with columns moved";
+           (s.chars.movedLines == 1 ? " line" : " lines") + " with columns moved" +
+           (s.indexTerms == 0 ? std::string()
+                              : "; index entries: " + std::to_string(s.indexKeywords) + " of " +
+                                    std::to_string(s.indexTerms));
 }
 
 LaidOutFile layOut(const Document& doc) {

@@ -22,12 +22,15 @@ struct ImportStats {
     std::size_t keywords = 0;
     std::size_t unresolved = 0;   // references shown as plain text
     CharCounts chars;
+    std::size_t indexTerms = 0;     // distinct terms of the manual's index
+    std::size_t indexKeywords = 0;  // of them, keywords of the card file
 
     ImportStats& operator+=(const ImportStats& o);
 };
 
 // "246 nodes, 301 cards, 5120 links, 1400 keywords, 2 unresolved references,
-// 35 characters replaced, 0 lost, 1 line with columns moved"
+// 35 characters replaced, 0 lost, 1 line with columns moved", and "; index entries:
+// 1757 of 1757" for a manual with an index
 std::string describe(const ImportStats& s);
 
 struct LaidOutFile {

@@ -70,8 +70,8 @@ struct Node {
 };
 
 struct Keyword {
-    std::string word;        // UTF-8; at most 79 bytes in code page 437, else dropped
-    Place place;
+    std::string word;        // UTF-8; cut to 79 bytes in code page 437
+    Place place;             // the keyword lands on this line
     std::string label;       // names the place on the card of a keyword with several
     bool preferred = false;  // a node's own name: wins over other places of the word
 };
@@ -81,6 +81,8 @@ struct Document {
     std::vector<Node> nodes;           // in reading order: PgDn runs from one into the next
     std::vector<std::pair<std::string, Place>> anchors;  // named places besides the nodes
     std::vector<Keyword> keywords;
+    // Every term of the manual's index (UTF-8), for the stats: how many became keywords.
+    std::vector<std::string> indexTerms;
     std::size_t unresolved = 0;        // references the importer could not resolve
 };
 

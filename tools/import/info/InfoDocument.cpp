@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tools/import/info/IndexEntries.h"
 #include "tools/import/info/InfoFiles.h"
 #include "tools/import/info/NodeText.h"
 
@@ -137,17 +138,26 @@ private:
     }
 
     // Node names and anchors (which other manuals link to) first, so that they
-    // win over index words; then every index word the viewer can take from the screen.
+    // win over index terms; then every term of every index node, exactly as printed
+    // but for its " <N>" suffix, landing on the line the entry names.
     void addKeywords(const std::vector<NodeText>& texts) {
         for (std::size_t k = 0; k < doc_.nodes.size(); ++k) doc_.keywords.push_back({doc_.nodes[k].name, {k, 0}, {}, true});
         for (const auto& [name, place] : doc_.anchors) doc_.keywords.push_back({name, place, {}, true});
-        for (const auto& t : texts) {
-            for (const auto& e : t.entries) {
-                const std::string word = indexWord(e.label);
-                if (!isScreenWord(word) || !thisManual(e.target.manual)) continue;
-                const auto it = nodeIndex_.find(e.target.node.empty() ? "Top" : e.target.node);
-                if (it == nodeIndex_.end()) continue;
-                doc_.keywords.push_back({word, outPlace(texts, {it->second, e.line}), it->first, false});
+        std::map<std::string, Place> anchors(doc_.anchors.begin(), doc_.anchors.end());
+        const KnownNode known = [&](const std::string& name) {
+            return nodeIndex_.count(name) != 0 || anchors.count(name) != 0;
+        };
+        for (const std::size_t i : order_) {
+            for (const IndexEntry& e : readIndexEntries(m_.nodes[i].text, known)) {
+                std::string word = indexWord(e.label);
+                doc_.indexTerms.push_back(word);
+                if (!thisManual(e.target.manual)) continue;
+                const std::string node = e.target.node.empty() ? "Top" : e.target.node;
+                if (const auto it = nodeIndex_.find(node); it != nodeIndex_.end()) {
+                    doc_.keywords.push_back({std::move(word), outPlace(texts, {it->second, e.line}), it->first, false});
+                } else if (const auto a = anchors.find(node); a != anchors.end()) {
+                    doc_.keywords.push_back({std::move(word), a->second, node, false});
+                }
             }
         }
     }

@@ -232,6 +232,11 @@ int importAll(const Options& o, std::ostream& out, std::ostream& err) {
         stamps.record(name + ".lvc", stampOf[static_cast<std::size_t>(at)]);
         total += results[i].stats;
         ++imported;
+        const ImportStats& st = results[i].stats;
+        if (st.indexTerms > 0) {
+            out << escapeControls(name) << ": index entries: " << st.indexKeywords << " of " << st.indexTerms
+                << '\n';
+        }
         entries.push_back(results[i].dirSections);
     }
     tool::FileLock lock;

@@ -171,7 +171,6 @@ private:
         if (out_.index && numberEnd > 0) {
             // makeinfo counts the header as line 1 and names the line after the entry's
             targetLine = number >= 2 ? number - 2 : 0;
-            out_.entries.push_back({r.label, r.target, *targetLine});
         }
         linkOrText(line, r.label, r.target, targetLine);
         if (out_.index && numberEnd > 0) {
@@ -257,14 +256,6 @@ private:
 
 NodeText readNodeText(const std::string& text, const ResolveReference& resolve) {
     return Reader(text, resolve).run();
-}
-
-std::string indexWord(const std::string& label) {
-    const auto lt = label.rfind(" <");
-    if (lt != std::string::npos && label.back() == '>' &&
-        label.find_first_not_of("0123456789", lt + 2) == label.size() - 1 && lt + 2 < label.size() - 1)
-        return label.substr(0, lt);
-    return label;
 }
 
 }  // namespace lv::import::info

@@ -16,17 +16,10 @@
 
 namespace lv::import::info {
 
-struct IndexEntry {
-    std::string label;     // as written, " <1>" suffix and all
-    NodeId target;
-    std::size_t line = 0;  // line of the target node's text
-};
-
 struct NodeText {
     std::vector<Line> lines;
     std::vector<std::size_t> lineOf;  // the output line of each line of the node's text
     bool index = false;               // the node carries the index marker
-    std::vector<IndexEntry> entries;  // of an index node
 };
 
 // The link a reference becomes, or nothing to leave it as text. line: for an
@@ -34,8 +27,5 @@ struct NodeText {
 using ResolveReference = std::function<std::optional<LinkTarget>(const NodeId&, std::optional<std::size_t> line)>;
 
 NodeText readNodeText(const std::string& text, const ResolveReference& resolve);
-
-// An index entry's word without its " <2>" suffix.
-std::string indexWord(const std::string& label);
 
 }  // namespace lv::import::info
