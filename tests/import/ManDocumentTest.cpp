@@ -28,6 +28,10 @@ const std::vector<std::string> kPage = {
     "       --block-size=N",
     "              in blocks",
     "",
+    "       LS_COLORS   colours, when set;",
+    "                   see below.",
+    "       A sentence.  Of prose",
+    "",
     "SEE ALSO",
     "       ls(1), nothere(1), systemd-",
     "       notify(8), foo(1)",
@@ -64,7 +68,7 @@ TEST(ManDocument, SectionsLinksAndKeywords) {
     EXPECT_EQ(md.description, "do things");
     std::vector<std::string> names;
     for (const auto& n : doc.nodes) names.push_back(n.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"NAME", "DESCRIPTION", "SEE ALSO", "-q, --quiet", "--block-size=N"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"NAME", "DESCRIPTION", "SEE ALSO"}));
 
     // The first card lists the sections.
     EXPECT_EQ(shown(doc.nodes[0].body.back()),
@@ -78,19 +82,16 @@ TEST(ManDocument, SectionsLinksAndKeywords) {
     EXPECT_EQ(doc.unresolved, 1u);
     EXPECT_EQ(shown(doc.nodes[1].body[3]), "              [ls(1)](=ls.1).");
 
-    // An option's card holds its paragraph, below a link back to where it stands.
-    const Node& quiet = doc.nodes[3];
-    ASSERT_EQ(quiet.head.size(), 1u);
-    EXPECT_EQ(shown(quiet.head[0]), "From [DESCRIPTION](@1:1) of foo(1):");
-    ASSERT_EQ(quiet.body.size(), 4u);
-    EXPECT_EQ(shown(quiet.body[1]), "       -q, --quiet");
-    EXPECT_EQ(shown(quiet.body[3]), "              [ls(1)](=ls.1).");
-
-    // Keywords: what the viewer can take from the screen, no "block-size".
+    // Keywords: each option as written and, for context help, as a screen word, at its
+    // tag's line; every entry of a tagged list; the page's names at its top.
     std::vector<std::string> keywords;
-    for (const auto& k : doc.keywords)
-        keywords.push_back(k.word + "@" + std::to_string(k.place.node) + (k.preferred ? "!" : ""));
-    EXPECT_EQ(keywords, (std::vector<std::string>{"q@3", "quiet@3", "foo@0!", "bar@0!"}));
+    for (const auto& k : doc.keywords) {
+        keywords.push_back(k.word + "@" + std::to_string(k.place.node) + ":" + std::to_string(k.place.line) +
+                           (k.preferred ? "!" : ""));
+    }
+    EXPECT_EQ(keywords, (std::vector<std::string>{"-q@1:1", "--quiet@1:1", "q@1:1", "quiet@1:1",
+                                                  "--block-size@1:5", "LS_COLORS@1:8", "foo@0:0!",
+                                                  "bar@0:0!"}));
 }
 
 TEST(ManDocument, APageLongerThanACardTakesSeveralInOrder) {

@@ -108,7 +108,10 @@ TEST(Markdown, TitleAnchorsAndKeywords) {
     EXPECT_EQ(doc.anchors[0].second.line, 3u);
     std::vector<std::string> words;
     for (const auto& k : doc.keywords) words.push_back(k.word);
-    EXPECT_EQ(words, (std::vector<std::string>{"lanternview", "keys", "moving-around", "README"}));
+    // Every heading as written, and its slug for the links that name it.
+    EXPECT_EQ(words, (std::vector<std::string>{"lanternview", "Lanternview", "keys", "Keys", "moving-around",
+                                               "Moving around", "README"}));
+    EXPECT_EQ(doc.keywords[5].place.line, 3u);  // a heading inside a node lands on its line
     EXPECT_EQ(read("No heading.\n").title, "README.md");
     EXPECT_EQ(shown(read("")), "@README.md\n(This file has no text.)\n");
 }

@@ -11,8 +11,6 @@ namespace lv::import {
 namespace {
 
 constexpr std::size_t kContentsWidth = 78;
-// An option's own card shows at most this many lines of its paragraph.
-constexpr std::size_t kOptionLinesMax = 60;
 // A wider line is no table but text the formatter could not break (blanks
 // that must not break): it is filled at its blanks, so that it fits a card.
 constexpr std::size_t kLineColumnsMax = 256;
@@ -172,20 +170,6 @@ void markFit(Line& line, const std::vector<std::string>& lines, std::size_t i) {
         line.hang = static_cast<int>(indentOf(lines[i + 1]));
 }
 
-// The tag line and the description below or beside it: the lines up to the
-// next one that is not further in than the tag.
-std::size_t paragraphEnd(const std::vector<std::string>& lines, std::size_t tag) {
-    const std::size_t indent = indentOf(lines[tag]);
-    std::size_t end = tag + 1, last = tag + 1;
-    for (; end < lines.size() && end - tag < kOptionLinesMax; ++end) {
-        const std::size_t i = indentOf(lines[end]);
-        if (i == std::string::npos) continue;
-        if (i <= indent) break;
-        last = end + 1;
-    }
-    return last;
-}
-
 }  // namespace
 
 ManDocument manDocument(const std::string& title, const std::string& self, const std::vector<std::string>& lines,
@@ -197,8 +181,6 @@ ManDocument manDocument(const std::string& title, const std::string& self, const
     std::set<std::string> taken;
     const PageExists exists = [&](std::string_view n, std::string_view s) { return !cardFile(n, s).empty(); };
     std::vector<std::string> names;
-    std::vector<Node> options;            // placed after the sections
-    std::vector<Keyword> optionKeywords;  // their places count from the first option
     for (const auto& section : parts.sections) {
         Node node;
         node.name = uniqueName(section.heading.empty() ? title : section.heading, taken);
@@ -222,20 +204,16 @@ ManDocument manDocument(const std::string& title, const std::string& self, const
             markFit(node.body.back(), section.lines, i);
         }
 
-        // Context help on an option lands on a card of its own paragraph:
-        // a keyword leads to the top of a card, and a section holds many.
-        for (const auto& tag : findManOptions(section.lines)) {
-            Node option;
-            option.name = uniqueName(tag.tag, taken);
-            option.head.push_back(
-                Line{}.text("From ").link(node.name, LinkTarget::at({nodeIndex, tag.line})).text(" of " + title + ":"));
-            option.body.emplace_back();
-            for (std::size_t i = tag.line; i < paragraphEnd(section.lines, tag.line); ++i)
-                option.body.push_back(node.body[i]);
-            for (const auto& n : tag.names) {
-                if (isScreenWord(n)) optionKeywords.push_back({n, {options.size(), 0}, tag.tag, false});
+        // Each entry of a tagged list lands on its tag's line: an option as written
+        // ("--all") and, for context help, as the word under the cursor ("all").
+        if (section.heading != "NAME" && section.heading != "SYNOPSIS") {
+            for (const auto& tag : findManOptions(section.lines)) {
+                const Place at{nodeIndex, tag.line};
+                for (const auto& e : tag.entries) doc.keywords.push_back({e, at, tag.tag, false});
+                for (const auto& n : tag.names) {
+                    if (isScreenWord(n)) doc.keywords.push_back({n, at, tag.tag, false});
+                }
             }
-            options.push_back(std::move(option));
         }
         doc.nodes.push_back(std::move(node));
     }
@@ -250,11 +228,6 @@ ManDocument manDocument(const std::string& title, const std::string& self, const
         doc.nodes.back().body.push_back(Line{}.text(parts.footer));
     }
     addContents(doc.nodes[0], doc.nodes);
-    for (auto& k : optionKeywords) {
-        k.place.node += doc.nodes.size();
-        doc.keywords.push_back(std::move(k));
-    }
-    for (auto& o : options) doc.nodes.push_back(std::move(o));
     const std::string own = title.substr(0, title.find('('));
     if (std::find(names.begin(), names.end(), own) == names.end()) names.insert(names.begin(), own);
     for (const auto& n : names) {

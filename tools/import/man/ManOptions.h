@@ -1,7 +1,7 @@
 #pragma once
-// The options a manual page describes, found where it describes them: the tag
-// line of an indented paragraph that begins with one ("-a, --all" with the
-// description beside it or on the lines below).
+// The entries of a manual page's tagged lists, found where the page describes them:
+// the tag line of an indented paragraph ("-a, --all" or "LS_COLORS", with the
+// description beside it or on the lines below). Options are read from their tags.
 
 #include <cstddef>
 #include <string>
@@ -12,7 +12,10 @@ namespace lv::import {
 struct ManOptionTag {
     std::size_t line = 0;
     std::string tag;                  // "-a, --all"
-    std::vector<std::string> names;   // without their dashes: "a", "all"; "block-size" too
+    // The options as written, without arguments: "-a", "--all", "--color" of
+    // "--color[=WHEN]"; a tag that names no option is its own entry: "LS_COLORS".
+    std::vector<std::string> entries;
+    std::vector<std::string> names;   // the options without their dashes: "a", "all"
 };
 
 std::vector<ManOptionTag> findManOptions(const std::vector<std::string>& lines);

@@ -139,6 +139,7 @@ private:
         Node n;
         n.name = uniqueSlug(text);
         doc_.keywords.push_back({n.name, {doc_.nodes.size(), 0}, text, true});
+        doc_.keywords.push_back({text, {doc_.nodes.size(), 0}, text, false});
         if (heading.level == 1 && doc_.title.empty()) doc_.title = text;
         doc_.nodes.push_back(std::move(n));
         blank_ = false;
@@ -215,6 +216,7 @@ private:
             const Place here{doc_.nodes.size() - 1, body().size()};
             doc_.anchors.push_back({slug, here});
             doc_.keywords.push_back({slug, here, text, false});
+            doc_.keywords.push_back({text, here, text, false});
             headingLines(b, '~');
             break;
         }
