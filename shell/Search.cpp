@@ -188,7 +188,9 @@ void remember(const Asked& a) {
 // Asks for the text and compiles it into last.pattern; false when the user cancelled.
 // A bad expression is told, and the text stays for mending.
 bool askPattern(Prompt& p, Viewer& v, bool backward) {
-    bool regex = last.asked.regex;
+    // Every prompt opens for text, so Ctrl-R always means the same; a search recalled
+    // or repeated keeps its own kind.
+    bool regex = false;
     if (!promptOpen(p, v, labelFor(regex, backward))) return false;
     std::size_t recalled = last.history.size();   // history.size(): the text being typed
     std::string typed;

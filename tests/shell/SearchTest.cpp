@@ -136,6 +136,9 @@ TEST_F(SearchTest, Cases) {
          Script() << kKeySlash << "to two" << kKeyEnter << kKeySlash << "Find" << kKeyEnter
                   << kKeySlash << kKeyUp << kKeyUp << kKeyUp << kKeyDown << kKeyEnter,
          "card 2 Find me", 7, "/Find   match 1 of 1"},
+        {"each prompt opens for text",
+         Script() << kKeySlash << kKeyCtrlR << "f.nd" << kKeyEnter << kKeySlash << "f.nd" << kKeyEnter,
+         "line 15 find me", -1, "Not found: f.nd", -1, 2},
         {"a recalled expression is one again",
          Script() << kKeySlash << kKeyCtrlR << "e, f.n" << kKeyEnter << kKeySlash << kKeyCtrlR << kKeyUp
                   << kKeyEnter,
