@@ -99,10 +99,13 @@ void marksPaint(const Viewer& v, const SearchView& view, bool notice, std::vecto
         }
     }
     markRun(v, view.found.line, view.found.col, view.found.length, colours.found, saved);
-    if (notice && !view.notice.empty()) {
+    // On the last text row in view, which is the prompt's row while the whole window
+    // can be seen.
+    const int lastRow = v.barRows + textAreaHeight(v) - 1;
+    if (notice && !view.notice.empty() && lastRow >= 0) {
         const Rect& in = v.cardWin->inner;
-        cover(saved, in.left, in.top + in.height - 1, in.width, v.cardWin->colours[kColSelected],
-              &view.notice);
+        cover(saved, in.left, in.top + std::min<int>(lastRow, in.height - 1), in.width,
+              v.cardWin->colours[kColSelected], &view.notice);
     }
 }
 

@@ -204,7 +204,7 @@ Status navigate(Viewer& v, std::int16_t reload) {
 
         ViewerJump jump;
         const std::int16_t choice = chooseOnCard(v, view, jump);
-        view.reset();
+        if (choice != cmdResize) view.reset();   // the marks stay with the card they are on
         // A window that fills the screen stands where it must; the place of the
         // last window of the file's own size is kept for the next such file.
         if (!v.fill) {
