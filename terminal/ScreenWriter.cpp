@@ -21,24 +21,27 @@ bool blankChar(std::uint8_t ch) { return ch == 0x20 || ch == 0x00; }
 }  // namespace
 
 ScreenWriter::ScreenWriter(WriterOptions options)
-    : options_(options), shown_(static_cast<std::size_t>(kSeedCols) * kSeedRows) {
+    : shown_(static_cast<std::size_t>(kSeedCols) * kSeedRows) {
+    auto look = std::make_shared<Look>();
+    look->options = options;
     for (int a = 0; a < 256; ++a) {
-        sgr_[a] = sgrFor(static_cast<std::uint8_t>(a), options_.colours);
-        escSgr(sgrOverNormal_[a], sgrParams(static_cast<std::uint8_t>(a), options_.colours));
-        style_[a] = static_cast<std::uint8_t>(a);
+        look->sgr[a] = sgrFor(static_cast<std::uint8_t>(a), options.colours);
+        escSgr(look->sgrOverNormal[a], sgrParams(static_cast<std::uint8_t>(a), options.colours));
+        look->style[a] = static_cast<std::uint8_t>(a);
         // Same look: same SGR and, on a monochrome adapter, both shown or both hidden.
-        const bool mono = options_.colours == ColourDepth::mono;
+        const bool mono = options.colours == ColourDepth::mono;
         for (int b = 0; b < a; ++b)
-            if (sgr_[b] == sgr_[a] &&
+            if (look->sgr[b] == look->sgr[a] &&
                 (!mono || monoHidden(static_cast<std::uint8_t>(a)) == monoHidden(static_cast<std::uint8_t>(b)))) {
-                style_[a] = static_cast<std::uint8_t>(b);
+                look->style[a] = static_cast<std::uint8_t>(b);
                 break;
             }
         // In colour a blank shows only its background; on a monochrome adapter
         // reverse video and underline show on blanks too.
-        if (mono) blank_[a] = style_[a];
-        else blank_[a] = a == kNormalAttr ? 8 : static_cast<std::uint8_t>((a >> 4) & 0x07);
+        if (mono) look->blank[a] = look->style[a];
+        else look->blank[a] = a == kNormalAttr ? 8 : static_cast<std::uint8_t>((a >> 4) & 0x07);
     }
+    look_ = std::move(look);
 }
 
 void ScreenWriter::setSize(int cols, int rows) {
@@ -82,7 +85,7 @@ std::string ScreenWriter::clear() {
     curRow_ = 0;
     regionTop_ = -1;
     regionBottom_ = -1;
-    std::string out = sgr_[kNormalAttr];
+    std::string out = look_->sgr[kNormalAttr];
     escScrollRegionReset(out);
     escCursorTo(out, 0, 0);
     escEraseAll(out);
@@ -105,9 +108,9 @@ bool ScreenWriter::scrollable(int top, int bottom) const {
 }
 
 void ScreenWriter::appendGlyph(std::string& out, std::uint8_t ch, std::uint8_t attr) const {
-    if (options_.colours == ColourDepth::mono && monoHidden(attr)) {
+    if (look_->options.colours == ColourDepth::mono && monoHidden(attr)) {
         out += ' ';
-    } else if (options_.utf8) {
+    } else if (look_->options.utf8) {
         out += cp437Utf8(ch);
     } else {
         out += cp437Ascii(ch);
@@ -122,22 +125,22 @@ std::string ScreenWriter::glyph(std::uint8_t ch, std::uint8_t attr) const {
 
 bool ScreenWriter::same(const std::uint8_t* cell, const Shown& shown) const {
     if (!shown.known) return false;
-    if (blankChar(cell[0]) && blankChar(shown.ch)) return blank_[shown.attr] == blank_[cell[1]];
-    return shown.ch == cell[0] && style_[shown.attr] == style_[cell[1]];
+    if (blankChar(cell[0]) && blankChar(shown.ch)) return look_->blank[shown.attr] == look_->blank[cell[1]];
+    return shown.ch == cell[0] && look_->style[shown.attr] == look_->style[cell[1]];
 }
 
 // Whether the terminal can erase cells to look like blanks of attr.
 bool ScreenWriter::erasesTo(std::uint8_t attr) const {
-    if (options_.backgroundErase && options_.colours != ColourDepth::mono) return true;
-    return blank_[attr] == blank_[kNormalAttr];
+    if (look_->options.backgroundErase && look_->options.colours != ColourDepth::mono) return true;
+    return look_->blank[attr] == look_->blank[kNormalAttr];
 }
 
 // Sets the SGR, where needed, so that erased cells look like blanks of attr
 // (when erasesTo(attr)): from a colour pen, changing only the background is
 // enough.
 void ScreenWriter::prepareErase(std::uint8_t attr) {
-    if (!options_.backgroundErase || options_.colours == ColourDepth::mono) return;
-    if (sgrKnown_ && blank_[sgrAttr_] == blank_[attr]) return;
+    if (!look_->options.backgroundErase || look_->options.colours == ColourDepth::mono) return;
+    if (sgrKnown_ && look_->blank[sgrAttr_] == look_->blank[attr]) return;
     const auto mixed = static_cast<std::uint8_t>((sgrAttr_ & 0x8F) | (attr & 0x70));
     const bool keepForeground = sgrKnown_ && sgrAttr_ != kNormalAttr && attr != kNormalAttr && mixed != kNormalAttr;
     setAttr(keepForeground ? mixed : attr);
@@ -145,7 +148,7 @@ void ScreenWriter::prepareErase(std::uint8_t attr) {
 
 // The look of the cells the terminal erases now.
 std::uint8_t ScreenWriter::erasedAttr() const {
-    if (!options_.backgroundErase || options_.colours == ColourDepth::mono || !sgrKnown_) return kNormalAttr;
+    if (!look_->options.backgroundErase || look_->options.colours == ColourDepth::mono || !sgrKnown_) return kNormalAttr;
     return sgrAttr_;
 }
 
@@ -160,7 +163,7 @@ bool ScreenWriter::rowBlank(const std::uint8_t* cells, int row) const {
     const std::uint8_t* p = cells + row * screenCols() * kCellBytes;
     const std::uint8_t attr = p[firstCol() * kCellBytes + 1];
     for (int x = firstCol(); x < endCol(); ++x)
-        if (!blankChar(p[x * kCellBytes]) || blank_[p[x * kCellBytes + 1]] != blank_[attr]) return false;
+        if (!blankChar(p[x * kCellBytes]) || look_->blank[p[x * kCellBytes + 1]] != look_->blank[attr]) return false;
     return erasesTo(attr);
 }
 
@@ -179,14 +182,14 @@ std::uint8_t ScreenWriter::commonBlank(const std::uint8_t* cells, int top, int b
     int count[256] = {};
     std::uint8_t attrOf[256] = {};
     for (int a = 0; a < 256; ++a) {
-        const int k = blank_[a];
+        const int k = look_->blank[a];
         if (ofAttr[a] > ofAttr[attrOf[k]] || count[k] == 0) attrOf[k] = static_cast<std::uint8_t>(a);
         count[k] += ofAttr[a];
     }
     std::uint8_t best = kNormalAttr;
     int most = 0;
     for (int k = 0; k < 256; ++k)
-        if (count[k] > most && (except < 0 || k != blank_[except]) && erasesTo(attrOf[k])) {
+        if (count[k] > most && (except < 0 || k != look_->blank[except]) && erasesTo(attrOf[k])) {
             most = count[k];
             best = attrOf[k];
         }
@@ -283,7 +286,7 @@ void ScreenWriter::applyScroll(const Scroll& s, std::uint8_t fill) {
     const Shown blankCell{0x20, erasedAttr(), true};
     // Beside a narrower region the rows scrolled in took the pen's background
     // across the terminal.
-    if ((region_.cols.at != 0 || region_.cols.count != cols_) && blank_[erasedAttr()] != blank_[kNormalAttr])
+    if ((region_.cols.at != 0 || region_.cols.count != cols_) && look_->blank[erasedAttr()] != look_->blank[kNormalAttr])
         outsideDirty_ = true;
     if (s.lines > 0) {
         for (int y = s.top; y <= s.bottom; ++y)
@@ -317,23 +320,22 @@ void ScreenWriter::moveToTerminal(int col, int row) {
 }
 
 void ScreenWriter::setAttr(std::uint8_t attr) {
-    if (sgrKnown_ && style_[sgrAttr_] == style_[attr]) return;
-    if (sgrKnown_ && options_.colours != ColourDepth::mono && attr != kNormalAttr) {
+    if (sgrKnown_ && look_->style[sgrAttr_] == look_->style[attr]) return;
+    if (sgrKnown_ && look_->options.colours != ColourDepth::mono && attr != kNormalAttr) {
         // From the terminal's own colours nothing needs resetting.
-        if (sgrAttr_ == kNormalAttr) out_ += sgrOverNormal_[attr];
-        else out_ += sgrChange(sgrAttr_, attr, options_.colours);
+        if (sgrAttr_ == kNormalAttr) out_ += look_->sgrOverNormal[attr];
+        else out_ += sgrChange(sgrAttr_, attr, look_->options.colours);
     } else {
-        out_ += sgr_[attr];
+        out_ += look_->sgr[attr];
     }
     sgrKnown_ = true;
     sgrAttr_ = attr;
 }
 
 void ScreenWriter::putCell(std::uint8_t ch, std::uint8_t attr, int col, int row) {
-    // A blank needs only the right background.
     // A blank needs only the right background; where the pen has another, the
     // cell's own look serves the cells that follow best.
-    if (!(blankChar(ch) && sgrKnown_ && blank_[sgrAttr_] == blank_[attr])) setAttr(attr);
+    if (!(blankChar(ch) && sgrKnown_ && look_->blank[sgrAttr_] == look_->blank[attr])) setAttr(attr);
     appendGlyph(out_, ch, attr);
     shownAt(row, col) = Shown{ch, attr, true};
     ++curCol_;
@@ -352,7 +354,7 @@ void ScreenWriter::drawRow(const std::uint8_t* cells, int row) {
         if (!sgrKnown_) return false;
         for (int i = from; i < to; ++i) {
             const std::uint8_t* c = cell(i);
-            const bool looks = blankChar(c[0]) ? blank_[c[1]] == blank_[sgrAttr_] : style_[c[1]] == style_[sgrAttr_];
+            const bool looks = blankChar(c[0]) ? look_->blank[c[1]] == look_->blank[sgrAttr_] : look_->style[c[1]] == look_->style[sgrAttr_];
             if (!looks || c[0] >= 0x80) return false;
         }
         return true;
@@ -376,7 +378,7 @@ void ScreenWriter::drawRow(const std::uint8_t* cells, int row) {
             const std::uint8_t attr = cell(x)[1];
             if (blankChar(ch) && erasesTo(attr)) {
                 int n = 1;
-                while (x + n < vc && blankChar(cell(x + n)[0]) && blank_[cell(x + n)[1]] == blank_[attr]) ++n;
+                while (x + n < vc && blankChar(cell(x + n)[0]) && look_->blank[cell(x + n)[1]] == look_->blank[attr]) ++n;
                 if (n >= kEraseMin) {
                     prepareErase(attr);
                     // To the end of the line where that is the end of what is shown;
@@ -452,8 +454,9 @@ std::string ScreenWriter::update(const std::uint8_t* cells, int cursorCol, int c
         const std::uint8_t most = commonBlank(cells, first, first + k - 1);
         const std::uint8_t next = commonBlank(cells, first, first + k - 1, most);
         plans[n++] = Plan{sc, false, most};
-        if (blank_[next] != blank_[most]) plans[n++] = Plan{sc, false, next};
+        if (look_->blank[next] != look_->blank[most]) plans[n++] = Plan{sc, false, next};
     }
+    const int scrollPlans = n - 1;
     // Many rows changed: erasing the screen first in a colour of many of its
     // blanks may be cheaper.
     // Only on a terminal of the writer's own: erasing it all is the one way.
@@ -463,33 +466,54 @@ std::string ScreenWriter::update(const std::uint8_t* cells, int cursorCol, int c
         const std::uint8_t first = commonBlank(cells, firstRow(), endRow() - 1);
         plans[n++] = Plan{{}, true, first};
         const std::uint8_t second = commonBlank(cells, firstRow(), endRow() - 1, first);
-        if (blank_[second] != blank_[first]) plans[n++] = Plan{{}, true, second};
+        if (look_->blank[second] != look_->blank[first]) plans[n++] = Plan{{}, true, second};
     }
     if (n == 1) {
-        render(cells, plans[0], cursorCol, cursorRow);
+        render(cells, plans[0], cursorCol, cursorRow, std::string::npos);
         return out_;
     }
+    // The fewest bytes win, the earlier plan on a tie. The scrolls are tried
+    // first, as they mostly win, and a trial stops once it has more bytes than the
+    // best so far: most trials end after a row or two.
+    int order[2 * kScrollTrials + 3];
+    int ordered = 0;
+    for (int i = 1; i <= scrollPlans; ++i) order[ordered++] = i;
+    order[ordered++] = 0;
+    for (int i = scrollPlans + 1; i < n; ++i) order[ordered++] = i;
     ScreenWriter best = *this;
-    best.render(cells, plans[0], cursorCol, cursorRow);
-    for (int i = 1; i < n; ++i) {
+    int bestPlan = -1;
+    for (int j = 0; j < n; ++j) {
+        const int i = order[j];
         ScreenWriter trial = *this;
-        trial.render(cells, plans[i], cursorCol, cursorRow);
-        if (trial.out_.size() < best.out_.size()) best = std::move(trial);
+        if (!trial.render(cells, plans[i], cursorCol, cursorRow,
+                          bestPlan < 0 ? std::string::npos : best.out_.size()))
+            continue;
+        if (bestPlan < 0 || trial.out_.size() < best.out_.size() ||
+            (trial.out_.size() == best.out_.size() && i < bestPlan)) {
+            best = std::move(trial);
+            bestPlan = i;
+        }
     }
     *this = std::move(best);
     return out_;
 }
 
-void ScreenWriter::render(const std::uint8_t* cells, const Plan& plan, int cursorCol, int cursorRow) {
+bool ScreenWriter::render(const std::uint8_t* cells, const Plan& plan, int cursorCol, int cursorRow,
+                          std::size_t budget) {
     out_.clear();
     const bool startKnown = cursorKnown_;
     const int startCol = curCol_;
     const int startRow = curRow_;
     const bool startSgrKnown = sgrKnown_;
     const std::uint8_t startSgr = sgrAttr_;
+    // The bytes only grow until the cursor is placed, and placing it never
+    // takes off more than it adds: past the budget the plan cannot win.
     if (plan.eraseAll) eraseAll(plan.fill);
     else if (plan.scroll.lines != 0) applyScroll(plan.scroll, plan.fill);
-    for (int y = firstRow(); y < endRow(); ++y) drawRow(cells, y);
+    for (int y = firstRow(); y < endRow(); ++y) {
+        drawRow(cells, y);
+        if (out_.size() > budget) return false;
+    }
     clearOutside();
 
     const bool visible = cursorCol >= firstCol() && cursorCol < endCol() &&
@@ -517,6 +541,7 @@ void ScreenWriter::render(const std::uint8_t* cells, const Plan& plan, int curso
         if (cursorShown_ != 0) escCursorVisible(out_, false);
         cursorShown_ = 0;
     }
+    return true;
 }
 
 std::string ScreenWriter::lines(const std::uint8_t* cells, int top, int bottom) const {
@@ -527,18 +552,18 @@ std::string ScreenWriter::lines(const std::uint8_t* cells, int top, int bottom) 
         const std::uint8_t* p = cells + y * screenCols() * kCellBytes;
         int end = vc;
         while (end > 0 && blankChar(p[(end - 1) * kCellBytes]) &&
-               style_[p[(end - 1) * kCellBytes + 1]] == style_[kNormalAttr])
+               look_->style[p[(end - 1) * kCellBytes + 1]] == look_->style[kNormalAttr])
             --end;
         for (int x = 0; x < end; ++x) {
             const std::uint8_t attr = p[x * kCellBytes + 1];
-            if (style_[attr] != style_[cur]) {
-                s += sgr_[attr];
+            if (look_->style[attr] != look_->style[cur]) {
+                s += look_->sgr[attr];
                 cur = attr;
             }
             appendGlyph(s, p[x * kCellBytes], attr);
         }
-        if (style_[cur] != style_[kNormalAttr]) {
-            s += sgr_[kNormalAttr];
+        if (look_->style[cur] != look_->style[kNormalAttr]) {
+            s += look_->sgr[kNormalAttr];
             cur = kNormalAttr;
         }
         s += "\r\n";

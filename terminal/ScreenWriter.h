@@ -8,6 +8,7 @@
 // is a ScreenRegion.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,7 +65,7 @@ public:
 
     // The SGR sequence that sets the look of an attribute byte from any state
     // (only changes are sent while drawing).
-    const std::string& sgr(std::uint8_t attr) const { return sgr_[attr]; }
+    const std::string& sgr(std::uint8_t attr) const { return look_->sgr[attr]; }
     // The bytes of a cell's character as the terminal is sent them: never a
     // control byte.
     std::string glyph(std::uint8_t ch, std::uint8_t attr) const;
@@ -105,7 +106,9 @@ private:
     bool erasesTo(std::uint8_t attr) const;
     void prepareErase(std::uint8_t attr);
     std::uint8_t erasedAttr() const;
-    void render(const std::uint8_t* cells, const Plan& plan, int cursorCol, int cursorRow);
+    // False, and out_ unfinished, once out_ has grown past budget.
+    bool render(const std::uint8_t* cells, const Plan& plan, int cursorCol, int cursorRow,
+                std::size_t budget);
     void eraseAll(std::uint8_t fill);
     void applyScroll(const Scroll& s, std::uint8_t fill);
     void drawRow(const std::uint8_t* cells, int row);
@@ -115,11 +118,16 @@ private:
     void putCell(std::uint8_t ch, std::uint8_t attr, int col, int row);
     void clearOutside();
 
-    WriterOptions options_;
-    std::string sgr_[256];
-    std::string sgrOverNormal_[256];   // from the terminal's own colours: no reset
-    std::uint8_t style_[256];        // attributes with the same SGR share a style
-    std::uint8_t blank_[256];        // attributes whose blanks look the same share this
+    // What the options make of each attribute. The trials of update are copies of
+    // the writer: they share it.
+    struct Look {
+        WriterOptions options;
+        std::string sgr[256];
+        std::string sgrOverNormal[256];  // from the terminal's own colours: no reset
+        std::uint8_t style[256];         // attributes with the same SGR share a style
+        std::uint8_t blank[256];         // attributes whose blanks look the same share this
+    };
+    std::shared_ptr<const Look> look_;
     int screenCols() const { return region_.screen.cols; }
     int screenRows() const { return region_.screen.rows; }
     Shown& shownAt(int row, int col) {
