@@ -1,5 +1,6 @@
 #include "card/CardLoad.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "card/Decoder.h"
@@ -68,6 +69,10 @@ Status cardLoad(Viewer& v) {
     v.cardDefaultLink = rec[format::kCardDefaultLink];
     v.cardWidth = getI16(rec + format::kCardWidth);
     v.cardLines = getI16(rec + format::kCardLines);
+    const char* title = reinterpret_cast<const char*>(rec + format::kCardTitle);
+    const std::size_t titleLength = std::min(std::strlen(title), sizeof v.cardTitle - 1);
+    std::memcpy(v.cardTitle, title, titleLength);
+    v.cardTitle[titleLength] = '\0';
     vstrDelete(v.cardData, 0, static_cast<std::int16_t>(head));
 
     v.links.count = 0;

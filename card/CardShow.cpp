@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "card/Bearings.h"
 #include "card/CardLoad.h"
 #include "card/Decoder.h"
 #include "card/ShownText.h"
@@ -192,6 +193,7 @@ void drawText(Viewer& v) {
         }
     }
     for (; row < in.height; ++row) blankCells(v, 0, row, in.width);
+    drawBearings(v);
 }
 
 void drawRow(Viewer& v, std::int16_t k) {
@@ -255,6 +257,7 @@ void scrollDown(Viewer& v) {
     }
     ++v.scrollY;
     drawRow(v, static_cast<std::int16_t>(height - 1));
+    drawBearings(v);
 }
 
 void scrollUp(Viewer& v) {
@@ -264,6 +267,7 @@ void scrollUp(Viewer& v) {
     }
     --v.scrollY;
     drawRow(v, 0);
+    drawBearings(v);
 }
 
 }  // namespace lv

@@ -45,6 +45,7 @@ struct Viewer {
     std::uint8_t tree[format::kTreeMaxBytes];  // decoding tree of the loaded file
     std::uint16_t treeBytes;       // bytes of tree in use
     Vstr cardData;                 // 4096 bytes: current card's encoded text
+    char cardTitle[format::kTitleSize];  // current card's title, zero-terminated (cut to 79)
     Vstr links;                    // 128 LinkEntry of 8 bytes: bar links, then card links
     Vstr lines;                    // 256 u16: line table of the current card
     Vstr bar;                      // 160 bytes: button-bar record

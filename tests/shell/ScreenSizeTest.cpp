@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <set>
 #include <string>
@@ -73,6 +74,32 @@ TEST_F(ScreenSizeTest, AMarkedFileFillsTheTerminalAndPagesByItsRows) {
     EXPECT_EQ(atKey(1).find("L60").row, 38);
     // Esc puts back the screen as found where the 80 x 25 one was.
     EXPECT_EQ(changedOutside(), 0);
+}
+
+TEST_F(ScreenSizeTest, TheFrameTellsTheCardAndTheLinesInViewAndBoxesCentreOnTheScreen) {
+    CardFileSpec spec = pagedFile(true);
+    spec.cards[1] = plainCard({"Next: other  (part 2 of 3)", "SECOND"}, "Node (2)");
+    const std::string path = writeCard(spec, "fills");
+    ASSERT_EQ(runOn({120, 40}, {path}, {kKeyDown, kKeyPgDn, kKeyPgDn, keys::e, kKeyEnter, kKeyEsc}), 0);
+    // Right-aligned on the frame's bottom row, a cell of frame before the corner.
+    const struct {
+        std::size_t key;
+        const char* bearings;
+    } shown[] = {
+        {0, "card  lines 1-38 of 60  63%"},
+        {1, "card  lines 2-39 of 60  65%"},
+        {2, "card  lines 23-60 of 60  100%"},
+        {3, "Node (part 2 of 3)  2 lines"},
+    };
+    for (const auto& b : shown) {
+        const Screen::Cell at = atKey(b.key).find(b.bearings);
+        EXPECT_EQ(at.row, 39) << b.bearings;
+        EXPECT_EQ(at.col + static_cast<int>(std::strlen(b.bearings)), 117) << b.bearings;
+    }
+    EXPECT_EQ(atKey(3).rowText(39).substr(0, 3), " 2 ");
+    // The message box stands in the middle of the whole screen.
+    EXPECT_EQ(atKey(4).find("Unsupported link type").col, 49);
+    EXPECT_EQ(atKey(4).find("Unsupported link type").row, 19);
 }
 
 TEST_F(ScreenSizeTest, AFileWrittenBeforeLooksAsAt80x25OnAnyTerminal) {
