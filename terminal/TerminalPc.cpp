@@ -162,6 +162,20 @@ bool backgroundEraseFor(const TerminalEnv& env) {
 
 bool cursorAddressable(std::string_view term) { return !term.empty() && term != "dumb"; }
 
+namespace {
+
+// Screen memory of blanks in 07h, the PC's normal attribute.
+std::vector<std::uint8_t> blankCells(std::size_t bytes) {
+    std::vector<std::uint8_t> cells(bytes);
+    for (std::size_t i = 0; i + 1 < bytes; i += 2) {
+        cells[i] = 0x20;
+        cells[i + 1] = 0x07;
+    }
+    return cells;
+}
+
+}  // namespace
+
 TerminalPc::TerminalPc(int fd, TerminalEnv env)
     : fd_(fd),
       consoleFd_(fd),
@@ -170,13 +184,8 @@ TerminalPc::TerminalPc(int fd, TerminalEnv env)
       writer_(WriterOptions{colourDepthFor(env_), env_.utf8, backgroundEraseFor(env_)}),
       decoder_(keyVariantFor(env_.term, env_.inTmux), env_.utf8, env_.escDelay),
       state_(fd),
-      colour_(kSegmentBytes, 0),
-      mono_(kSegmentBytes, 0) {
-    for (auto* seg : {&colour_, &mono_})
-        for (std::size_t i = 0; i + 1 < seg->size(); i += 2) {
-            (*seg)[i] = 0x20;
-            (*seg)[i + 1] = 0x07;
-        }
+      colour_(blankCells(kSegmentBytes)),
+      mono_(blankCells(kSegmentBytes)) {
     found_.assign(page(), page() + screenBytes());
     eventFd_ = TerminalState::installHandlers();
     querySize();
@@ -279,10 +288,8 @@ void TerminalPc::setScreenSize(CellSize size) {
     const int oldAtRow = foundAtRow_;
     screen_ = size;
     const std::size_t segBytes = std::max(kSegmentBytes, pageBytes(size.cols, size.rows) * 8);
-    for (auto* seg : {&colour_, &mono_}) {
-        seg->assign(segBytes, 0);
-        for (std::size_t i = 0; i + 1 < segBytes; i += 2) (*seg)[i] = 0x20, (*seg)[i + 1] = 0x07;
-    }
+    colour_ = blankCells(segBytes);
+    mono_ = blankCells(segBytes);
     if (pane_.taken) {
         layPaneAsFound();
     } else {
@@ -290,8 +297,7 @@ void TerminalPc::setScreenSize(CellSize size) {
         int atCol = 0;
         int atRow = 0;
         regionOrigin(writer_.cols(), writer_.rows(), size, foundTermCol_, foundTermRow_, atCol, atRow);
-        std::vector<std::uint8_t> cells(screenBytes());
-        for (std::size_t i = 0; i + 1 < cells.size(); i += 2) cells[i] = 0x20, cells[i + 1] = 0x07;
+        std::vector<std::uint8_t> cells = blankCells(screenBytes());
         for (int y = 0; y < size.rows; ++y)
             for (int x = 0; x < size.cols; ++x) {
                 const int ox = x + atCol - oldAtCol;
@@ -437,11 +443,9 @@ void TerminalPc::focusArea(const CellArea& area) {
 void TerminalPc::placeRegion(bool always) {
     const ScreenRegion region = regionFor(writer_.cols(), writer_.rows(), screen_, foundTermCol_,
                                           foundTermRow_, focus_, writer_.region());
-    // The view moved: every cell it shows is drawn again.
-    if (always || !(region == writer_.region())) {
-        writer_.setSize(writer_.cols(), writer_.rows(), region, !inPlace_);
-        if (fullScreen_ && inPlace_) writer_.assumeShown(found_.data());
-    }
+    // The view moved, or the screen has another size: every cell it shows is
+    // drawn again.
+    if (always || !(region == writer_.region())) writer_.setSize(writer_.cols(), writer_.rows(), region, !inPlace_);
 }
 
 void TerminalPc::takeInput() {
