@@ -96,11 +96,14 @@ TEST(Library, ParallelJobsRunOnceEachWithAProgressLineOnlyOnATerminal) {
             toFile.done("m" + std::to_string(i));
         });
         toFile.message("a warning");
+        onTerminal.done("\x1b]0;PWNED\x07\x1b[2J");  // a manual's name is outside input
     }
     EXPECT_EQ(std::count(runs.begin(), runs.end(), 1), 50);
     EXPECT_NE(terminal.str().find("\r\x1b[Kimporting 50/50 m"), std::string::npos);
     EXPECT_EQ(terminal.str().substr(terminal.str().size() - 4), "\r\x1b[K");  // cleared at the end
     EXPECT_EQ(file.str(), "a warning\n");
+    EXPECT_NE(terminal.str().find("importing 51/50 \\e]0;PWNED\\x07\\e[2J"), std::string::npos);
+    EXPECT_EQ(terminal.str().find("\x07"), std::string::npos);
 }
 
 std::vector<std::string> filesIn(const std::string& path) {

@@ -95,10 +95,12 @@ TEST_F(ManImport, Errors) {
         {{"a", "b"}, 2, "usage: lvtool import man"},
         {{"--all", "-o", "x.lvc"}, 2, "-o names the file of one page"},
         {{"--bogus"}, 2, "unknown option --bogus"},
+        {{"a", "--into", tree_.root() + "/man1/a.1/\x1b]0;X\x07"}, 1, "a.1/\\e]0;X\\x07: Not a directory"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(run(c.args), c.status) << c.says;
         EXPECT_NE(err_.str().find(c.says), std::string::npos) << err_.str();
+        EXPECT_EQ(err_.str().find('\x1b'), std::string::npos) << c.says;
     }
     const std::string path = std::getenv("PATH");
     ::setenv("PATH", "/nonexistent", 1);

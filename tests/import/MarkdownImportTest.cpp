@@ -87,6 +87,10 @@ TEST_F(MarkdownImport, AMissingFileIsReportedAndTheOthersWritten) {
     EXPECT_EQ(run({"-o"}), 2);
     EXPECT_EQ(run({"--bogus", "x.md"}), 2);
     EXPECT_NE(err_.str().find("unknown option --bogus"), std::string::npos) << err_.str();
+    // A folder name is outside input too.
+    EXPECT_EQ(run({dir_.file("README.md"), dir_.file("docs/guide.md"), "-o", dir_.file("README.md/\x1b]0;X\x07")}), 1);
+    EXPECT_NE(err_.str().find("README.md/\\e]0;X\\x07: Not a directory"), std::string::npos) << err_.str();
+    EXPECT_EQ(err_.str().find('\x1b'), std::string::npos) << err_.str();
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "tools/common/MessageText.h"
+
 namespace lv::import {
 
 Progress::Progress(std::ostream& out, bool terminal, std::string verb, std::size_t total)
@@ -19,7 +21,8 @@ void Progress::done(const std::string& name) {
     ++done_;
     if (!terminal_) return;
     // \r and erase-to-end: the line is rewritten where it stands.
-    out_ << "\r\x1b[K" << verb_ << ' ' << done_ << '/' << total_ << ' ' << name << std::flush;
+    out_ << "\r\x1b[K" << verb_ << ' ' << done_ << '/' << total_ << ' ' << tool::escapeControls(name)
+         << std::flush;
     shown_ = true;
 }
 

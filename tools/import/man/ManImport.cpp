@@ -212,7 +212,7 @@ int importOne(const Options& o, Run& run, const ManIndex& index, std::ostream& o
     if (target.empty()) {
         library = libraryDir(o.into, reason);
         if (library.empty() || !makeDirs(library, reason)) {
-            err << kCommand << ": " << reason << '\n';
+            err << kCommand << ": " << tool::escapeControls(reason) << '\n';
             return 1;
         }
         target = library + '/' + page.cardFile();
@@ -232,7 +232,7 @@ int importOne(const Options& o, Run& run, const ManIndex& index, std::ostream& o
         stamps.forget(page.cardFile());  // made from a single page, not by a run of --all
         if (!lockLibrary(library, lock, reason) || !stamps.save(reason) ||
             !saveManDirectory(library, index, {{page.name + '.' + page.ext, r.description}}, reason)) {
-            err << kCommand << ": " << reason << '\n';
+            err << kCommand << ": " << tool::escapeControls(reason) << '\n';
             return 1;
         }
     }
@@ -255,7 +255,7 @@ int importAll(const Options& o, Run& run, const ManIndex& index, std::ostream& o
     std::string reason;
     const std::string library = libraryDir(o.into, reason);
     if (library.empty() || !makeDirs(library, reason)) {
-        err << kCommand << ": " << reason << '\n';
+        err << kCommand << ": " << tool::escapeControls(reason) << '\n';
         return 1;
     }
     const auto sections = sectionsOf(o.words);
@@ -307,7 +307,7 @@ int importAll(const Options& o, Run& run, const ManIndex& index, std::ostream& o
     tool::FileLock lock;
     if (!lockLibrary(library, lock, reason) || !stamps.save(reason) ||
         !saveManDirectory(library, index, described, reason)) {
-        err << kCommand << ": " << reason << '\n';
+        err << kCommand << ": " << tool::escapeControls(reason) << '\n';
         return 1;
     }
     const double seconds =
@@ -331,7 +331,7 @@ int importManCommand(const std::vector<std::string>& args, std::ostream& out, st
     std::string reason;
     const char* path = std::getenv("PATH");
     if (!findManFormatter(path ? path : "/usr/bin:/bin", run.formatter, reason)) {
-        err << kCommand << ": " << reason << '\n';
+        err << kCommand << ": " << tool::escapeControls(reason) << '\n';
         return 1;
     }
     run.stampTag = std::string(kImporterVersion) + ' ' + run.formatter.program + " width " + std::to_string(kCardWidth);

@@ -56,7 +56,7 @@ bool placeOutputs(std::vector<Input>& inputs, const std::string& output, std::os
     }
     std::string reason;
     if (!makeDirs(tidy(output).string(), reason)) {
-        err << kCommand << ": " << reason << '\n';
+        err << kCommand << ": " << tool::escapeControls(reason) << '\n';
         return false;
     }
     std::set<std::string> taken;
@@ -111,7 +111,7 @@ int importMdCommand(const std::vector<std::string>& args, std::ostream& out, std
         std::string text, reason;
         std::vector<md::Block> blocks;
         if (!tool::fileRead(in.source.string(), text, reason) || !md::readMarkdown(text, blocks, reason)) {
-            err << kCommand << ": " << shown << ": " << reason << '\n';
+            err << kCommand << ": " << shown << ": " << tool::escapeControls(reason) << '\n';
             status = 1;
             continue;
         }
