@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -171,6 +172,27 @@ TEST_F(CardFiles, OnlyAFileThatPassesTheCheckIsWritten) {
     struct stat st{};
     EXPECT_NE(::stat(dir.file("bad.lvc").c_str(), &st), 0);
     EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"good.lvc"});  // nothing staged left
+}
+
+// The copies of runs killed outright go with the next file written into their
+// folder; a copy of a run that goes on, and files of other names, stay.
+TEST_F(CardFiles, CopiesOfImportsThatNoLongerRunAreRemoved) {
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string dead = std::to_string(gone), alive = std::to_string(::getpid());
+    const std::vector<std::string> removed = {"a.lvc.import-" + dead + "-0", "b.lvc.import-" + dead + "-AbC123",
+                                              ".import-stamps.import-" + dead + "-x1Y2z3",
+                                              ".dir-man.import-" + dead + "-7"};
+    const std::vector<std::string> kept = {"c.lvc.import-" + alive + "-0", "notes.import-" + dead + "-0",
+                                           "d.lvc.import-x" + dead + "-0", "e.lvc.import-" + dead + "-",
+                                           "f.lvc.import-" + dead + "-a.b"};
+    for (const auto& n : removed) std::ofstream(dir.file(n)) << "left";
+    for (const auto& n : kept) std::ofstream(dir.file(n)) << "left";
+    std::string reason;
+    ASSERT_TRUE(writeImportFile(dir.file("other"), "text", reason)) << reason;
+    for (const auto& n : removed) EXPECT_NE(::access(dir.file(n).c_str(), F_OK), 0) << n;
+    for (const auto& n : kept) EXPECT_EQ(::access(dir.file(n).c_str(), F_OK), 0) << n;
 }
 
 }  // namespace

@@ -62,10 +62,12 @@ bool fileRead(const std::string& path, std::string& out, std::string& reason) {
     return true;
 }
 
-bool fileWriteReplacing(const std::string& path, const void* data, std::size_t size,
-                        std::string& reason, const struct stat* like) {
+namespace {
+
+bool writeAndReplace(const std::string& path, const void* data, std::size_t size, std::string& reason,
+                     const struct stat* like, const ReplacingCopy& copy) {
     std::string temp;
-    const int fd = tempCreate(path, temp);
+    const int fd = tempCreate(path, temp, copy.mark);
     if (fd < 0) {
         const int error = errno;
         reason = error == ENOENT && !missingFolderMessage(path).empty()
@@ -109,6 +111,12 @@ bool fileWriteReplacing(const std::string& path, const void* data, std::size_t s
         reason = std::strerror(errno);
         return removeTemp();
     }
+    try {
+        if (copy.accept && !copy.accept(temp, reason)) return removeTemp();
+    } catch (...) {
+        removeTemp();
+        throw;
+    }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         reason = std::strerror(errno);
         return removeTemp();
@@ -121,6 +129,18 @@ bool fileWriteReplacing(const std::string& path, const void* data, std::size_t s
         ::close(dfd);
     }
     return true;
+}
+
+}  // namespace
+
+bool fileWriteReplacing(const std::string& path, const void* data, std::size_t size,
+                        std::string& reason, const struct stat* like) {
+    return writeAndReplace(path, data, size, reason, like, {kTempMark, {}});
+}
+
+bool fileWriteReplacing(const std::string& path, const void* data, std::size_t size,
+                        std::string& reason, const ReplacingCopy& copy) {
+    return writeAndReplace(path, data, size, reason, nullptr, copy);
 }
 
 }  // namespace lv::tool

@@ -3,6 +3,7 @@
 // over it, so that a failed write never leaves a partial file.
 
 #include <cstdint>
+#include <functional>
 #include <sys/stat.h>
 #include <string>
 #include <vector>
@@ -27,5 +28,18 @@ bool fileRead(const std::string& path, std::string& out, std::string& reason);
 // program keeps its mode), else the mode a newly created file gets.
 bool fileWriteReplacing(const std::string& path, const void* data, std::size_t size,
                         std::string& reason, const struct stat* like = nullptr);
+
+// The copy written beside the file: how it is named, and what it must pass
+// before it replaces the file.
+struct ReplacingCopy {
+    std::string mark;  // between the file's name and six random characters
+    // Given the copy's name once it is written and closed; false with a reason
+    // leaves the file as it was. Empty: every copy passes.
+    std::function<bool(const std::string& copy, std::string& reason)> accept;
+};
+
+// As above, the new file with the mode a newly created file gets.
+bool fileWriteReplacing(const std::string& path, const void* data, std::size_t size,
+                        std::string& reason, const ReplacingCopy& copy);
 
 }  // namespace lv::tool

@@ -8,10 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tools/common/ChildGroups.h"
+
 namespace lv::tool {
 namespace {
 
-constexpr char kTempMark[] = ".lvtool-";
 constexpr std::size_t kTempRandom = 6;  // mkstemp's XXXXXX
 constexpr int kCleanupSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
@@ -21,6 +22,7 @@ volatile std::sig_atomic_t tempNoted = 0;
 
 void removeTempAndEnd(int sig) {
     tempRemoveNow();
+    childGroupsKillNow();
     // The handler was reset to the default on entry: the signal, raised again,
     // ends the run as it would have, once this handler returns.
     std::raise(sig);
@@ -42,9 +44,10 @@ private:
 };
 
 bool isTempName(const std::string& name, const std::string& base) {
-    const std::size_t prefix = base.size() + sizeof kTempMark - 1;
+    const std::string_view mark = kTempMark;
+    const std::size_t prefix = base.size() + mark.size();
     if (name.size() != prefix + kTempRandom || name.compare(0, base.size(), base) != 0 ||
-        name.compare(base.size(), sizeof kTempMark - 1, kTempMark) != 0)
+        name.compare(base.size(), mark.size(), mark) != 0)
         return false;
     for (std::size_t i = prefix; i < name.size(); ++i) {
         const char c = name[i];
@@ -79,8 +82,8 @@ void tempCleanupOnSignals() {
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
-int tempCreate(const std::string& path, std::string& temp) {
-    temp = path + kTempMark + std::string(kTempRandom, 'X');
+int tempCreate(const std::string& path, std::string& temp, const std::string& mark) {
+    temp = path + mark + std::string(kTempRandom, 'X');
     if (temp.size() >= tempName.size()) {
         errno = ENAMETOOLONG;
         return -1;

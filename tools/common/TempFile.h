@@ -9,7 +9,8 @@
 namespace lv::tool {
 
 // From the start of lvtool on: SIGTERM, SIGINT and SIGHUP (where not ignored)
-// remove the copy being written and then end the run as the signal does;
+// remove the copy being written, kill the filters still running (ChildGroups.h)
+// and then end the run as the signal does;
 // SIGXFSZ is ignored, so that a write beyond the file size limit fails with
 // "File too large" and the file is left as it was.
 void tempCleanupOnSignals();
@@ -18,15 +19,19 @@ void tempCleanupOnSignals();
 // cannot unwind (a signal, the heap run dry).
 void tempRemoveNow();
 
-// Creates path's temporary copy, open for writing, and notes it for removal;
-// its name in temp. -1 with errno set when it cannot be created.
-int tempCreate(const std::string& path, std::string& temp);
+// The mark of lvtool's copies, between the file's name and six random characters.
+inline constexpr const char* kTempMark = ".lvtool-";
+
+// Creates path's temporary copy (PATH + mark + six random characters), open for
+// writing, and notes it for removal; its name in temp. -1 with errno set when it
+// cannot be created.
+int tempCreate(const std::string& path, std::string& temp, const std::string& mark = kTempMark);
 
 // The copy is gone (renamed over its file, or removed).
 void tempDone();
 
-// Removes the copies of path left by runs that were killed outright (SIGKILL,
-// a power cut) and were last written before `before`. Only call while holding
+// Removes the copies of path (with kTempMark) left by runs that were killed
+// outright (SIGKILL, a power cut) and were last written before `before`. Only call while holding
 // the file's lock, when no other run can be writing one.
 void tempRemoveStale(const std::string& path, timespec before);
 

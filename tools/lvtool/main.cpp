@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "pc/Pc.h"
+#include "tools/common/ChildGroups.h"
 #include "tools/common/TempFile.h"
 #include "tools/common/ToolPc.h"
 #include "tools/lvtool/Commands.h"
@@ -13,9 +14,11 @@
 namespace {
 
 // An allocation that fails anywhere ends the run with a message and status 1,
-// the copy being written removed. Nothing here may allocate.
+// the copy being written removed and no filter left running. Nothing here may
+// allocate.
 [[noreturn]] void outOfMemory() {
     lv::tool::tempRemoveNow();
+    lv::tool::childGroupsKillNow();
     constexpr char kMessage[] = "lvtool: not enough memory\n";
     (void)!::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
     ::_exit(1);

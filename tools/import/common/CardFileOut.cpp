@@ -1,46 +1,93 @@
 #include "tools/import/common/CardFileOut.h"
 
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <mutex>
+#include <set>
 
-#include "tools/inspect/Check.h"
 #include "tools/common/FileIo.h"
+#include "tools/inspect/Check.h"
 #include "tools/inspect/Scan.h"
 
 namespace lv::import {
 namespace {
 
-// The card file readers share the PC's file table and the decoder, and the
-// writer sets the process's umask for a moment: one file at a time.
+constexpr std::string_view kCopyMark = ".import-";
+
+// The card file readers share the PC's file table and the decoder, the writer
+// sets the process's umask for a moment, and a signal removes the one copy
+// noted: one file at a time.
 std::mutex fileMutex;
-std::atomic<unsigned> fileSerial{0};
+std::set<std::string> sweptFolders;  // under fileMutex
+
+std::string copyMark() { return std::string(kCopyMark) + std::to_string(::getpid()) + '-'; }
+
+// The process that wrote a copy: NAME.import-PID-SUFFIX (this version's random
+// suffix, or the serial number of earlier ones), for the files imports write.
+pid_t copyWriter(const std::string& name) {
+    const auto mark = name.rfind(kCopyMark);
+    if (mark == std::string::npos) return 0;
+    const std::string_view file = std::string_view(name).substr(0, mark);
+    if (!file.ends_with(".lvc") && file != ".import-stamps" && !file.starts_with(".dir-")) return 0;
+    const std::string_view rest = std::string_view(name).substr(mark + kCopyMark.size());
+    const auto dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash > 9 || dash + 1 == rest.size()) return 0;
+    pid_t pid = 0;
+    for (const char c : rest.substr(0, dash)) {
+        if (c < '0' || c > '9') return 0;
+        pid = pid * 10 + (c - '0');
+    }
+    for (const char c : rest.substr(dash + 1)) {
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return 0;
+    }
+    return pid;
+}
+
+// Copies left in the folder by imports that no longer run, once a run.
+void sweepDeadCopies(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (!sweptFolders.insert(folder).second) return;
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return;
+    while (const dirent* e = ::readdir(d)) {
+        const pid_t writer = copyWriter(e->d_name);
+        // A process of another user answers EPERM: it runs.
+        if (writer <= 0 || ::kill(writer, 0) == 0 || errno != ESRCH) continue;
+        const std::string full = folder + '/' + e->d_name;
+        struct stat st {};
+        if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(full.c_str());
+    }
+    ::closedir(d);
+}
+
+bool writeCopy(const std::string& path, std::string_view bytes, std::string& reason,
+               std::function<bool(const std::string&, std::string&)> accept) {
+    const std::lock_guard<std::mutex> lock(fileMutex);
+    sweepDeadCopies(path);
+    return tool::fileWriteReplacing(path, bytes.data(), bytes.size(), reason, {copyMark(), std::move(accept)});
+}
 
 }  // namespace
 
 bool writeCheckedCardFile(const std::string& path, const std::vector<std::uint8_t>& image,
                           std::string& reason) {
-    const std::string staged = path + ".import-" + std::to_string(::getpid()) + "-" +
-                               std::to_string(fileSerial++);
-    const std::lock_guard<std::mutex> lock(fileMutex);
-    if (!tool::fileWriteReplacing(staged, image.data(), image.size(), reason)) return false;
-    const auto problems = tool::checkScan(tool::scanCardFile(staged));
-    if (!problems.empty()) {
-        ::unlink(staged.c_str());
-        reason = "the written file fails the check: " + problems.front().where + ": " +
-                 problems.front().what;
+    const std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());
+    return writeCopy(path, bytes, reason, [](const std::string& copy, std::string& why) {
+        const auto problems = tool::checkScan(tool::scanCardFile(copy));
+        if (problems.empty()) return true;
+        why = "the written file fails the check: " + problems.front().where + ": " + problems.front().what;
         return false;
-    }
-    if (std::rename(staged.c_str(), path.c_str()) != 0) {
-        reason = "cannot rename " + staged + ": " + std::strerror(errno);
-        ::unlink(staged.c_str());
-        return false;
-    }
-    return true;
+    });
+}
+
+bool writeImportFile(const std::string& path, std::string_view text, std::string& reason) {
+    return writeCopy(path, text, reason, {});
 }
 
 }  // namespace lv::import

@@ -121,7 +121,7 @@ bool saveDirPart(const std::string& library, const std::string& name, const DirP
                     field(e.description) + '\n';
         }
     }
-    return tool::fileWriteReplacing(library + '/' + kPartPrefix + name, text.data(), text.size(), reason);
+    return writeImportFile(library + '/' + kPartPrefix + name, text, reason);
 }
 
 std::vector<DirPart> loadDirParts(const std::string& library) {

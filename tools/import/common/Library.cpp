@@ -9,6 +9,7 @@
 
 #include "shell/HelpFolders.h"
 #include "tools/common/FileIo.h"
+#include "tools/import/common/CardFileOut.h"
 
 namespace lv::import {
 namespace {
@@ -117,7 +118,7 @@ bool ImportStamps::save(std::string& reason) const {
     }
     std::string text;
     for (const auto& [file, stamp] : now) text += file + '\t' + stamp + '\n';
-    return tool::fileWriteReplacing(dir_ + kStampsFile, text.data(), text.size(), reason);
+    return writeImportFile(dir_ + kStampsFile, text, reason);
 }
 
 }  // namespace lv::import

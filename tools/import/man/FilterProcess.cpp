@@ -12,6 +12,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "tools/common/ChildGroups.h"
+
 extern char** environ;
 
 namespace lv::import {
@@ -62,6 +64,46 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
     return out;
 }
 
+// The child leads a process group of its own, so that the programs it starts
+// (groff runs troff and grotty) are ended with it; it starts with every signal
+// at its default and none blocked, not with this process's SIGPIPE ignored.
+class SpawnAttributes {
+public:
+    SpawnAttributes() {
+        posix_spawnattr_init(&attr_);
+        sigset_t all, none;
+        sigfillset(&all);
+        sigdelset(&all, SIGKILL);
+        sigdelset(&all, SIGSTOP);
+        sigemptyset(&none);
+        posix_spawnattr_setsigdefault(&attr_, &all);
+        posix_spawnattr_setsigmask(&attr_, &none);
+        posix_spawnattr_setpgroup(&attr_, 0);
+        posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    }
+    ~SpawnAttributes() { posix_spawnattr_destroy(&attr_); }
+    const posix_spawnattr_t* get() const { return &attr_; }
+
+private:
+    posix_spawnattr_t attr_;
+};
+
+// A signal that ends lvtool (and kills the noted groups) stays blocked in this
+// thread from the spawn until the child's group is noted.
+class SignalsBlocked {
+public:
+    SignalsBlocked() {
+        sigset_t ending;
+        sigemptyset(&ending);
+        for (const int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&ending, sig);
+        ::pthread_sigmask(SIG_BLOCK, &ending, &old_);
+    }
+    ~SignalsBlocked() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+
+private:
+    sigset_t old_;
+};
+
 int exitStatus(int wstatus) {
     if (WIFEXITED(wstatus)) return WEXITSTATUS(wstatus);
     if (WIFSIGNALED(wstatus)) return 128 + WTERMSIG(wstatus);
@@ -89,7 +131,13 @@ bool runFilter(const std::vector<std::string>& argv, const std::vector<std::stri
     auto argp = pointers(args);
     auto envp = pointers(environment);
     pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, argp.data(), envp.data());
+    int spawned = 0;
+    {
+        const SpawnAttributes attributes;
+        const SignalsBlocked blocked;
+        spawned = ::posix_spawn(&pid, argv[0].c_str(), &actions, attributes.get(), argp.data(), envp.data());
+        if (spawned == 0) tool::childGroupNote(pid);
+    }
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         reason = "cannot run " + argv[0] + ": " + std::strerror(spawned);
@@ -154,10 +202,12 @@ bool runFilter(const std::vector<std::string>& argv, const std::vector<std::stri
             break;
         }
     }
-    if (failed) ::kill(pid, SIGKILL);
+    // The whole group, while the unreaped leader still holds its number.
+    if (failed) ::kill(-pid, SIGKILL);
     int wstatus = 0;
     while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
     }
+    tool::childGroupDone(pid);
     out.status = exitStatus(wstatus);
     return !failed;
 }
