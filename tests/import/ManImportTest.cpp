@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "ManTree.h"
@@ -143,6 +144,39 @@ TEST_F(ManImport, AllPagesOfSectionsIncrementally) {
     const std::string after = dump(library_.file("dir.lvc"));
     for (const char* s : {"Section 3: Library functions", "the z page", "the a page", "the broken page"})
         EXPECT_NE(after.find(s), std::string::npos) << s << "\n" << after;
+}
+
+// A page includes pages of its own tree only: a file elsewhere, reached by an
+// absolute name, by "..", through a link or by groff's own requests, stays out
+// of the card file, and the formatter sees nothing of lvtool's environment.
+TEST_F(ManImport, APageReadsNoFileOutsideItsTree) {
+    const std::string secret = library_.file("secret");
+    std::ofstream(secret) << "SECRET-TEXT\n";
+    const std::string relative = fs::relative(secret, tree_.root() + "/man1").string();
+    fs::create_symlink(secret, tree_.root() + "/man1/link.1");
+    ::setenv("LV_TEST_SECRET", "SECRET-TEXT", 1);
+    const struct {
+        std::string request;
+        bool refused;  // said so by the importer; else groff reads nothing
+    } cases[] = {
+        {".so " + secret, true},
+        {".so man1/" + relative, true},
+        {".so man1/link.1", true},
+        {".so /proc/self/environ", true},
+        {".do so " + secret, false},
+        {".nx " + secret, false},
+        {".ds x so\n.\\*x " + secret, false},
+        {".do so /proc/self/environ", false},
+    };
+    for (const auto& c : cases) {
+        tree_.write("man1/evil.1", page("evil", "1", "Text.\n" + c.request));
+        const std::string file = library_.file("evil.lvc");
+        EXPECT_EQ(run({tree_.root() + "/man1/evil.1", "-o", file}), 0) << c.request << ": " << err_.str();
+        EXPECT_EQ(dump(file).find("SECRET-TEXT"), std::string::npos) << c.request;
+        EXPECT_EQ(err_.str().find("is outside the page's manual tree; left out") != std::string::npos, c.refused)
+            << c.request << ": " << err_.str();
+    }
+    ::unsetenv("LV_TEST_SECRET");
 }
 
 }  // namespace

@@ -42,6 +42,13 @@ void ignoreSigpipe() {
     std::call_once(once, [] { ::signal(SIGPIPE, SIG_IGN); });
 }
 
+// What a formatter needs of this process's environment: where programs and
+// temporary files are, and its own settings. Nothing else of the user's
+// environment reaches it, for a page to read from /proc/self/environ.
+bool passedOn(std::string_view entry) {
+    return entry.starts_with("PATH=") || entry.starts_with("TMPDIR=") || entry.starts_with("GROFF_");
+}
+
 std::vector<std::string> childEnvironment(const std::vector<std::string>& set) {
     std::vector<std::string> out;
     for (char** e = environ; e && *e; ++e) {
@@ -51,7 +58,7 @@ std::vector<std::string> childEnvironment(const std::vector<std::string>& set) {
             const auto eq = s.find('=');
             if (entry.substr(0, eq + 1) == std::string_view(s).substr(0, eq + 1)) replaced = true;
         }
-        if (!replaced) out.emplace_back(entry);
+        if (!replaced && passedOn(entry)) out.emplace_back(entry);
     }
     out.insert(out.end(), set.begin(), set.end());
     return out;

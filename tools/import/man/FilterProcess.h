@@ -16,8 +16,8 @@ struct FilterRun {
     std::string errors;
 };
 
-// argv[0] is the program's path. env holds NAME=VALUE entries that are set in
-// the child's environment besides the inherited ones. False with a reason when
+// argv[0] is the program's path. The child's environment is env (NAME=VALUE
+// entries) and, of this process's, PATH, TMPDIR and GROFF_* only. False with a reason when
 // the program cannot be started, outruns `timeoutMs` (it is killed) or writes
 // more output than a page can have.
 bool runFilter(const std::vector<std::string>& argv, const std::vector<std::string>& env,

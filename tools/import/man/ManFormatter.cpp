@@ -13,6 +13,11 @@ namespace {
 // A page that takes longer is taken to loop.
 constexpr int kFormatTimeoutMs = 120'000;
 
+// Requests that read a file. Every file a page's `.so` may include is already
+// in its place (ManSource), so groff reads none by itself: not through `.do
+// so`, `.nx`, or a request named by a string. It still loads its macro files.
+constexpr std::string_view kGroffPrologue = ".rm so nx cf trf\n";
+
 std::string findProgram(std::string_view path, const std::string& name) {
     std::size_t at = 0;
     while (at <= path.size()) {
@@ -123,7 +128,8 @@ bool formatManPage(const ManFormatter& f, const std::string& source, int width,
     FilterRun run;
     // -rHY=0 is the man macros' switch; the mdoc macros turn hyphenation on
     // again with the request itself, which is therefore taken away.
-    const std::string input = f.kind == ManFormatter::Kind::groff ? ".nh\n.rm hy\n" + source : source;
+    const std::string input =
+        f.kind == ManFormatter::Kind::groff ? ".nh\n.rm hy\n" + std::string(kGroffPrologue) + source : source;
     if (!runFilter(formatterCommand(f, source, width), {"LC_ALL=C.UTF-8", "GROFF_NO_SGR=1"}, input,
                    kFormatTimeoutMs, run, reason))
         return false;

@@ -55,7 +55,14 @@ struct PageResult {
     std::string stamp;
     std::string description;
     ImportStats stats;
+    std::vector<std::string> refused;  // inclusions outside the page's tree, left out
 };
+
+// "NAME(S): .so /etc/passwd is outside the page's manual tree; left out"
+std::string refusedMessage(const ManPage& page, const std::string& name) {
+    return std::string(kCommand) + ": " + tool::escapeControls(page.title()) + ": .so " + tool::escapeControls(name) +
+           " is outside the page's manual tree; left out";
+}
 
 bool isFile(const std::string& path) {
     struct stat st{};
@@ -110,6 +117,7 @@ PageResult importPage(const Run& run, const ManPage& page, const std::string& ou
                 return r;
             }
         }
+        r.refused = src.refused;
         std::vector<std::string> lines;
         if (!formatManPage(run.formatter, src.text, kCardWidth, lines, r.reason)) return r;
         const std::string self = page.name + '.' + page.ext;
@@ -218,6 +226,7 @@ int importOne(const Options& o, Run& run, const ManIndex& index, std::ostream& o
         target = library + '/' + page.cardFile();
     }
     const PageResult r = importPage(run, page, target, nullptr);
+    for (const auto& name : r.refused) err << refusedMessage(page, name) << '\n';
     if (r.outcome == PageResult::Outcome::empty) {
         err << kCommand << ": " << tool::escapeControls(page.title()) << ": the page is empty; nothing written\n";
         return 1;
@@ -274,6 +283,7 @@ int importAll(const Options& o, Run& run, const ManIndex& index, std::ostream& o
         Progress progress(err, stderrIsTerminal(), "importing", pages.size());
         runParallel(pages.size(), defaultJobs(), [&](std::size_t i) {
             results[i] = importPage(run, *pages[i], library + '/' + pages[i]->cardFile(), &stamps);
+            for (const auto& name : results[i].refused) progress.message(refusedMessage(*pages[i], name));
             if (results[i].outcome == PageResult::Outcome::failed) {
                 progress.message(std::string(kCommand) + ": " + tool::escapeControls(pages[i]->title()) + ": " +
                                  tool::escapeControls(results[i].reason));
@@ -281,11 +291,12 @@ int importAll(const Options& o, Run& run, const ManIndex& index, std::ostream& o
             progress.done(pages[i]->title());
         });
     }
-    std::size_t imported = 0, unchanged = 0, empty = 0, failed = 0;
+    std::size_t imported = 0, unchanged = 0, empty = 0, failed = 0, refused = 0;
     ImportStats total;
     std::map<std::string, std::string> described;
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const PageResult& r = results[i];
+        refused += r.refused.size();
         switch (r.outcome) {
         case PageResult::Outcome::imported:
             ++imported;
@@ -315,8 +326,8 @@ int importAll(const Options& o, Run& run, const ManIndex& index, std::ostream& o
     char time[32];
     std::snprintf(time, sizeof time, "%.1f", seconds);
     out << "sections " << tool::escapeControls(joined(sections)) << ": " << pages.size() << " pages, " << imported
-        << " imported, " << unchanged << " unchanged, " << empty << " empty, " << failed << " failed, in "
-        << time << " s\n";
+        << " imported, " << unchanged << " unchanged, " << empty << " empty, " << failed << " failed, "
+        << (refused ? std::to_string(refused) + " inclusions refused, " : "") << "in " << time << " s\n";
     if (imported > 0) out << "imported: " << describe(total) << '\n';
     out << "library: " << tool::escapeControls(library) << '\n';
     return failed > 0 ? 1 : 0;

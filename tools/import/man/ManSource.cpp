@@ -1,6 +1,8 @@
 #include "tools/import/man/ManSource.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -23,19 +25,40 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
+std::string realPath(const std::string& path) {
+    char buf[PATH_MAX];
+    return ::realpath(path.c_str(), buf) ? std::string(buf) : path;
+}
+
+struct Tree {
+    std::string root;
+    std::string real;  // the root's real path, against which an included file is held
+};
+
+bool inside(const Tree& tree, const std::string& file) {
+    const std::string real = realPath(file);
+    return real.size() > tree.real.size() && real.compare(0, tree.real.size(), tree.real) == 0 &&
+           (real[tree.real.size()] == '/' || tree.real == "/");
+}
+
 // The file a `.so NAME` names: under the tree (as man pages write it:
 // "man1/other.1"), else beside the including file; either perhaps compressed.
-std::string includedFile(const std::string& name, const std::string& root, const std::string& from) {
+// `outside` is set when a file of that name lies outside the tree.
+std::string includedFile(const std::string& name, const Tree& tree, const std::string& from, bool& outside) {
     std::vector<std::string> bases;
     if (name.starts_with('/')) {
         bases.push_back(name);
     } else {
-        bases.push_back(root + '/' + name);
+        bases.push_back(tree.root + '/' + name);
         bases.push_back(folderOf(from) + '/' + name);
     }
+    outside = false;
     for (const auto& b : bases) {
-        if (exists(b)) return b;
-        if (exists(b + ".gz")) return b + ".gz";
+        for (const std::string& file : {b, b + ".gz"}) {
+            if (!exists(file)) continue;
+            if (inside(tree, file)) return file;
+            outside = true;
+        }
     }
     return {};
 }
@@ -55,7 +78,7 @@ std::string soRequest(std::string_view line) {
     return std::string(line.substr(at, end - at));
 }
 
-bool expand(const std::string& path, const std::string& root, int depth, ManSource& out, std::string& reason) {
+bool expand(const std::string& path, const Tree& tree, int depth, ManSource& out, std::string& reason) {
     if (depth > kNestingMax) {
         reason = path + ": .so requests nest more than " + std::to_string(kNestingMax) + " deep";
         return false;
@@ -77,12 +100,16 @@ bool expand(const std::string& path, const std::string& root, int depth, ManSour
             out.text.append(line);
             out.text += '\n';
         } else {
-            const std::string file = includedFile(name, root, path);
-            if (file.empty()) {
+            bool outside = false;
+            const std::string file = includedFile(name, tree, path, outside);
+            if (!file.empty()) {
+                if (!expand(file, tree, depth + 1, out, reason)) return false;
+            } else if (outside) {
+                out.refused.push_back(name);
+            } else {
                 reason = path + ": the page it includes, " + name + ", is not installed";
                 return false;
             }
-            if (!expand(file, root, depth + 1, out, reason)) return false;
             if (out.text.size() > kSourceMax) {
                 reason = path + ": larger than " + std::to_string(kSourceMax >> 20) + " MB with its inclusions";
                 return false;
@@ -97,7 +124,7 @@ bool expand(const std::string& path, const std::string& root, int depth, ManSour
 
 bool readManSource(const std::string& path, const std::string& root, ManSource& out, std::string& reason) {
     out = {};
-    return expand(path, root, 0, out, reason);
+    return expand(path, {root, realPath(root)}, 0, out, reason);
 }
 
 }  // namespace lv::import
