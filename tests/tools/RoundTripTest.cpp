@@ -39,6 +39,8 @@ const char* const kTrickySources[] = {
     // Keywords that land on lines of their cards, blank ones and the last included.
     "@card a\n@keywords top\nfirst\n@keywords second, Also\nsecond\n\n@keywords after blank\n"
     "fourth\n@card b\n@keywords b\n\n@keywords last\nb2\n",
+    // Control bytes in a link's hidden text, as a hostile or damaged file holds them.
+    "@card a\n[x](=\\x1B]0;X\\x07\\x7F\\x00,K=\\x01\\x03\\x0A\\x1f)\n",
     // The default size: the widest and longest card.
     "@card a\nshort\n@card b\na much longer line than the other\nand a second line\n",
     // The fill mark of a window that may grow to a larger screen.

@@ -19,8 +19,14 @@ std::optional<std::int16_t> commandCode(std::string_view name) {
 }
 
 std::string escapeTarget(const std::string& hidden) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (char c : hidden) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte > 0x7E) {
+            out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+            continue;
+        }
         if (c == ')' || c == '\\') out += '\\';
         out += c;
     }

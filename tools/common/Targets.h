@@ -14,7 +14,8 @@ std::optional<std::string> commandName(std::int16_t code);
 // The code of a command name, or nothing.
 std::optional<std::int16_t> commandCode(std::string_view name);
 
-// Hidden text written for a source: ')' and '\' escaped.
+// Hidden text written for a source: ')' and '\' escaped, a byte that is not
+// printable ASCII as \xHH.
 std::string escapeTarget(const std::string& hidden);
 
 }  // namespace lv::tool

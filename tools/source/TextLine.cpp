@@ -210,10 +210,13 @@ private:
     bool otherFile(SourcePos at, const std::vector<SourceChar>& t, std::int16_t& code,
                    std::string& hidden) {
         for (std::size_t i = 1; i < t.size(); ++i) {
-            if (t[i].byte < 0x20 || t[i].byte > 0x7E) {
+            // \xHH gives any byte hidden text holds (below 80h), as decompile writes
+            // the control bytes of a file; written as it is, only printable ASCII.
+            const bool written = t[i].escaped && t[i].byte >= 0 && t[i].byte < 0x80;
+            if ((t[i].byte < 0x20 || t[i].byte > 0x7E) && !written) {
                 if (t[i].byte >= 0) {
-                    error(t[i].at, "the text of a link to another card file is printable ASCII "
-                                  "only");
+                    error(t[i].at, "the text of a link to another card file is printable ASCII, "
+                                  "or \\xHH for a byte below 80h");
                 }
                 return false;
             }
