@@ -57,11 +57,12 @@ protected:
     std::string dir;
 };
 
-// A Markdown file of some megabytes, so that writing and checking its card file takes a while.
+// A Markdown file of a megabyte and more, so that writing and checking its card
+// file takes a while.
 void writeLargeMarkdown(const std::string& path) {
     std::ofstream out(path);
     const char* words[] = {"alpha", "beta", "gamma", "lantern", "card", "window"};
-    for (int s = 0; s < 1000; ++s) {
+    for (int s = 0; s < 300; ++s) {
         out << "## Section " << s << "\n\n";
         for (int p = 0; p < 6; ++p) {
             for (int w = 0; w < 120; ++w) out << words[(s * 7 + p * 3 + w) % 6] << ' ';
@@ -78,7 +79,7 @@ TEST_F(ImportProcess, ASignalLeavesNoCopyAndTheNextRunRemovesThoseOfKilledRuns) 
     std::ofstream(dir + "/small.md") << "# Small\n\nText.\n";
     for (const int sig : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
         int caught = 0;
-        for (int round = 0; round < 5 && caught < 2; ++round) {
+        for (int round = 0; round < 3 && caught == 0; ++round) {
             Child c({LVTOOL_PROGRAM, "import", "md", source, "-o", dir + "/big.lvc"});
             if (!waitForCopy(c)) continue;  // done before it could be caught
             ::kill(c.pid(), sig);

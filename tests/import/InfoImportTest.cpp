@@ -260,6 +260,21 @@ TEST_F(InfoLibrary, AllManualsGoIntoTheLibraryWithTheirDirectoryAndEveryLinkReso
     EXPECT_EQ(test::libraryFaults(library.path()), std::vector<std::string>{});  // dir.lvc kept every entry
 }
 
+// A manual named as the directory, or with a blank in its name, gets a card
+// file of its own, and the directory keeps its name.
+TEST_F(InfoLibrary, AManualNamedLikeTheDirectoryOrOddlyKeepsItsOwnFile) {
+    copy("latin.info", "dir.info");
+    copy("latin.info", "two words.info");
+    ASSERT_EQ(run({"--all", "--into", library.path()}), 0) << err.str();
+    const auto files = test::cardFiles(library.path());
+    for (const char* f : {"%64ir.lvc", "two%20words.lvc", "dir.lvc"})
+        EXPECT_NE(std::find(files.begin(), files.end(), f), files.end()) << f;
+    EXPECT_EQ(test::libraryFaults(library.path()), std::vector<std::string>{});
+    ASSERT_EQ(run({"--all", "--into", library.path()}), 0) << err.str();
+    EXPECT_NE(out.str().find("0 manuals imported, 6 unchanged"), std::string::npos) << out.str();
+    EXPECT_EQ(test::libraryFaults(library.path()), std::vector<std::string>{});
+}
+
 TEST_F(InfoLibrary, AManualCutShortInItsCompressionIsAnErrorNotPartOfAManual) {
     gzipped("fixture.info", "cut.info.gz");
     const std::string cut = infoDir.file("cut.info.gz");

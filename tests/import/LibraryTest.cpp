@@ -15,6 +15,7 @@
 #include "LaidOutText.h"
 #include "support/MemoryPcFixture.h"
 #include "support/TestCards.h"
+#include "tools/common/FileIo.h"
 #include "tools/inspect/Scan.h"
 #include "tools/import/common/CardFileOut.h"
 #include "tools/import/common/Directory.h"
@@ -83,6 +84,34 @@ TEST(Library, StampsSayWhatChangedSinceTheLastRun) {
     EXPECT_FALSE(again.unchanged("grep.lvc", sourceStamp({source}, "info 1")));
     ::unlink(dir.file("lib/deep/grep.lvc").c_str());
     EXPECT_FALSE(again.unchanged("grep.lvc", stamp));  // the card file is gone
+}
+
+// Whatever a name holds, its card file has a name of its own that a link can
+// give, and the record keeps one entry a line.
+TEST(Library, NamesThatCollideOrSplitLinesGetFilesOfTheirOwn) {
+    const std::pair<const char*, const char*> names[] = {
+        {"coreutils", "coreutils"}, {"File::Temp.3pm", "File::Temp.3pm"}, {"g++.1", "g++.1"},
+        {"dir", "%64ir"},           {"dir.1", "dir.1"},                   {"%64ir", "%2564ir"},
+        {"a\tb.1", "a%09b.1"},     {"a\nb", "a%0Ab"},                   {"a b,K=c", "a%20b%2CK%3Dc"},
+        {"caf\xC3\xA9", "caf%C3%A9"},
+    };
+    for (const auto& [name, file] : names) EXPECT_EQ(cardFileBase(name), file) << name;
+
+    const lv::test::TempDir dir;
+    std::string reason;
+    const std::string odd = "a\tb.1.lvc\nc.lvc\\";
+    std::ofstream(dir.file(odd)) << "card file";
+    {
+        ImportStamps stamps(dir.path());
+        stamps.record(odd, "man-1 /usr/share/man/man1/a\tb.1:3:4\nsplit");
+        stamps.record("plain.lvc", "info 1");
+        ASSERT_TRUE(stamps.save(reason)) << reason;
+    }
+    std::string text;
+    ASSERT_TRUE(tool::fileRead(dir.file(".import-stamps"), text, reason));
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
+    const ImportStamps again(dir.path());
+    EXPECT_TRUE(again.unchanged(odd, "man-1 /usr/share/man/man1/a\tb.1:3:4\nsplit"));
 }
 
 TEST(Library, ParallelJobsRunOnceEachWithAProgressLineOnlyOnATerminal) {

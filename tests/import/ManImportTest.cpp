@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "LibraryLinks.h"
 #include "ManTree.h"
 #include "support/MemoryPcFixture.h"
 #include "support/TestCards.h"
@@ -144,6 +145,17 @@ TEST_F(ManImport, AllPagesOfSectionsIncrementally) {
     const std::string after = dump(library_.file("dir.lvc"));
     for (const char* s : {"Section 3: Library functions", "the z page", "the a page", "the broken page"})
         EXPECT_NE(after.find(s), std::string::npos) << s << "\n" << after;
+}
+
+// Page names with a tab, a blank or a comma: card files of their own, one entry
+// each in the record, and the directory's links lead to them.
+TEST_F(ManImport, OddPageNamesGetFilesTheDirectoryLinksTo) {
+    for (const char* name : {"tab\tname", "two words", "a,K=b"}) tree_.write(std::string("man1/") + name + ".1", page("odd", "1", "Odd."));
+    ASSERT_EQ(run({"--all", "1", "--into", library_.path()}), 0) << err_.str();
+    for (const char* f : {"tab%09name.1.lvc", "two%20words.1.lvc", "a%2CK%3Db.1.lvc"}) expectChecked(library_.file(f));
+    EXPECT_EQ(test::libraryFaults(library_.path()), std::vector<std::string>{});
+    ASSERT_EQ(run({"--all", "1", "--into", library_.path()}), 0) << err_.str();
+    EXPECT_NE(out_.str().find("0 imported, 6 unchanged"), std::string::npos) << out_.str();
 }
 
 // A page includes pages of its own tree only: a file elsewhere, reached by an

@@ -129,7 +129,8 @@ std::vector<DirPart> loadDirParts(const std::string& library) {
     if (DIR* d = ::opendir(library.c_str())) {
         while (const dirent* e = ::readdir(d)) {
             const std::string n = e->d_name;
-            if (n.rfind(kPartPrefix, 0) == 0 && n.find(".lvtool-") == std::string::npos) names.push_back(n);
+            // Not the copies of parts being written, nor left by killed runs.
+            if (n.rfind(kPartPrefix, 0) == 0 && n.find('.', 1) == std::string::npos) names.push_back(n);
         }
         ::closedir(d);
     }

@@ -21,7 +21,54 @@ bool isDir(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool keptInName(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::string_view("._+-:@~").find(c) != std::string_view::npos;
+}
+
+void appendEscaped(std::string& out, char c) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const auto byte = static_cast<unsigned char>(c);
+    out += {'%', kHex[byte >> 4], kHex[byte & 15]};
+}
+
+// The record keeps one entry a line whatever a name or a path holds.
+std::string stampField(std::string_view s) {
+    std::string out;
+    for (const char c : s) {
+        if (c == '\\') out += "\\\\";
+        else if (c == '\t') out += "\\t";
+        else if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else out += c;
+    }
+    return out;
+}
+
+std::string unstampField(std::string_view s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '\\' || i + 1 == s.size()) {
+            out += s[i];
+            continue;
+        }
+        const char c = s[++i];
+        out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+    }
+    return out;
+}
+
 }  // namespace
+
+std::string cardFileBase(std::string_view name) {
+    std::string out;
+    for (const char c : name) {
+        if (keptInName(c)) out += c;
+        else appendEscaped(out, c);
+    }
+    if (out == "dir") out = "%64ir";
+    return out;
+}
 
 std::string libraryDir(const std::string& into, std::string& reason) {
     if (!into.empty()) return into;
@@ -83,7 +130,7 @@ std::map<std::string, std::string> readStamps(const std::string& dir) {
         if (end == std::string::npos) end = text.size();
         const std::string line = text.substr(at, end - at);
         const auto tab = line.find('\t');
-        if (tab != std::string::npos) stamps[line.substr(0, tab)] = line.substr(tab + 1);
+        if (tab != std::string::npos) stamps[unstampField(line.substr(0, tab))] = unstampField(line.substr(tab + 1));
         at = end + 1;
     }
     return stamps;
@@ -117,7 +164,7 @@ bool ImportStamps::save(std::string& reason) const {
         else now[file] = stamp;
     }
     std::string text;
-    for (const auto& [file, stamp] : now) text += file + '\t' + stamp + '\n';
+    for (const auto& [file, stamp] : now) text += stampField(file) + '\t' + stampField(stamp) + '\n';
     return writeImportFile(dir_ + kStampsFile, text, reason);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/common/FileLock.h"
@@ -16,6 +17,12 @@ namespace lv::import {
 // ($XDG_DATA_HOME/lanternview, else $HOME/.local/share/lanternview). Empty with a
 // reason when there is no home.
 std::string libraryDir(const std::string& into, std::string& reason);
+
+// The name of the card file a manual or page NAME gets, without ".lvc": NAME
+// where it is letters, digits and "._+-:@~", any other byte (a blank, a tab, a
+// comma the viewer would end the name at, '%' itself) as %HH; "dir", the name of
+// the directory, as "%64ir". One name, one file, and a name a link can give.
+std::string cardFileBase(std::string_view name);
 
 // Makes dir and its missing parents. False with a reason.
 bool makeDirs(const std::string& dir, std::string& reason);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tools/import/common/Library.h"
 #include "tools/import/info/IndexEntries.h"
 #include "tools/import/info/InfoFiles.h"
 #include "tools/import/info/NodeText.h"
@@ -103,10 +104,11 @@ private:
         }
         const auto* names = catalog_.names(other);
         if (!names) return unresolved();
-        if (id.node.empty() || id.node == "Top") return LinkTarget::other(other);
-        if (names->count(id.node)) return LinkTarget::other(other, id.node);
+        const std::string file = cardFileBase(other);
+        if (id.node.empty() || id.node == "Top") return LinkTarget::other(file);
+        if (names->count(id.node)) return LinkTarget::other(file, id.node);
         ++doc_.unresolved;  // a node the manual lacks: its first card at least
-        return LinkTarget::other(other);
+        return LinkTarget::other(file);
     }
 
     std::optional<LinkTarget> unresolved() {

@@ -126,7 +126,7 @@ int importSingle(const Options& o, std::ostream& out, std::ostream& err) {
             err << "lvtool import info: " << escapeControls(reason) << '\n';
             return 1;
         }
-        target = dir + '/' + manualName(path) + ".lvc";
+        target = dir + '/' + cardFileBase(manualName(path)) + ".lvc";
     }
     Catalog catalog(folders);
     const Result r = importOne(path, target, catalog, exists(tool::folderOf(target) + "/dir.lvc"));
@@ -152,8 +152,9 @@ DirPart directoryPart(const std::vector<std::vector<DirSection>>& found, const s
     for (const auto& list : found) {
         for (const auto& s : list) {
             for (DirEntry e : s.entries) {
-                if (!exists(library + '/' + e.file + ".lvc")) continue;
                 const auto* names = catalog.names(e.file);
+                e.file = cardFileBase(e.file);
+                if (!exists(library + '/' + e.file + ".lvc")) continue;
                 if (!e.keyword.empty() && (!names || !names->count(e.keyword))) e.keyword.clear();
                 const std::string title = s.title.empty() ? "Miscellaneous" : s.title;
                 sections[title].emplace(e.label + '\t' + e.file + '\t' + e.keyword, e);
@@ -177,7 +178,8 @@ std::vector<DirSection> keptEntries(const std::string& library, const std::vecto
         for (const auto& s : part.sections) {
             DirSection kept{s.title, {}, false};
             for (const auto& e : s.entries) {
-                if (std::find(unchanged.begin(), unchanged.end(), e.file) != unchanged.end()) kept.entries.push_back(e);
+                const auto same = [&](const std::string& name) { return cardFileBase(name) == e.file; };
+                if (std::any_of(unchanged.begin(), unchanged.end(), same)) kept.entries.push_back(e);
             }
             out.push_back(std::move(kept));
         }
@@ -200,7 +202,7 @@ int importAll(const Options& o, std::ostream& out, std::ostream& err) {
     for (std::size_t i = 0; i < manuals.size(); ++i) {
         const std::string name = manualName(manuals[i]);
         stampOf[i] = sourceStamp(manualFiles(manuals[i]), kImporterVersion);
-        if (stamps.unchanged(name + ".lvc", stampOf[i])) unchanged.push_back(name);
+        if (stamps.unchanged(cardFileBase(name) + ".lvc", stampOf[i])) unchanged.push_back(name);
         else todo.push_back(manuals[i]);
     }
 
@@ -210,7 +212,7 @@ int importAll(const Options& o, std::ostream& out, std::ostream& err) {
         Progress progress(err, stderrIsTerminal(), "importing", todo.size());
         runParallel(todo.size(), defaultJobs(), [&](std::size_t i) {
             const std::string name = manualName(todo[i]);
-            results[i] = importOne(todo[i], library + '/' + name + ".lvc", catalog, true);
+            results[i] = importOne(todo[i], library + '/' + cardFileBase(name) + ".lvc", catalog, true);
             progress.done(name);
         });
     }
@@ -224,12 +226,12 @@ int importAll(const Options& o, std::ostream& out, std::ostream& err) {
         for (const auto& w : results[i].warnings) err << "lvtool import info: " << escapeControls(name) << ": " << escapeControls(w) << '\n';
         if (!results[i].ok) {
             err << "lvtool import info: " << escapeControls(results[i].error) << '\n';
-            stamps.forget(name + ".lvc");
+            stamps.forget(cardFileBase(name) + ".lvc");
             status = 1;
             continue;
         }
         const auto at = std::find(manuals.begin(), manuals.end(), todo[i]) - manuals.begin();
-        stamps.record(name + ".lvc", stampOf[static_cast<std::size_t>(at)]);
+        stamps.record(cardFileBase(name) + ".lvc", stampOf[static_cast<std::size_t>(at)]);
         total += results[i].stats;
         ++imported;
         const ImportStats& st = results[i].stats;

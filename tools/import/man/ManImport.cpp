@@ -96,7 +96,7 @@ std::string linkFile(const Run& run, std::string_view name, std::string_view sec
     if (!p) return {};
     if (!run.sections.empty() && !run.sections.count(p->section) && !run.libraryFiles.count(p->cardFile()))
         return {};
-    return p->name + '.' + p->ext;
+    return p->base();
 }
 
 // Reads, formats, lays out and writes one page. `stamps` (with --all) skips a
@@ -120,7 +120,7 @@ PageResult importPage(const Run& run, const ManPage& page, const std::string& ou
         r.refused = src.refused;
         std::vector<std::string> lines;
         if (!formatManPage(run.formatter, src.text, kCardWidth, lines, r.reason)) return r;
-        const std::string self = page.name + '.' + page.ext;
+        const std::string self = page.base();
         ManDocument md = manDocument(page.title(), self, lines,
                                      [&](std::string_view n, std::string_view s) { return linkFile(run, n, s); });
         const LaidOutFile laid = layOut(md.doc);
@@ -240,7 +240,7 @@ int importOne(const Options& o, Run& run, const ManIndex& index, std::ostream& o
         ImportStamps stamps(library);
         stamps.forget(page.cardFile());  // made from a single page, not by a run of --all
         if (!lockLibrary(library, lock, reason) || !stamps.save(reason) ||
-            !saveManDirectory(library, index, {{page.name + '.' + page.ext, r.description}}, reason)) {
+            !saveManDirectory(library, index, {{page.base(), r.description}}, reason)) {
             err << kCommand << ": " << tool::escapeControls(reason) << '\n';
             return 1;
         }
@@ -302,7 +302,7 @@ int importAll(const Options& o, Run& run, const ManIndex& index, std::ostream& o
             ++imported;
             total += r.stats;
             stamps.record(pages[i]->cardFile(), r.stamp);
-            described[pages[i]->name + '.' + pages[i]->ext] = r.description;
+            described[pages[i]->base()] = r.description;
             break;
         case PageResult::Outcome::unchanged: ++unchanged; break;
         case PageResult::Outcome::empty:

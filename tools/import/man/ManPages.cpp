@@ -8,6 +8,8 @@
 #include <tuple>
 #include <utility>
 
+#include "tools/import/common/Library.h"
+
 namespace lv::import {
 namespace {
 
@@ -133,5 +135,7 @@ std::vector<std::string> ManIndex::sections() const {
     for (const auto& p : pages_) all.insert(p.section);
     return {all.begin(), all.end()};
 }
+
+std::string ManPage::base() const { return cardFileBase(name + '.' + ext); }
 
 }  // namespace lv::import

@@ -23,7 +23,9 @@ struct ManPage {
     // "ls(1)"
     std::string title() const { return name + '(' + ext + ')'; }
     // The card file it becomes: "ls.1.lvc".
-    std::string cardFile() const { return name + '.' + ext + ".lvc"; }
+    // The card file's name without ".lvc" (ls.1), as links name it.
+    std::string base() const;
+    std::string cardFile() const { return base() + ".lvc"; }
 };
 
 // $MANPATH when set (colon-separated; an empty element stands for the
