@@ -147,5 +147,34 @@ TEST_F(MemoryE2e, LvEndsWithNotEnoughMemoryAndTheTerminalRestored) {
     shell("rm -rf " + quote(dir));
 }
 
+// Imports on eight threads: where another thread cannot be had the jobs run on
+// those there are, and a run that runs short of memory ends with a message and
+// status 1, no copy left in the library.
+TEST_F(MemoryE2e, ParallelImportsEndWithTheirMessageAndLeaveNoCopy) {
+    const std::string dir = shell("mktemp -d /tmp/lv-memory-XXXXXX | tr -d '\\n'");
+    const std::string infoPath = std::string(LV_SOURCE_DIR) + "/tests/import/info";
+    Outcomes seen;
+    for (int limit = 8000; limit <= 60000; limit += 2000) {
+        shell("rm -rf " + quote(dir) + "/* " + quote(dir) + "/.[!.]*");
+        int status = 0;
+        const std::string err = shell("(ulimit -v " + std::to_string(limit) + "; LVTOOL_JOBS=8 INFOPATH=" +
+                                          quote(infoPath) + " exec " + std::string(LVTOOL_PROGRAM) +
+                                          " import info --all --into " + quote(dir) + " 2>&1 >/dev/null)",
+                                      &status);
+        if (notLoaded(status, err)) {
+            ++seen.notLoaded;
+        } else if (status == 0 && err.empty()) {
+            ++seen.done;
+        } else {
+            EXPECT_EQ(status, 1) << limit << " KiB: " << err;
+            EXPECT_NE(err.find("not enough memory"), std::string::npos) << limit << " KiB: " << err;
+            ++seen.outOfMemory;
+        }
+        EXPECT_EQ(shell("ls -a " + quote(dir) + " | grep -c '\\.import-[0-9]' || true"), "0\n") << limit << " KiB";
+    }
+    EXPECT_GT(seen.done, 0);
+    shell("rm -rf " + quote(dir));
+}
+
 }  // namespace
 }  // namespace lv::e2e

@@ -18,6 +18,7 @@
 #include "tools/import/info/InfoFiles.h"
 #include "tools/import/info/InfoImport.h"
 #include "tools/import/info/InfoManual.h"
+#include "tools/inspect/Dump.h"
 
 namespace lv::import::info {
 namespace {
@@ -273,6 +274,48 @@ TEST_F(InfoLibrary, AManualNamedLikeTheDirectoryOrOddlyKeepsItsOwnFile) {
     ASSERT_EQ(run({"--all", "--into", library.path()}), 0) << err.str();
     EXPECT_NE(out.str().find("0 manuals imported, 6 unchanged"), std::string::npos) << out.str();
     EXPECT_EQ(test::libraryFaults(library.path()), std::vector<std::string>{});
+}
+
+// Manuals made to take more than any card file holds are refused as soon as
+// that is known; one line longer than a card takes is cut and counted, and the
+// manual is written.
+TEST_F(InfoLibrary, HostileManualsAreRefusedEarlyOrCutNeverLost) {
+    const auto node = [](const std::string& name, const std::string& body) {
+        return "\x1f\nFile: m.info,  Node: " + name + ",  Up: (dir)\n\n" + name + "\n" +
+               std::string(name.size(), '*') + "\n\n" + body + "\n";
+    };
+    const auto write = [&](const std::string& file, const std::string& text) {
+        gzFile g = ::gzopen(infoDir.file(file).c_str(), "wb");
+        ::gzwrite(g, text.data(), static_cast<unsigned>(text.size()));
+        ::gzclose(g);
+        return infoDir.file(file);
+    };
+    std::string noise;  // nothing repeats, as in a picture's data
+    for (unsigned i = 0, x = 1; i < 8000; ++i) noise += static_cast<char>('!' + (x = x * 1103515245u + 12345u) % 90);
+    std::string indirect = "Indirect:\n";
+    for (int i = 0; i < 16; ++i) indirect += "part.info-1: " + std::to_string(100 + i) + "\n";
+    write("part.info-1.gz", node("Top", std::string(6 << 20, 'x') + "\n"));
+    const struct {
+        const char* what;
+        std::string file;
+        const char* says;
+        int status;
+    } cases[] = {
+        {"blank lines past what a card file holds", write("blank.info.gz", node("Top", std::string(1100000, '\n'))),
+         "lines: more than a card file holds (1048576)", 1},
+        {"one part named sixteen times", write("part.info.gz", "\x1f\n" + indirect + "\x1f\nTag Table:\n(Indirect)\n"),
+         "larger than 64 MB with its parts", 1},
+        {"a line of 8000 characters", write("long.info.gz", node("Top", "Before.\n" + noise + "\nAfter.")),
+         "1 line longer than 1024 bytes cut", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run({c.file, "-o", library.file("out.lvc")}), c.status) << c.what << ": " << err.str();
+        EXPECT_NE(err.str().find(c.says), std::string::npos) << c.what << ": " << err.str();
+    }
+    std::ostringstream dumped, dumpErr;
+    ASSERT_EQ(tool::dumpCommand(library.file("out.lvc"), -1, dumped, dumpErr), 0) << dumpErr.str();
+    EXPECT_NE(dumped.str().find("6976 more characters"), std::string::npos);
+    EXPECT_NE(dumped.str().find("| After."), std::string::npos) << dumped.str();
 }
 
 TEST_F(InfoLibrary, AManualCutShortInItsCompressionIsAnErrorNotPartOfAManual) {

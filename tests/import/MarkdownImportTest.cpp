@@ -93,5 +93,53 @@ TEST_F(MarkdownImport, AMissingFileIsReportedAndTheOthersWritten) {
     EXPECT_EQ(err_.str().find('\x1b'), std::string::npos) << err_.str();
 }
 
+// Files made to break the import: nesting deeper than any reader would show,
+// lines and words longer than a card takes, a reference used thousands of
+// times, more lines than a card file holds. Each is written, cut and counted,
+// or refused with a reason; none crashes or takes the machine's memory.
+TEST_F(MarkdownImport, HostileFilesAreWrittenCutOrRefused) {
+    std::string noise;  // nothing repeats, as in a picture's data
+    for (unsigned i = 0, x = 1; i < 8000; ++i) noise += static_cast<char>('a' + (x = x * 1103515245u + 12345u) % 26);
+    std::string references = "[r]: http://example.org/" + std::string(50000, 'a') + "\n\n";
+    for (int i = 0; i < 10000; ++i) references += "[x][r] ";
+    const struct {
+        const char* what;
+        std::string text;
+        int status;
+        const char* says;  // on standard error, or nothing
+        const char* shows;  // in the card file
+    } cases[] = {
+        {"quotes 50000 deep", std::string(50000, '>') + "x\n", 0, "", "> > x"},
+        {"lists 50000 deep", [] {
+             std::string t;
+             for (int i = 0; i < 50000; ++i) t += "- ";
+             return t + "x\n";
+         }(), 0, "", "x"},
+        {"numbered lists 50000 deep", [] {
+             std::string t;
+             for (int i = 0; i < 50000; ++i) t += "1. ";
+             return t + "x\n";
+         }(), 0, "", "x"},
+        {"a code line of 8000 characters", "# T\n\n```\n" + noise + "\n```\n\nAfter.\n", 0,
+         "1 line longer than 1024 bytes cut", "6976 more characters"},
+        {"a picture's data in an HTML block", "# T\n\n<img src=\"data:image/png;base64," + noise + "\">\n\nAfter.\n", 0,
+         "1 line longer than 1024 bytes cut", "After."},
+        {"a table row of 8000 characters", "# T\n\n|a|b|\n|-|-|\n|" + noise + "|c|\n\nAfter.\n", 0,
+         "1 line longer than 1024 bytes cut", "After."},
+        {"a reference of 50 KB used 10000 times", references, 0, "lines longer than 1024 bytes cut", "http://example.org/"},
+        {"more lines than a card file holds", "# T\n\n```\n" + std::string(1100000, '\n') + "```\n", 1,
+         "lines: more than a card file holds (1048576)", nullptr},
+    };
+    for (const auto& c : cases) {
+        write("hostile.md", c.text);
+        EXPECT_EQ(run({dir_.file("hostile.md"), "-o", dir_.file("hostile.lvc")}), c.status) << c.what << ": " << err_.str();
+        EXPECT_NE(err_.str().find(c.says), std::string::npos) << c.what << ": " << err_.str();
+        if (c.shows) {
+            EXPECT_NE(dump(dir_.file("hostile.lvc")).find(c.shows), std::string::npos) << c.what;
+        }
+        fs::remove(dir_.file("hostile.lvc"));
+    }
+}
+
 }  // namespace
 }  // namespace lv::import

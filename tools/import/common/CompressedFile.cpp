@@ -32,7 +32,9 @@ bool readMaybeCompressed(const std::string& path, std::string& out, std::string&
         if (n < 0) {
             int code = 0;
             const char* msg = ::gzerror(f, &code);
-            reason = code == Z_ERRNO ? std::strerror(errno) : std::string("damaged compressed data: ") + msg;
+            reason = code == Z_ERRNO       ? std::strerror(errno)
+                     : code == Z_MEM_ERROR ? std::string("not enough memory to decompress it")
+                                           : std::string("damaged compressed data: ") + msg;
             ::gzclose(f);
             return false;
         }

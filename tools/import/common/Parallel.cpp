@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <system_error>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -65,7 +66,16 @@ void runParallel(std::size_t count, unsigned jobs, const std::function<void(std:
     };
     const std::size_t threads = std::min<std::size_t>(std::max(1u, jobs), count);
     std::vector<std::thread> pool;
-    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(worker);
+    pool.reserve(threads);
+    for (std::size_t t = 1; t < threads; ++t) {
+        // Short of memory or of processes for another thread, the jobs run on
+        // the threads there are: this one at least.
+        try {
+            pool.emplace_back(worker);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
     worker();
     for (auto& t : pool) t.join();
 }

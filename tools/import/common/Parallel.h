@@ -38,8 +38,9 @@ bool stderrIsTerminal();
 // The worker count: LVTOOL_JOBS when set, else the processors this process may use.
 unsigned defaultJobs();
 
-// Runs job(0) .. job(count - 1) on up to `jobs` threads and waits for all.
-// A job must not throw.
+// Runs job(0) .. job(count - 1) on up to `jobs` threads and waits for all;
+// on fewer, down to the calling thread alone, when no more can be started. A
+// job must not throw.
 void runParallel(std::size_t count, unsigned jobs, const std::function<void(std::size_t)>& job);
 
 }  // namespace lv::import

@@ -8,6 +8,7 @@
 #include "tools/common/TextLines.h"
 #include "tools/common/Utf8.h"
 #include "tools/import/common/CompressedFile.h"
+#include "tools/import/common/ImportLimits.h"
 #include "tools/import/common/Transliterate.h"
 #include "tools/import/info/InfoFiles.h"
 #include "tools/import/info/References.h"
@@ -235,11 +236,15 @@ bool readManual(const std::string& path, Manual& out, std::string& reason) {
     std::vector<std::string> subfiles;  // kept alive: the nodes view into them
     std::vector<Split> subSplits;
     subfiles.reserve(indirect.size());
+    std::size_t total = main.size();
     for (const auto& e : indirect) {
         const std::string sub = findSubfile(path, e.file);
         std::string data;
         if (sub.empty()) return reason = readError(path, "its part " + e.file + " is missing"), false;
         if (!readMaybeCompressed(sub, data, reason)) return reason = readError(sub, reason), false;
+        // The limit of a file holds for the whole manual (a table may name one part many times).
+        if ((total += data.size()) > kSourceMax)
+            return reason = readError(path, "larger than " + std::to_string(kSourceMax >> 20) + " MB with its parts"), false;
         out.files.push_back(sub);
         subfiles.push_back(std::move(data));
     }
@@ -250,6 +255,13 @@ bool readManual(const std::string& path, Manual& out, std::string& reason) {
         for (const auto& data : subfiles) collectNodes(splitSections(data), data, found);
     }
     if (found.empty()) return reason = readError(path, "no node found: not an info file"), false;
+    std::size_t lines = 0;
+    for (const auto& n : found) lines += static_cast<std::size_t>(std::count(n.text.begin(), n.text.end(), '\n'));
+    if (lines > kManualLinesMax) {
+        reason = readError(path, std::to_string(lines) + " lines: more than a card file holds (" +
+                                     std::to_string(kManualLinesMax) + ")");
+        return false;
+    }
     placeAnchors(tags, found, out);
 
     std::string sample;
@@ -264,6 +276,7 @@ bool readManual(const std::string& path, Manual& out, std::string& reason) {
         id.node = convert(id.node);
         return id;
     };
+    std::size_t cut = 0;
     for (auto& n : found) {
         RawNode r;
         r.header.file = convert(n.header.file);
@@ -272,8 +285,10 @@ bool readManual(const std::string& path, Manual& out, std::string& reason) {
         r.header.prev = convertId(n.header.prev);
         r.header.up = convertId(n.header.up);
         r.text = toUtf8(n.text, c);
+        cut += cutLongLines(r.text);
         out.nodes.push_back(std::move(r));
     }
+    if (cut > 0) out.warnings.push_back(cutWarning(cut));
     for (auto& a : out.anchors) a.name = convert(a.name);
     out.dirSections = readDirEntries(toUtf8(mainSplit.preamble, c), false);
     return true;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "tools/common/Utf8.h"
+#include "tools/import/common/ImportLimits.h"
 #include "tools/import/man/FilterProcess.h"
 
 namespace lv::import {
@@ -140,6 +141,12 @@ bool formatManPage(const ManFormatter& f, const std::string& source, int width,
         std::string detail = run.errors.substr(0, run.errors.find('\n'));
         if (detail.empty()) detail = run.status != 0 ? "exit status " + std::to_string(run.status) : "no output";
         reason = f.program + " failed: " + detail;
+        return false;
+    }
+    if (const auto count = static_cast<std::size_t>(std::count(run.output.begin(), run.output.end(), '\n'));
+        count > kManualLinesMax) {
+        reason = f.program + " gave " + std::to_string(count) + " lines: more than a card file holds (" +
+                 std::to_string(kManualLinesMax) + ")";
         return false;
     }
     lines = plainManText(run.output);

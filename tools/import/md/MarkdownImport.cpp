@@ -8,6 +8,7 @@
 #include "tools/common/MessageText.h"
 #include "tools/import/common/CardFileOut.h"
 #include "tools/import/common/CardLayout.h"
+#include "tools/import/common/ImportLimits.h"
 #include "tools/import/common/Library.h"
 #include "tools/import/md/MarkdownLayout.h"
 #include "tools/import/md/MarkdownReader.h"
@@ -110,11 +111,13 @@ int importMdCommand(const std::vector<std::string>& args, std::ostream& out, std
         const std::string shown = tool::escapeControls(in.given);
         std::string text, reason;
         std::vector<md::Block> blocks;
-        if (!tool::fileRead(in.source.string(), text, reason) || !md::readMarkdown(text, blocks, reason)) {
+        std::size_t cut = 0;
+        if (!tool::fileRead(in.source.string(), text, reason) || !md::readMarkdown(text, blocks, reason, &cut)) {
             err << kCommand << ": " << shown << ": " << tool::escapeControls(reason) << '\n';
             status = 1;
             continue;
         }
+        if (cut > 0) err << kCommand << ": " << shown << ": " << cutWarning(cut) << '\n';
         const md::FileLinks links = [&](const std::string& path, const std::string& fragment) -> std::optional<LinkTarget> {
             const auto it = bySource.find(tidy(in.source.parent_path() / path));
             if (it == bySource.end()) return std::nullopt;

@@ -1,6 +1,7 @@
 #include "tools/import/md/MarkdownLayout.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "tools/common/HexDigit.h"
@@ -123,7 +124,10 @@ private:
         std::string slug = headingSlug(text);
         if (slug.empty()) slug = "section";
         std::string name = slug;
-        for (int n = 1; !slugs_.insert(name).second; ++n) name = slug + '-' + std::to_string(n);
+        // Every suffix below the last one given is taken: thousands of equal
+        // headings must not try them all again each time.
+        int& n = lastSuffix_[slug];
+        while (!slugs_.insert(name).second) name = slug + '-' + std::to_string(++n);
         return name;
     }
 
@@ -462,6 +466,7 @@ private:
     std::size_t width_;
     Document doc_;
     std::set<std::string> slugs_;
+    std::map<std::string, int> lastSuffix_;
     std::vector<Margin> margins_;
     std::size_t listDepth_ = 0;
     bool blank_ = false;  // a blank line is due before the next block

@@ -3,10 +3,20 @@
 #include <md4c.h>
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <cstdlib>
+
+#include "tools/import/common/ImportLimits.h"
 
 namespace lv::import::md {
 namespace {
+
+// Quotes and lists nested deeper are read as part of the one they stand in:
+// their text is kept, without more margin than 16 levels give.
+constexpr std::size_t kNestingMax = 16;
+// Text that expands past this (a reference link of kilobytes used thousands of
+// times) cannot fit in a card file, whose cards hold 16 MB encoded at most.
+constexpr std::size_t kTextMax = std::size_t{64} << 20;
 
 // A code point of an entity or character reference; what is not a character
 // (NUL, a surrogate, beyond U+10FFFF) becomes U+FFFD.
@@ -45,12 +55,25 @@ char alignOf(MD_ALIGN a) {
 // Builds the blocks as md4c walks the document.
 class TreeBuilder {
 public:
-    explicit TreeBuilder(std::vector<Block>& out) : out_(out) { stack_.push_back(&root_); }
+    explicit TreeBuilder(std::vector<Block>& out) : out_(out) {
+        stack_.push_back(&root_);
+        flattened_.push_back(false);
+    }
 
     void finish() { out_ = std::move(root_.children); }
+    bool tooLarge() const { return size_ > kTextMax; }
 
     int enterBlock(MD_BLOCKTYPE type, void* detail) {
         Block* top = stack_.back();
+        // An item belongs to its list: flattened with it, else never.
+        const bool flatten = type == MD_BLOCK_LI ? flattened_.back()
+                                                 : (type == MD_BLOCK_QUOTE || type == MD_BLOCK_UL || type == MD_BLOCK_OL) &&
+                                                       stack_.size() > kNestingMax;
+        if (flatten) {
+            stack_.push_back(top);
+            flattened_.push_back(true);
+            return 0;
+        }
         switch (type) {
         case MD_BLOCK_DOC: return 0;
         case MD_BLOCK_THEAD:
@@ -101,6 +124,7 @@ public:
         }
         top->children.push_back(std::move(b));
         stack_.push_back(&top->children.back());
+        flattened_.push_back(false);
         return 0;
     }
 
@@ -114,7 +138,10 @@ public:
         case MD_BLOCK_TD: cell_ = nullptr; return 0;
         default: break;
         }
-        if (stack_.size() > 1) stack_.pop_back();
+        if (stack_.size() > 1) {
+            stack_.pop_back();
+            flattened_.pop_back();
+        }
         return 0;
     }
 
@@ -123,6 +150,7 @@ public:
             Inlines& in = inlines();
             in.links.push_back({attribute(static_cast<MD_SPAN_A_DETAIL*>(detail)->href)});
             link_ = static_cast<int>(in.links.size()) - 1;
+            if (grown(in.links.back().href.size())) return 1;
         } else if (type == MD_SPAN_IMG) {
             inlines().runs.push_back({Run::Kind::image, {}, link_});
             ++image_;
@@ -137,6 +165,7 @@ public:
     }
 
     int text(MD_TEXTTYPE type, std::string_view t) {
+        if (grown(t.size())) return 1;
         Block* top = stack_.back();
         if (top->kind == Block::Kind::code || top->kind == Block::Kind::html) {
             if (type == MD_TEXT_NULLCHAR) {
@@ -162,6 +191,12 @@ public:
     }
 
 private:
+    // Counts text taken in; true (the walk to stop) once there is too much.
+    bool grown(std::size_t n) {
+        size_ += n;
+        return tooLarge();
+    }
+
     // The text of a tight list's item comes without a paragraph around it.
     Inlines& inlines() {
         if (cell_) return *cell_;
@@ -188,12 +223,32 @@ private:
     std::vector<Block>& out_;
     Block root_;
     std::vector<Block*> stack_;
+    std::vector<bool> flattened_;  // the entry stands for the block under it
+    std::size_t size_ = 0;
     Inlines* cell_ = nullptr;
     int link_ = -1;
     int image_ = 0;
 };
 
 TreeBuilder& builder(void* user) { return *static_cast<TreeBuilder*>(user); }
+
+std::size_t cutInlines(Inlines& in) {
+    std::size_t cut = 0;
+    for (auto& r : in.runs) cut += cutLongWords(r.text);
+    for (auto& l : in.links) cut += cutLong(l.href) ? 1 : 0;
+    return cut;
+}
+
+std::size_t cutBlocks(std::vector<Block>& blocks) {
+    std::size_t cut = 0;
+    for (auto& b : blocks) {
+        cut += cutLongLines(b.verbatim) + cutInlines(b.inlines) + cutBlocks(b.children);
+        for (auto& row : b.rows) {
+            for (auto& cell : row) cut += cutInlines(cell);
+        }
+    }
+    return cut;
+}
 
 }  // namespace
 
@@ -228,9 +283,14 @@ std::string decodeEntity(std::string_view e) {
     return std::string(e);
 }
 
-bool readMarkdown(std::string_view text, std::vector<Block>& blocks, std::string& reason) {
+bool readMarkdown(std::string_view text, std::vector<Block>& blocks, std::string& reason, std::size_t* cut) {
     if (text.size() > std::size_t{1} << 30) {
         reason = "larger than 1 GB";
+        return false;
+    }
+    if (const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+        lines > kManualLinesMax) {
+        reason = std::to_string(lines) + " lines: more than a card file holds (" + std::to_string(kManualLinesMax) + ")";
         return false;
     }
     TreeBuilder b(blocks);
@@ -245,10 +305,14 @@ bool readMarkdown(std::string_view text, std::vector<Block>& blocks, std::string
         return builder(u).text(t, std::string_view(s, n));
     };
     if (md_parse(text.data(), static_cast<MD_SIZE>(text.size()), &parser, &b) != 0) {
-        reason = "the Markdown reader ran out of memory";
+        reason = b.tooLarge() ? "its text expands past " + std::to_string(kTextMax >> 20) +
+                                    " MB (links by reference used many times over): more than a card file holds"
+                              : "the Markdown reader ran out of memory";
         return false;
     }
     b.finish();
+    const std::size_t cutHere = cutBlocks(blocks);
+    if (cut) *cut = cutHere;
     return true;
 }
 
