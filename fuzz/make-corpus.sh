@@ -5,7 +5,7 @@
 # the card files lvtool builds from them, terminal key sequences and screens.
 #
 #   fuzz/make-corpus.sh LVTOOL OUTDIR
-# leaves OUTDIR/{cardfile,lvtool,source,keys,screen,pane}/.
+# leaves OUTDIR/{cardfile,lvtool,source,import,keys,screen,pane}/.
 set -euo pipefail
 export LC_ALL=C
 
@@ -14,7 +14,7 @@ out=${2:?usage: make-corpus.sh LVTOOL OUTDIR}
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 rm -rf "$out"
-mkdir -p "$out"/{cardfile,lvtool,source,keys,screen,pane,work}
+mkdir -p "$out"/{cardfile,lvtool,source,import,keys,screen,pane,work}
 
 sources=()
 for dir in "$root/examples" "$root/fuzz/seeds"; do
@@ -79,6 +79,15 @@ for f in "$out"/cardfile/*.lvc; do
 done
 { printf '\x82\x50\x19'; head -c 4000 /dev/zero | tr '\0' ' '; printf '\x00\x00'; } > "$out/screen/blank"
 
+# Documentation to import: the project's Markdown (byte 0 even) and the info
+# manuals the importer's tests use (byte 0 odd).
+for f in "$root"/*.md "$root"/docs/*.md; do
+  [[ -e $f ]] && { printf '\x00'; cat "$f"; } > "$out/import/md-$(basename "$f" .md)"
+done
+for f in "$root"/tests/import/info/*.info; do
+  [[ -e $f ]] && { printf '\x01'; cat "$f"; } > "$out/import/info-$(basename "$f" .info)"
+done
+
 # Pane captures: first row and column, then capture-pane -p -e output.
 pane() { { printf "\\x$2\\x$3"; printf '%b' "$4"; } > "$out/pane/$1"; }
 pane plain 00 00 'shell prompt $ ls\nfile one  file two\n'
@@ -88,6 +97,6 @@ pane wide 00 00 'wide \xe6\xbc\xa2\xe5\xad\x97 combining e\xcc\x81 box \xe2\x94\
 pane long 00 00 "$(printf 'x%.0s' $(seq 1 200))\\n$(printf 'row\\n%.0s' $(seq 1 40))"
 
 rm -rf "$out/work"
-for d in cardfile lvtool source keys screen pane; do
+for d in cardfile lvtool source import keys screen pane; do
   echo "$d: $(find "$out/$d" -type f | wc -l) seeds"
 done

@@ -12,7 +12,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build-fuzz}
 seconds=${2:-30}
 jobs=${3:-$(nproc)}
-targets=(cardfile lvtool source keys screen pane)
+targets=(cardfile lvtool source import keys screen pane)
 
 if ! command -v clang++ >/dev/null; then
   echo "fuzz: clang++ not found, fuzz targets skipped"
@@ -39,6 +39,7 @@ dict_of() {
   case $1 in
     cardfile | lvtool) echo "$root/fuzz/cardfile.dict" ;;
     source) echo "$root/fuzz/source.dict" ;;
+    import) echo "$root/fuzz/import.dict" ;;
     keys | pane) echo "$root/fuzz/keys.dict" ;;
   esac
 }

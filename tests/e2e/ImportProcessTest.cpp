@@ -98,20 +98,23 @@ TEST_F(ImportProcess, ASignalLeavesNoCopyAndTheNextRunRemovesThoseOfKilledRuns) 
     }
 }
 
-// Whether a process that is not a zombie has this entry in its environment.
-bool anyProcessWith(const std::string& entry) {
-    for (const auto& n : namesIn("/proc")) {
-        if (n.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream in("/proc/" + n + "/environ", std::ios::binary);
+// How many processes (not zombies) have this entry in their environment.
+int processesWith(const std::string& entry) {
+    int n = 0;
+    for (const auto& name : namesIn("/proc")) {
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in("/proc/" + name + "/environ", std::ios::binary);
         const std::string env((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (('\0' + env).find('\0' + entry + '\0') != std::string::npos) return true;
+        if (('\0' + env).find('\0' + entry + '\0') != std::string::npos) ++n;
     }
-    return false;
+    return n;
 }
 
-bool waitFor(bool wanted, const std::string& entry) {
+// Waits until the count of such processes is at least (or, with atMost, at most) `count`.
+bool waitFor(const std::string& entry, int count, bool atMost) {
     for (int i = 0; i < 300; ++i) {
-        if (anyProcessWith(entry) == wanted) return true;
+        const int n = processesWith(entry);
+        if (atMost ? n <= count : n >= count) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
@@ -122,18 +125,19 @@ bool waitFor(bool wanted, const std::string& entry) {
 TEST_F(ImportProcess, EndingTheRunEndsTheFormatterAndWhatItStarted) {
     if (::access("/usr/bin/groff", X_OK) != 0) GTEST_SKIP() << "groff is not installed";
     std::ofstream(dir + "/loop.1") << ".TH LOOP 1\n.SH NAME\nloop \\- a page that never ends\n.while 1 .nop\n";
-    const std::string mark = "LV_IMPORT_PROCESS_TEST=" + dir;
+    // A variable the formatter is given (GROFF_*), so that its processes carry it too.
+    const std::string mark = "GROFF_LV_IMPORT_PROCESS_TEST=" + dir;
     for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
         ::putenv(const_cast<char*>(mark.c_str()));
         Child c({LVTOOL_PROGRAM, "import", "man", dir + "/loop.1", "-o", dir + "/loop.lvc"});
-        ::unsetenv("LV_IMPORT_PROCESS_TEST");
-        // lvtool and its formatter's processes carry the mark.
-        ASSERT_TRUE(waitFor(true, mark));
+        ::unsetenv("GROFF_LV_IMPORT_PROCESS_TEST");
+        // lvtool, groff and troff carry the mark.
+        ASSERT_TRUE(waitFor(mark, 3, false));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ::kill(c.pid(), sig);
         const int status = c.wait();
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
-        EXPECT_TRUE(waitFor(false, mark)) << "signal " << sig << ": the formatter still runs";
+        EXPECT_TRUE(waitFor(mark, 0, true)) << "signal " << sig << ": the formatter still runs";
     }
 }
 
