@@ -6,6 +6,7 @@
 #include "screen/Keyboard.h"
 #include "screen/Video.h"
 #include "screen/Window.h"
+#include "shell/Apropos.h"
 #include "shell/Prompt.h"
 #include "viewer/Viewer.h"
 
@@ -14,6 +15,9 @@ namespace lv {
 namespace {
 
 constexpr int kListRowsMax = 8;
+constexpr std::uint8_t kScopeKey = 0x0C;       // Ctrl-L: this file or the whole library
+constexpr std::size_t kLibraryListed = 200;
+constexpr std::size_t kLibraryWordColumns = 24;
 constexpr std::uint8_t kBlank = 0x20;
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -77,7 +81,7 @@ void openList(KeywordList& list, const Viewer& v) {
 }
 
 void drawList(KeywordList& list, const std::vector<std::string>& keywords,
-              const std::vector<int>& matches, std::size_t total) {
+              const std::vector<int>& matches, std::size_t total, std::string_view none) {
     if (!list.win) return;
     const Rect& in = list.win->inner;
     list.first = std::clamp(list.first, std::max(0, list.chosen - list.rows + 1), list.chosen);
@@ -90,7 +94,7 @@ void drawList(KeywordList& list, const std::vector<std::string>& keywords,
             text = keywords[static_cast<std::size_t>(matches[static_cast<std::size_t>(m)])];
             if (m == list.chosen) attr = list.win->colours[kColSelected];
         } else if (r == 0) {
-            text = "(no keyword holds this text)";
+            text = none;
         }
         std::uint8_t* cell = vidCell(in.left, in.top + r);
         vidFill(cell, kBlank, attr, in.width);
@@ -137,7 +141,38 @@ std::string indexComplete(const std::vector<std::string>& keywords, std::string_
     return first->substr(0, shared);
 }
 
-bool indexPrompt(Viewer& v, std::string& keyword) {
+namespace {
+
+// The prompt's scope: the keywords of the file, or what the help library holds
+// on the words typed, each shown as its word and where it is.
+struct Scope {
+    bool library = false;
+    std::vector<AproposResult> found;
+    std::vector<std::string> shown;
+    std::size_t total = 0;
+
+    void look(const std::string& typed) {
+        AproposAnswer answer;
+        if (!typed.empty()) answer = libraryApropos(typed, kLibraryListed);
+        found = std::move(answer.results);
+        total = answer.total;
+        shown.clear();
+        for (const AproposResult& r : found) {
+            std::string line = r.word.substr(0, kLibraryWordColumns - 2);
+            line.resize(kLibraryWordColumns, ' ');
+            shown.push_back(line + r.label);
+        }
+    }
+    void label(Prompt& p) const {
+        p.label = library ? "Library: " : "Index: ";
+        p.hint = library ? "^L: this file" : "^L: library";
+    }
+};
+
+}  // namespace
+
+bool indexPrompt(Viewer& v, std::string& keyword, std::string& file) {
+    file.clear();
     std::vector<std::string> keywords;
     const Status listed = keywordList(v.file, keywords);
     KeywordList list;
@@ -154,18 +189,39 @@ bool indexPrompt(Viewer& v, std::string& keyword) {
         return false;
     }
 
+    Scope scope;
+    scope.label(p);
     std::vector<int> matches;
-    indexNarrow(keywords, p.text, matches);
+    const auto narrow = [&] {
+        if (!scope.library) {
+            indexNarrow(keywords, p.text, matches);
+            return;
+        }
+        scope.look(p.text);
+        matches.resize(scope.shown.size());
+        for (std::size_t i = 0; i < matches.size(); ++i) matches[i] = static_cast<int>(i);
+    };
+    narrow();
     bool chosen = false;
     for (bool done = false; !done;) {
-        drawList(list, keywords, matches, keywords.size());
+        drawList(list, scope.library ? scope.shown : keywords, matches,
+                 scope.library ? scope.total : keywords.size(),
+                 !scope.library            ? "(no keyword holds this text)"
+                 : p.text.empty()          ? "(type words to look them up across the help library)"
+                                           : "(nothing in the help library holds these words)");
         promptDraw(p);
         const std::uint16_t key = keyWait(0);
         const int count = static_cast<int>(matches.size());
         switch (promptEdit(p, key)) {
         case PromptEdit::accepted:
             if (count > 0) {
-                keyword = keywords[static_cast<std::size_t>(matches[static_cast<std::size_t>(list.chosen)])];
+                const auto at = static_cast<std::size_t>(matches[static_cast<std::size_t>(list.chosen)]);
+                if (scope.library) {
+                    keyword = scope.found[at].keyword;
+                    file = scope.found[at].path;
+                } else {
+                    keyword = keywords[at];
+                }
                 chosen = true;
                 done = true;
             }
@@ -173,7 +229,12 @@ bool indexPrompt(Viewer& v, std::string& keyword) {
         case PromptEdit::cancelled: done = true; continue;
         case PromptEdit::changed: break;
         case PromptEdit::unused:
-            if (key == kKeyTab) {
+            if ((key & 0xFF) == kScopeKey) {
+                scope.library = !scope.library;
+                scope.label(p);
+                break;
+            }
+            if (key == kKeyTab && !scope.library) {
                 p.text = indexComplete(keywords, p.text).substr(0, kPromptTextMax);
                 break;
             }
@@ -188,7 +249,7 @@ bool indexPrompt(Viewer& v, std::string& keyword) {
             }
             continue;
         }
-        indexNarrow(keywords, p.text, matches);
+        narrow();
         list.chosen = 0;
         list.first = 0;
     }

@@ -22,8 +22,11 @@ void indexNarrow(const std::vector<std::string>& keywords, std::string_view type
 // with typed (spelt as the first of them), or typed itself when none does.
 std::string indexComplete(const std::vector<std::string>& keywords, std::string_view typed);
 
-// Runs the prompt over the card window. True with the chosen keyword in keyword;
-// false when the user cancelled or the file has no keywords (which it says).
-bool indexPrompt(Viewer& v, std::string& keyword);
+// Runs the prompt over the card window. True with the chosen keyword in keyword
+// (and, when it was chosen across the help library, its card file in file, else
+// file empty); false when the user cancelled or nothing can be listed (which it
+// says). Ctrl-L, named on the prompt's line, switches between the keywords of the
+// file and everything the help library holds on the words typed (shell/Apropos).
+bool indexPrompt(Viewer& v, std::string& keyword, std::string& file);
 
 }  // namespace lv

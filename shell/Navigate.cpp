@@ -166,9 +166,11 @@ Status viewerJump(Viewer& v, const ViewerJump& jump, std::optional<SearchView>& 
         requestPosition(v, request);
     } else if (jump.kind == ViewerJump::Kind::file) {
         StartRequest request;
-        request.flags = kRequestLoadFile;
+        // A keyword there when the jump names one (the index prompt over the library).
+        request.flags = jump.keyword.empty() ? kRequestLoadFile : kRequestLoadFile | kRequestKeyword;
         request.card = 1;
         jump.file.copy(request.file, sizeof request.file - 1);
+        jump.keyword.copy(request.keyword, sizeof request.keyword - 1);
         const Status r = requestRun(v, request);
         if (r < 0) return r;
         reload = r;

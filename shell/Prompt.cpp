@@ -46,7 +46,10 @@ void promptDraw(const Prompt& p) {
     std::string shown = std::string(p.label) + p.text;
     // The cursor needs the cell after the text: a long text shows its end.
     if (shown.size() + 1 > width) shown.erase(0, shown.size() + 1 - width);
-    writeLine(p, shown, shown.size());
+    const std::size_t cursor = shown.size();
+    const std::size_t hint = std::strlen(p.hint);
+    if (hint > 0 && cursor + 2 + hint <= width) shown += std::string(width - cursor - hint, ' ') + p.hint;
+    writeLine(p, shown, cursor);
 }
 
 void promptTell(const Prompt& p, const char* message) {

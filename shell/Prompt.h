@@ -18,6 +18,7 @@ constexpr std::size_t kPromptTextMax = 79;
 struct Prompt {
     Window* win = nullptr;
     const char* label = "";
+    const char* hint = "";   // at the end of the line when the text leaves room
     std::string text;   // code page 437 bytes as typed
 };
 

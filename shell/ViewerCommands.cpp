@@ -107,7 +107,8 @@ ViewerJump viewerCommand(Viewer& v, std::int16_t command) {
         break;
     }
     case cmdIndexPrompt:
-        if (indexPrompt(v, jump.keyword)) jump.kind = ViewerJump::Kind::keyword;
+        if (indexPrompt(v, jump.keyword, jump.file))
+            jump.kind = jump.file.empty() ? ViewerJump::Kind::keyword : ViewerJump::Kind::file;
         break;
     case cmdHelp:
         if (findCardFile(kHelpFile, helpFolders(), jump.file) == Found::file &&

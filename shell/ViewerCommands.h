@@ -17,7 +17,7 @@ struct ViewerJump {
         stay,      // cancelled or nothing found: card, link and history as they were
         match,     // to a search match
         keyword,   // to a keyword's card, as a keyword jump request goes
-        file,      // into another card file, as a link there goes
+        file,      // into another card file, as a link there goes (at keyword when given)
         link,      // follow a link of the card, as Enter on it does
         card,      // to a card of this file, from its top
     };

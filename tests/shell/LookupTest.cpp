@@ -38,6 +38,7 @@ protected:
                    {"openssl.1ssl", "openssl(1ssl)", "", 4, 1}};
         c.entries = {{Kind::keyword, 1, "sort invocation", "sort invocation", {}},
                      {Kind::keyword, 1, "frobnicate", "frobnicate", {}},
+                     {Kind::keyword, 3, "mount", "mount", {}},
                      {Kind::directory, 1, "sort", "sort invocation", "Sort text files."}};
         test::writeBytes(libraryIndexImage(c), library, kLibraryIndexName);
     }
@@ -101,6 +102,20 @@ TEST_F(LookupTest, ContextHelpFallsBackToTheLibrary) {
     EXPECT_EQ(run({"ls.1"}, {kKeyEsc}), 0);
     EXPECT_TRUE(atKey(0).shows("all about sort")) << "coreutils, at the keyword's card";
     EXPECT_EQ(std::string(viewer.pos.path), library + "/coreutils.lvc");
+}
+
+// The index prompt's Ctrl-L, named on its line, looks across the library, and
+// Enter opens the place chosen in its own card file.
+TEST_F(LookupTest, TheIndexPromptSwitchesToTheWholeLibrary) {
+    constexpr std::uint16_t kCtrlL = 0x260C;
+    EXPECT_EQ(run({"coreutils"}, {keys::i, kCtrlL, 'm', 'o', 'u', kKeyEnter, kKeyEsc}), 0);
+    EXPECT_TRUE(atKey(1).shows("^L: library"));
+    EXPECT_TRUE(atKey(2).shows("Library:"));
+    EXPECT_TRUE(atKey(2).shows("^L: this file"));
+    EXPECT_TRUE(atKey(5).shows("mount"));
+    EXPECT_TRUE(atKey(5).shows("ls(8)"));
+    EXPECT_TRUE(atKey(6).shows("page ls.8"));
+    EXPECT_EQ(std::string(viewer.pos.path), library + "/ls.8.lvc");
 }
 
 // What was looked for, and where, instead of one path that was never the point.
