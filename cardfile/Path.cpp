@@ -63,4 +63,33 @@ Status fullPath(char* dest, std::size_t destSize, const char* name, const char* 
     return errOk;
 }
 
+Status openedPath(char* dest, std::size_t destSize, const char* name, const char* ext) {
+    if (destSize == 0) return errInvalidPath;
+    dest[0] = '\0';
+    char given[kPathMax];
+    const std::size_t len = strnlen(name, sizeof given);
+    if (len == 0 || len == sizeof given) return errInvalidPath;
+    std::memcpy(given, name, len + 1);
+    if (defaultExt(given, sizeof given, ext) != errOk) return errInvalidPath;
+    char* base = baseName(given);
+    if (*base == '\0' || std::strcmp(base, ".") == 0 || std::strcmp(base, "..") == 0) {
+        return fullPath(dest, destSize, given, "");  // no name of its own to keep
+    }
+    char own[kPathMax];
+    std::memcpy(own, base, std::strlen(base) + 1);
+    if (base == given) std::memcpy(given, ".", 2);
+    else *base = '\0';  // the folder, with its separator
+    if (fullPath(dest, destSize, given, "") != errOk) return errInvalidPath;
+    std::size_t at = std::strlen(dest);
+    const std::size_t ownLen = std::strlen(own);
+    const bool separated = at > 0 && dest[at - 1] == kPathSeparator;
+    if (at + (separated ? 0 : 1) + ownLen >= destSize) {
+        dest[0] = '\0';
+        return errInvalidPath;
+    }
+    if (!separated) dest[at++] = kPathSeparator;
+    std::memcpy(dest + at, own, ownLen + 1);
+    return errOk;
+}
+
 }  // namespace lv

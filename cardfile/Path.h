@@ -17,6 +17,13 @@ constexpr const char* kCardFileExt = ".lvc";
 // name is empty, cannot be completed, or the result does not fit destSize.
 Status fullPath(char* dest, std::size_t destSize, const char* name, const char* ext);
 
+// The full path by which name is opened: ext added to the name as given when its last
+// component has no dot, the folder completed as fullPath completes it (links
+// followed), the last component kept as given, so that a name which is a symbolic
+// link stays the link and the folder it lies in stays the link's. 0, or
+// errInvalidPath with dest empty, as fullPath.
+Status openedPath(char* dest, std::size_t destSize, const char* name, const char* ext);
+
 // Appends ext (with its dot) when the last component of name has no dot.
 // 0, or errInvalidPath with name unchanged when the result would not fit size.
 Status defaultExt(char* name, std::size_t size, const char* ext);

@@ -48,7 +48,7 @@ CellSize screenFor(const Viewer& v) {
 }
 
 void goToCard(Viewer& v, int card) {
-    posSet(v.pos, static_cast<std::int16_t>(card), 0, 0, 0, v.path);
+    posSet(v.pos, static_cast<std::int16_t>(card), 0, 0, 0, v.name, v.path);
 }
 
 // The card of pos, shown from its top or from where pos says.
@@ -86,19 +86,20 @@ Status showCard(Viewer& v, std::int16_t& reload) {
     return 0;
 }
 
-// A step to a history entry of another card file: that file again, by the path it
-// was loaded from. When it fails to load, the loaded one is open again and the
-// position and the ring's current entry are put back as they were before the step.
+// A step to a history entry of another card file: that very file again, by the name
+// it was opened by, nothing added. 1 loaded; 0 when it failed to load: the loaded
+// one is open again and the position and the ring's current entry are put back as
+// they were before the step; or the error.
 Status historyIntoFile(Viewer& v, const HistEntry& before, std::int16_t beforeCur,
                        std::int16_t& reload) {
-    const Status r = requestLoad(v, true, v.pos.path);
+    const Status r = requestLoad(v, true, v.pos.name, "");
     if (r < 0) return r;
     if (r == 1) {
         reload = 1;
-    } else {
-        v.pos = before;
-        v.hist->cur = beforeCur;
+        return 1;
     }
+    v.pos = before;
+    v.hist->cur = beforeCur;
     return 0;
 }
 
@@ -110,7 +111,7 @@ Status linkIntoFile(Viewer& v, std::int16_t link, std::int16_t& reload) {
     linkText(v, hidden, link);
     request.flags = static_cast<std::uint16_t>(
         parseLinkText(name, request.keyword, request.card, hidden));
-    std::memcpy(request.file, v.path, sizeof request.file);
+    std::memcpy(request.file, v.name, sizeof request.file);
     if (replaceBase(request.file, sizeof request.file, name, kCardFileExt) < 0) {
         // No path of this length can be formed: refused like a file that fails to
         // load, so the same card comes back with the same link.
@@ -154,7 +155,7 @@ Status viewerJump(Viewer& v, const ViewerJump& jump, std::optional<SearchView>& 
         std::int16_t col = v.pos.col;
         std::int16_t row = v.pos.row;
         searchScroll(v, m, col, row);
-        posSet(v.pos, static_cast<std::int16_t>(m.at.card), 0, col, row, v.path);
+        posSet(v.pos, static_cast<std::int16_t>(m.at.card), 0, col, row, v.name, v.path);
         view = SearchView{TextMark{m.at.line, m.at.col, m.length}, searchPattern(), searchNotice()};
     } else if (jump.kind == ViewerJump::Kind::card) {
         goToCard(v, jump.target);
@@ -184,6 +185,9 @@ Status navigate(Viewer& v, std::int16_t reload) {
     bool quit = false;
     v.hist->keepLink = 0;
     std::optional<SearchView> view;  // a search's matches, marked while their card is shown
+    // Off after a history step that failed: the place put back is where the user
+    // was, not a new one, so the ring stays as it was.
+    bool recordShown = true;
     while (!quit) {
         const Status shown = showCard(v, reload);
         if (shown < 0) return shown;
@@ -200,8 +204,12 @@ Status navigate(Viewer& v, std::int16_t reload) {
         }
         // The position names the loaded file.
         posSet(v.pos, static_cast<std::int16_t>(v.pos.card), v.pos.link, v.pos.col, v.pos.row,
-               v.path);
-        histRecord(*v.hist, v.pos);  // the card as shown
+               v.name, v.path);
+        if (recordShown) {
+            const Status recorded = histRecord(*v.hist, v.pos);  // the card as shown
+            if (recorded < 0) return recorded;
+        }
+        recordShown = true;
         v.hist->keepLink = 0;
 
         ViewerJump jump;
@@ -234,10 +242,12 @@ Status navigate(Viewer& v, std::int16_t reload) {
             if (std::strcmp(v.pos.path, v.path) == 0) continue;
             const Status r = historyIntoFile(v, before, beforeCur, reload);
             if (r < 0) return r;
+            recordShown = r == 1;
             continue;
         }
 
-        histRecord(*v.hist, v.pos);  // the card as the user left it
+        const Status recorded = histRecord(*v.hist, v.pos);  // the card as the user left it
+        if (recorded < 0) return recorded;
         if (isViewerCommand(choice)) {
             const Status r = viewerJump(v, jump, view, reload);
             if (r < 0) return r;

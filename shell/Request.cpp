@@ -20,13 +20,13 @@ namespace lv {
 static_assert(sizeof config.start.keyword == kLinkTextSize,
               "the screen word is read straight into the keyword buffer");
 
-Status requestLoad(Viewer& v, bool open, const char* name) {
+Status requestLoad(Viewer& v, bool open, const char* name, const char* ext) {
     if (!open) {
         const Status r = cardFileReopen(v);
-        if (r < 0) reportError(r, v.path);
+        if (r < 0) reportError(r, v.name);
         return r < 0 ? r : 0;
     }
-    const Status r = cardFileLoad(v, name, true, reportError);
+    const Status r = cardFileLoad(v, name, true, reportError, ext);
     if (r < 0) return r;
     return r == 1 ? 1 : 0;
 }
@@ -109,7 +109,7 @@ void requestPosition(Viewer& v, const StartRequest& request) {
     // the card's display scrolls no further than its last line at the bottom.
     if (hasTarget) {
         posSet(v.pos, static_cast<std::int16_t>(target), 0, 0,
-               static_cast<std::int16_t>(std::min(line, 0x7FFF)), v.path);
+               static_cast<std::int16_t>(std::min(line, 0x7FFF)), v.name, v.path);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/ErrorCodes.h"
+#include "cardfile/Path.h"
 
 namespace lv {
 
@@ -16,9 +17,9 @@ struct StartRequest;
 // its link); or the error, with the position untouched.
 Status requestRun(Viewer& v, StartRequest& request);
 
-// open: loads the named card file with fall-back (1 loaded, 0 fell back); otherwise
-// reopens the loaded one (0). Or the error, reported.
-Status requestLoad(Viewer& v, bool open, const char* name);
+// open: loads the named card file with fall-back (1 loaded, 0 fell back), ext added
+// as cardFileLoad adds it; otherwise reopens the loaded one (0). Or the error, reported.
+Status requestLoad(Viewer& v, bool open, const char* name, const char* ext = kCardFileExt);
 
 // Sets the position from the request's card number and keyword.
 void requestPosition(Viewer& v, const StartRequest& request);

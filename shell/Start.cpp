@@ -69,7 +69,11 @@ Status viewerStart(Viewer& v, const char* name, std::int16_t historySize, std::u
     }
     if (loaded != 1) return loaded;
     cardFileClose(v);
-    v.pos = histReset(*v.hist, v.path);
+    const Status reset = histReset(*v.hist, v.name, v.path, v.pos);
+    if (reset < 0) {
+        reportError(reset, "");
+        return reset;
+    }
     return 1;
 }
 

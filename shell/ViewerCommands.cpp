@@ -27,7 +27,7 @@ constexpr char kDirectoryFile[] = "dir.lvc";
 // request cannot hold is as good as none.
 bool findBesideOrInLibrary(const Viewer& v, const char* name, std::string& path) {
     char beside[sizeof StartRequest{}.file];
-    std::snprintf(beside, sizeof beside, "%s", v.path);
+    std::snprintf(beside, sizeof beside, "%s", v.name);
     if (replaceBase(beside, sizeof beside, name, "") == 0 && pc().fileKind(beside) == FileKind::file) {
         path = beside;
         return true;

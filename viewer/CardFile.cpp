@@ -127,18 +127,22 @@ Status cardFileClose(Viewer& v) { return recCloseHeader(v.file); }
 
 Status cardFileLoad(Viewer& v, const char* name, bool fallBack, ErrorReport report,
                     const char* ext) {
+    char keptName[kPathMax];
     char kept[kPathMax];
+    std::memcpy(keptName, v.name, sizeof keptName);
     std::memcpy(kept, v.path, sizeof kept);
     const FileHeader keptHeader = v.file.header;
 
-    Status st = fullPath(v.path, sizeof v.path, name, ext);
-    const char* shown = st < 0 ? name : v.path;
+    Status st = openedPath(v.name, sizeof v.name, name, ext);
+    if (st >= 0) st = fullPath(v.path, sizeof v.path, v.name, "");
+    const char* shown = st < 0 ? name : v.name;
     if (st >= 0) st = cardFileReopen(v);
     if (st >= 0) st = cardFileCheck(v.file);
     if (st >= 0) st = cardFileReadTables(v);
     if (st >= 0) return 1;
 
     report(st, shown);
+    std::memcpy(v.name, keptName, sizeof keptName);
     std::memcpy(v.path, kept, sizeof kept);
     if (!fallBack) {
         // The file that failed is not left open, and the stream keeps the header
@@ -148,7 +152,7 @@ Status cardFileLoad(Viewer& v, const char* name, bool fallBack, ErrorReport repo
         return st;
     }
     const Status back = cardFileReopen(v);
-    if (back < 0) report(back, v.path);
+    if (back < 0) report(back, v.name);
     return back;
 }
 

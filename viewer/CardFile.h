@@ -37,8 +37,11 @@ extern bool keepSize;
 void cardFileReset();
 
 // Loads the named card file, with ext added to a name whose last component has no
-// dot (none for a name that was found as it stands). 1 loaded; on failure the error
-// goes to report with the path and the Viewer keeps the file it described before:
+// dot (none for a name that was found as it stands, or one a history entry
+// recorded). The Viewer's name is the full path it is opened by (openedPath): its
+// links resolve beside it, so beside a symbolic link rather than its target; its
+// path is the real one. 1 loaded; on failure the error goes to report with the
+// name and the Viewer keeps the file it described before:
 // with fallBack that file is reopened and the result is 0 (or the reopen's error),
 // without it the error.
 Status cardFileLoad(Viewer& v, const char* name, bool fallBack, ErrorReport report,

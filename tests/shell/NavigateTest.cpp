@@ -192,10 +192,12 @@ TEST_F(NavigateTest, ADefaultLinkBeyondTheCardsLinksGivesTheFallbackLink) {
     EXPECT_EQ(atKey(0).attrOf("alpha"), kLink);
 }
 
-// Card 0 of a first file with one link into another file, whose hidden text is given.
-CardFileSpec firstFile(const std::string& hidden, int extraCards = 1) {
+// Card 0 of a first file with one link into another file, whose hidden text is given,
+// and lines more below it.
+CardFileSpec firstFile(const std::string& hidden, int extraCards = 1, int moreLines = 0) {
     TextBuilder text;
     text.text("first ").link(cmdOtherFile, "over there", hidden);
+    for (int i = 1; i <= moreLines; ++i) text.lineEnd().text("first line " + std::to_string(i));
     CardSpec card;
     card.text = text.symbols();
     std::vector<CardSpec> cards{card};
@@ -280,34 +282,39 @@ TEST_F(NavigateTest, ALinkIntoAMissingFileReportsItsFullPathAndKeepsCardAndLink)
     EXPECT_TRUE(screenRestored());
 }
 
-// Into the second file, back, the second file goes away, forward: the step fails, its
-// box shows, and the viewer stays where it was before the step, history included.
+// Into the second file, back, a page down, the second file goes away, forward: the
+// step fails, its box shows, and the viewer stays where it was before the step,
+// history included; with the file back, forward reaches it.
 TEST_F(NavigateTest, AHistoryStepIntoAFileThatFailsToLoadPutsBackThePlaceBeforeIt) {
     for (int card : {2, 4}) {  // 4: a card the first file does not have
         SCOPED_TRACE(card);
         viewerGlobalsReset();
         machine.seen.clear();
         const std::string second = writeCard(secondFile(4), "bee.lvc");
-        const std::string path = writeCard(firstFile("bee,N=" + std::to_string(card)), "first.lvc");
+        const std::string path = writeCard(firstFile("bee,N=" + std::to_string(card), 1, 30), "first.lvc");
         machine.beforeKey = [&](std::size_t key) {
-            if (key == 2) std::filesystem::remove(second);
+            if (key == 2) std::filesystem::rename(second, second + ".away");
+            if (key == 7) std::filesystem::rename(second + ".away", second);
         };
 
-        EXPECT_EQ(run({path}, {kKeyEnter, keys::p, keys::n, kKeyEnter, keys::n, kKeyEnter, kKeyEsc}),
+        EXPECT_EQ(run({path}, {kKeyEnter, keys::p, kKeyPgDn, keys::n, kKeyEnter, keys::n, kKeyEnter,
+                               keys::n, kKeyEsc}),
                   0);
 
         EXPECT_TRUE(atKey(1).shows("second card " + std::to_string(card - 1)));
-        const Screen& before = atKey(2);
-        EXPECT_TRUE(before.shows("First File"));
-        EXPECT_EQ(atKey(3).find("Error opening file").row, 11);
-        EXPECT_EQ(atKey(3).find(second).row, 12);
-        const Screen& after = atKey(4);
-        EXPECT_EQ(after.cells, before.cells);
-        EXPECT_EQ(after.attrOf("over there"), kSelected);
-        // The ring is where it was: forward leads to the lost file again.
-        EXPECT_TRUE(atKey(5).shows("Error opening file"));
-        EXPECT_EQ(atKey(6).cells, before.cells);
-        EXPECT_EQ(std::string(viewer.path), path);
+        EXPECT_TRUE(atKey(2).attrOf("over there") == kSelected);
+        const Screen& before = atKey(3);
+        EXPECT_TRUE(before.shows("first line 10"));
+        EXPECT_FALSE(before.shows("over there"));
+        EXPECT_EQ(atKey(4).find("Error opening file").row, 11);
+        EXPECT_EQ(atKey(4).find(second).row, 12);
+        EXPECT_EQ(atKey(5).cells, before.cells);
+        // The ring is where it was: forward leads to the lost file again, and once
+        // it is back, to its card.
+        EXPECT_TRUE(atKey(6).shows("Error opening file"));
+        EXPECT_EQ(atKey(7).cells, before.cells);
+        EXPECT_TRUE(atKey(8).shows("second card " + std::to_string(card - 1)));
+        EXPECT_EQ(std::string(viewer.path), second);
         EXPECT_TRUE(screenRestored());
     }
 }
@@ -327,11 +334,14 @@ TEST_F(NavigateTest, ALinkRightAfterAnEmptyLinkFollowsItsOwnHiddenText) {
     EXPECT_TRUE(atKey(2).shows("card of bbb"));
 }
 
-// The first file is help.lvc; the link leads to a second file of 3 cards elsewhere.
+// The first file is help.lvc unless given; the link leads to a second file of 3
+// cards elsewhere.
 struct OtherFileCase {
     const char* name;
     const char* hidden;  // the link's hidden text
     const char* second;  // where the second file lies, relative to the first
+    const char* first = "help.lvc";
+    const char* opened = nullptr;  // a symbolic link to the first file, which lv is given
 };
 
 void PrintTo(const OtherFileCase& c, std::ostream* os) { *os << c.name; }
@@ -341,10 +351,16 @@ class OtherFileTest : public NavigateTest, public ::testing::WithParamInterface<
 TEST_P(OtherFileTest, HistoryStepsReopenTheFileEachEntryCameFrom) {
     const OtherFileCase& c = GetParam();
     std::filesystem::create_directory(dir.file("sub"));
+    std::filesystem::create_directory(dir.file("store"));
     writeCard(secondFile(3), c.second);
-    const std::string path = writeCard(firstFile(c.hidden), "help.lvc");
+    const std::string path = writeCard(firstFile(c.hidden), c.first);
+    std::string opened = path;
+    if (c.opened) {
+        opened = dir.file(c.opened);
+        std::filesystem::create_symlink(c.first, opened);
+    }
 
-    EXPECT_EQ(run({path}, {kKeyEnter, keys::p, keys::n, keys::p, kKeyEsc}), 0);
+    EXPECT_EQ(run({opened}, {kKeyEnter, keys::p, keys::n, keys::p, kKeyEsc}), 0);
 
     EXPECT_TRUE(atKey(1).shows("second card 1"));
     EXPECT_TRUE(atKey(2).shows("First File"));
@@ -352,7 +368,9 @@ TEST_P(OtherFileTest, HistoryStepsReopenTheFileEachEntryCameFrom) {
     EXPECT_TRUE(atKey(3).shows("second card 1"));
     EXPECT_TRUE(atKey(4).shows("First File"));
     for (std::size_t key = 1; key <= 4; ++key) EXPECT_FALSE(atKey(key).shows("Error")) << key;
-    EXPECT_EQ(std::string(viewer.path), path);
+    EXPECT_EQ(std::string(viewer.path), std::filesystem::canonical(path).string());
+    EXPECT_EQ(std::string(viewer.name), std::filesystem::canonical(dir.path()).string() + "/" +
+                                            (c.opened ? c.opened : c.first));
     EXPECT_TRUE(screenRestored());
 }
 
@@ -360,7 +378,13 @@ INSTANTIATE_TEST_SUITE_P(
     Places, OtherFileTest,
     ::testing::Values(OtherFileCase{"InAFolderBelow", "sub/other,N=2", "sub/other.lvc"},
                       OtherFileCase{"OfTheSameNameInAFolderBelow", "sub/help,N=2", "sub/help.lvc"},
-                      OtherFileCase{"WhoseNameDiffersInCase", "HELP.lvc,N=2", "HELP.lvc"}),
+                      OtherFileCase{"WhoseNameDiffersInCase", "HELP.lvc,N=2", "HELP.lvc"},
+                      // Back into a file whose name has no dot: that name, no ".lvc" added.
+                      OtherFileCase{"FromAFileWithoutADot", "other,N=2", "other.lvc", "plain"},
+                      // A card file linked into a folder: its links resolve beside the
+                      // link, and back leads to it again, not to its target's name.
+                      OtherFileCase{"FromASymbolicLinkToAFileWithoutADot", "other,N=2", "other.lvc",
+                                    "store/abc123", "linked.lvc"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // A folder reached through a symbolic link: ".." leads where the file system says,

@@ -41,7 +41,7 @@ protected:
 
     // A position away from the first card, to see whether a request keeps it.
     void moveTo(std::uint16_t card) {
-        posSet(viewer.pos, static_cast<std::int16_t>(card), 4, 2, 1, viewer.path);
+        posSet(viewer.pos, static_cast<std::int16_t>(card), 4, 2, 1, viewer.name, viewer.path);
     }
 
     static StartRequest request(std::uint16_t flags, std::int16_t card,
