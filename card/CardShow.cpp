@@ -19,6 +19,11 @@ namespace {
 
 constexpr std::uint8_t kBlank = 0x20;
 constexpr std::uint8_t kSeparator = 0xC4;
+// Where a line's text goes on past an edge of the text area, the edge cell shows an
+// arrow (code page 437) in place of its character and keeps that character's colour;
+// the text itself, its search and its links are untouched.
+constexpr std::uint8_t kGoesOnRight = 0x1A;
+constexpr std::uint8_t kGoesOnLeft = 0x1B;
 
 const Rect& interior(const Viewer& v) { return v.cardWin->inner; }
 
@@ -60,6 +65,50 @@ void drawCardNumber(const Viewer& v) {
     const int count = std::min(len, int{w.inner.width});
     vidPutText(vidCell(w.inner.left, w.inner.bottom + 1), digits, colour(v, kColFrame),
                static_cast<std::uint16_t>(count));
+}
+
+// The columns of the text area that show text: never more than the interior.
+int shownWidth(const Viewer& v) { return std::min<int>(textAreaWidth(v), interior(v).width); }
+
+struct Edges {
+    bool left;
+    bool right;
+};
+
+// Whether the line's text, spaces aside, goes past the left or the right edge of the
+// text area when its first `skip` characters are scrolled out of view.
+Edges edgesAt(const Viewer& v, const LineSpan& span, int skip) {
+    if (span.first < 0) return {false, false};
+    return {span.first < skip, v.offX + span.last - skip >= shownWidth(v)};
+}
+
+// Puts the arrows on interior row `row` where its line goes on.
+void markEdges(const Viewer& v, int row, Edges edges) {
+    const Rect& in = interior(v);
+    const int width = shownWidth(v);
+    if (width <= 0) return;
+    if (edges.left) vidFillByte(vidCell(in.left + v.offX, in.top + row), kGoesOnLeft, 0, 1);
+    if (edges.right) vidFillByte(vidCell(in.left + width - 1, in.top + row), kGoesOnRight, 0, 1);
+}
+
+// Draws text line `line` on interior row `row` (already blank), with its marks.
+std::int16_t drawTextRow(Viewer& v, int row, int line) {
+    const Rect& in = interior(v);
+    decodeAtLine(v, lineNumber(line), false);
+    LineSpan span;
+    const std::int16_t end = drawLine(v, static_cast<std::int16_t>(in.left + v.offX),
+                                      static_cast<std::int16_t>(in.top + row), v.skipX, -1, &span);
+    markEdges(v, row, edgesAt(v, span, v.skipX));
+    return end;
+}
+
+// Blanks interior cell (col, row) and draws there what text line `line` has.
+std::int16_t drawTextCell(Viewer& v, int row, int line, int col, LineSpan* span) {
+    const Rect& in = interior(v);
+    decodeAtLine(v, lineNumber(line), false);
+    blankCells(v, col, row, 1);
+    return drawLine(v, static_cast<std::int16_t>(in.left + v.offX), static_cast<std::int16_t>(in.top + row),
+                    v.skipX, static_cast<std::int16_t>(in.left + col), span);
 }
 
 }  // namespace
@@ -147,7 +196,7 @@ TextSkip placeText(Viewer& v) {
 }
 
 std::int16_t drawLine(Viewer& v, std::int16_t x, std::int16_t y, std::int16_t skip,
-                      std::int16_t only) {
+                      std::int16_t only, LineSpan* span) {
     const Rect& in = interior(v);
     const bool rowInside = y >= in.top && y <= in.bottom;
     std::uint8_t attr = colour(v, kColText);
@@ -162,6 +211,10 @@ std::int16_t drawLine(Viewer& v, std::int16_t x, std::int16_t y, std::int16_t sk
         } else if (s == format::kSymLinkEnd) {
             attr = colour(v, kColText);
         } else {
+            if (span && s != kBlank) {
+                if (span->first < 0) span->first = static_cast<std::int16_t>(n);
+                span->last = static_cast<std::int16_t>(n);
+            }
             if (n >= skip && col <= in.right) {
                 if (rowInside && col >= in.left && (only < 0 || col == only)) {
                     vidFill(vidCell(col, y), static_cast<std::uint8_t>(s), attr, 1);
@@ -184,10 +237,8 @@ void drawText(Viewer& v) {
     for (; row < v.offY && row <= bottom; ++row) blankCells(v, 0, row, in.width);
     int line = v.skipY;
     for (; row <= bottom; ++row, ++line) {
-        decodeAtLine(v, lineNumber(line), false);
         blankCells(v, 0, row, in.width);
-        if (drawLine(v, static_cast<std::int16_t>(in.left + v.offX),
-                     static_cast<std::int16_t>(in.top + row), v.skipX, -1) < 0) {
+        if (drawTextRow(v, row, line) < 0) {
             ++row;
             break;
         }
@@ -204,27 +255,29 @@ void drawRow(Viewer& v, std::int16_t k) {
     const int row = v.offY + k;
     if (k < 0 || row > textBottom(v)) return;
     blankCells(v, v.offX, row, in.width - v.offX);
-    decodeAtLine(v, lineNumber(v.skipY + k), false);
-    drawLine(v, static_cast<std::int16_t>(in.left + v.offX), static_cast<std::int16_t>(in.top + row),
-             v.skipX, -1);
+    drawTextRow(v, row, v.skipY + k);
 }
 
-void drawColumn(Viewer& v, std::int16_t k) {
+void drawColumnStep(Viewer& v, int step) {
     if (!v.cardWinOpen) return;
     winRaise(v.cardWin);
     placeText(v);
-    const Rect& in = interior(v);
-    if (k < 0 || k >= in.width) return;
+    const int width = shownWidth(v);
+    if (width <= 0) return;
+    // A step is only taken when the card is wider than the text area: offX is 0.
+    const int fresh = step > 0 ? width - 1 : 0;
+    const int markMovedTo = step > 0 ? width - 2 : 1;
     const int bottom = textBottom(v);
     int line = v.skipY;
     for (int row = v.offY; row <= bottom; ++row, ++line) {
-        decodeAtLine(v, lineNumber(line), false);
-        blankCells(v, k, row, 1);
-        if (drawLine(v, static_cast<std::int16_t>(in.left + v.offX),
-                     static_cast<std::int16_t>(in.top + row), v.skipX,
-                     static_cast<std::int16_t>(in.left + k)) < 0) {
-            break;
+        LineSpan span;
+        const std::int16_t end = drawTextCell(v, row, line, fresh, &span);
+        const Edges before = edgesAt(v, span, v.skipX - step);
+        if ((step > 0 ? before.right : before.left) && markMovedTo >= 0 && markMovedTo < width) {
+            drawTextCell(v, row, line, markMovedTo, nullptr);
         }
+        markEdges(v, row, edgesAt(v, span, v.skipX));
+        if (end < 0) break;
     }
 }
 
@@ -236,7 +289,7 @@ void scrollRight(Viewer& v) {
         copyCells(v, 0, row, 1, row, interior(v).width - 1);
     }
     ++v.scrollX;
-    drawColumn(v, static_cast<std::int16_t>(width - 1));
+    drawColumnStep(v, 1);
 }
 
 void scrollLeft(Viewer& v) {
@@ -245,7 +298,7 @@ void scrollLeft(Viewer& v) {
         copyCells(v, 1, row, 0, row, interior(v).width - 1);
     }
     --v.scrollX;
-    drawColumn(v, 0);
+    drawColumnStep(v, -1);
 }
 
 void scrollDown(Viewer& v) {

@@ -1,7 +1,8 @@
 #pragma once
 // Showing the loaded card in the card window: frame, card number, button bar with
-// its separator, and the text centred or clipped and scrolled; scrolling by one
-// column or line moves screen cells and draws only what comes into view.
+// its separator, and the text centred or clipped and scrolled, an arrow at an edge
+// of the text area where a line goes on past it; scrolling by one column or line
+// moves screen cells and draws only what comes into view and the edge marks.
 
 #include <cstdint>
 
@@ -41,13 +42,22 @@ std::int16_t textAreaHeight(const Viewer& v);
 void drawText(Viewer& v);
 // Row k of the text area.
 void drawRow(Viewer& v, std::int16_t k);
-// Column k of the interior, for every text line in view.
-void drawColumn(Viewer& v, std::int16_t k);
+// After the text moved one column (step 1: to the left, -1: to the right, its cells
+// already copied), draws the column that came into view, the character under an
+// edge mark that the copy moved inside, and the marks of the edges.
+void drawColumnStep(Viewer& v, int step);
+
+// The first and last visible character of a line that is not a space (-1: none).
+struct LineSpan {
+    std::int16_t first = -1;
+    std::int16_t last = -1;
+};
 // Draws the line at the Decoder's position from absolute cell (x, y), skipping the
 // first `skip` visible characters; only >= 0 writes just the cell at that absolute
-// column. Returns 10 at the end of the line, -1 at the end of the text.
+// column; span, when given, gets the line's extent. Returns 10 at the end of the
+// line, -1 at the end of the text.
 std::int16_t drawLine(Viewer& v, std::int16_t x, std::int16_t y, std::int16_t skip,
-                      std::int16_t only);
+                      std::int16_t only, LineSpan* span = nullptr);
 
 void scrollRight(Viewer& v);
 void scrollLeft(Viewer& v);

@@ -17,6 +17,10 @@ namespace {
 
 using test::CardFixture;
 
+// The arrows where a line goes on past the right or the left edge of the text area.
+const std::string kOnRight = "\x1A";
+const std::string kOnLeft = "\x1B";
+
 std::string pad(std::string s, int width) {
     s.resize(static_cast<std::size_t>(width), ' ');
     return s;
@@ -168,29 +172,100 @@ TEST_F(CardShowTest, AColumnStepMovesCellsAndDrawsOnlyTheNewColumn) {
                     .symbols();
     fileSpec.cards.push_back(card);
     open(fileSpec);
-    EXPECT_EQ(row(0), "LINK56789a");
+    EXPECT_EQ(row(0), "LINK56789" + kOnRight);
+    EXPECT_EQ(attr(9, 2), colour(kColLink));   // the arrow keeps the colour of the '9' it covers
 
     const unsigned writes = cellWrites([&] { scrollRight(v); });
     EXPECT_EQ(v.scrollX, 1);
-    EXPECT_EQ(row(0), "INK56789ab");   // the link cut at the left keeps its colour
+    EXPECT_EQ(row(0), kOnLeft + "NK56789a" + kOnRight);   // the link cut at the left keeps its colour
     EXPECT_EQ(attr(0, 0), colour(kColLink));
     EXPECT_EQ(attr(3, 0), colour(kColText));
-    EXPECT_EQ(row(1), "123456789A");
-    EXPECT_EQ(row(2), "123456789x");
+    EXPECT_EQ(row(1), kOnLeft + "23456789" + kOnRight);
+    EXPECT_EQ(row(2), kOnLeft + "23456789" + kOnRight);
     EXPECT_EQ(attr(9, 2), colour(kColLink));
-    // 9 cells moved in each of 3 rows, then one blank and one character a row.
-    EXPECT_EQ(writes, 3u * 9u + 3u * 2u);
+    // 9 cells moved in each of 3 rows, then one blank and one character a row for
+    // the new column. The marks cost per row: the cell the old right arrow was
+    // moved into is blanked and drawn again, and each edge gets its arrow.
+    EXPECT_EQ(writes, 3u * 9u + 3u * 2u + 3u * (2u + 2u));
 
     for (int i = 0; i < 10; ++i) scrollRight(v);
     EXPECT_EQ(v.scrollX, 6);   // 16 columns, 10 shown
-    EXPECT_EQ(row(1), "6789ABCDEF");
-    EXPECT_EQ(row(2), "6789xyz!!!");
+    EXPECT_EQ(row(1), kOnLeft + "789ABCDEF");
+    EXPECT_EQ(row(2), kOnLeft + "789xyz!!!");
     scrollLeft(v);
-    EXPECT_EQ(row(1), "56789ABCDE");
+    EXPECT_EQ(row(1), kOnLeft + "6789ABCD" + kOnRight);
     EXPECT_EQ(attr(0, 2), colour(kColLink));
     for (int i = 0; i < 10; ++i) scrollLeft(v);
     EXPECT_EQ(v.scrollX, 0);
-    EXPECT_EQ(row(0), "LINK56789a");
+    EXPECT_EQ(row(0), "LINK56789" + kOnRight);
+}
+
+TEST_F(CardShowTest, AnArrowMarksOnlyTextThatGoesOnPastAnEdge) {
+    CardFileSpec fileSpec = framedSpec(6, 6, false);
+    fileSpec.cards.push_back(test::plainCard({
+        "abcdef",          // fits exactly
+        "abcdef    ",      // only spaces beyond the edge
+        "abcdefg",         // one character beyond
+        "ab",              // all of it scrolled out on the left below
+        "",                //
+        "   defghi",       // spaces scrolled out on the left below
+    }));
+    open(fileSpec);
+    EXPECT_EQ(row(0), "abcdef");
+    EXPECT_EQ(row(1), "abcdef");
+    EXPECT_EQ(row(2), "abcde" + kOnRight);
+    EXPECT_EQ(row(5), "   de" + kOnRight);
+
+    for (int i = 0; i < 3; ++i) scrollRight(v);
+    EXPECT_EQ(row(0), kOnLeft + "ef   ");
+    EXPECT_EQ(row(1), kOnLeft + "ef   ");
+    EXPECT_EQ(row(2), kOnLeft + "efg  ");
+    EXPECT_EQ(row(3), kOnLeft + "     ");   // text to the left, none in view
+    EXPECT_EQ(row(4), "      ");
+    EXPECT_EQ(row(5), "defghi");      // only spaces hidden on the left, nothing on the right
+    EXPECT_EQ(attr(0, 3), colour(kColText));
+}
+
+TEST_F(CardShowTest, ColumnAndLineStepsShowWhatAWholeDrawingShows) {
+    // Every width down to one column, where both edges are the same cell.
+    for (const std::int16_t width : {std::int16_t{1}, std::int16_t{2}, std::int16_t{3}, std::int16_t{7}}) {
+        SCOPED_TRACE(width);
+        CardFileSpec fileSpec = framedSpec(width, 4, false);
+        CardSpec card;
+        card.title = "steps";
+        card.text = TextBuilder()
+                        .text("ab").link(1, "cdefgh").text("  ").lineEnd()
+                        .text("").lineEnd()
+                        .text("  x").lineEnd()
+                        .text("0123456789").lineEnd()
+                        .link(2, "LINK").text(" tail").lineEnd()
+                        .text("z")
+                        .symbols();
+        fileSpec.cards.push_back(card);
+        if (v.cardWinOpen) {
+            winClose(v.cardWin);
+            v.cardWinOpen = 0;
+        }
+        open(fileSpec);
+        const auto matchesWholeDrawing = [&](const char* after) {
+            const std::vector<std::uint8_t> stepped = machine.snapshot();
+            drawText(v);
+            EXPECT_EQ(stepped, machine.snapshot()) << after << " to column " << v.scrollX;
+        };
+        for (int i = 0; i < 10; ++i) {
+            scrollRight(v);
+            matchesWholeDrawing("a step right");
+        }
+        scrollDown(v);
+        matchesWholeDrawing("a line down");
+        scrollDown(v);
+        scrollUp(v);
+        matchesWholeDrawing("a line up");
+        for (int i = 0; i < 10; ++i) {
+            scrollLeft(v);
+            matchesWholeDrawing("a step left");
+        }
+    }
 }
 
 TEST_F(CardShowTest, ALineStepMovesRowsAndDrawsOnlyTheNewLine) {
@@ -229,8 +304,8 @@ TEST_F(CardShowTest, AStoredScrollPositionIsCorrectedOnTheFirstDrawing) {
     ASSERT_EQ(show(), 0);
     EXPECT_EQ(v.scrollX, 1);
     EXPECT_EQ(v.scrollY, 1);
-    EXPECT_EQ(row(0), "hijkl");
-    EXPECT_EQ(row(1), "nopqr");
+    EXPECT_EQ(row(0), kOnLeft + "ijkl");   // 'g' scrolled out on the left
+    EXPECT_EQ(row(1), kOnLeft + "opqr");
 }
 
 TEST_F(CardShowTest, LinksBeyondTheTableAreStillDrawnAsLinks) {
@@ -274,7 +349,7 @@ TEST_F(CardShowTest, AWindowCutToTheScreenNeverDrawsOutsideItsInterior) {
     EXPECT_EQ(changedOutsideInterior(framed), 0);
     EXPECT_EQ(ch(76, 2), 't');        // line 19 ...
     EXPECT_EQ(ch(77, 2), '>');        // ... its last column at the edge
-    EXPECT_EQ(row(22, 0, 3), "nnn");  // line 39
+    EXPECT_EQ(row(22, 0, 3), kOnLeft + "nn");  // line 39, scrolled 42 columns
     drawText(v);
     EXPECT_EQ(changedOutsideInterior(framed), 0);
 }
@@ -303,7 +378,7 @@ TEST_F(CardShowTest, AnInteriorWithNoRoomBelowTheButtonBarGetsNoText) {
         scrollRight(v);
         drawText(v);
         drawRow(v, 0);
-        drawColumn(v, 0);
+        drawColumnStep(v, 1);
         EXPECT_EQ(machine.snapshot(), shown);
     }
 }

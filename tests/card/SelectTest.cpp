@@ -271,8 +271,9 @@ TEST_F(SelectTest, ALinkCutAtTheLeftEdgeIsPaintedFromTheEdge) {
     scrollTo(4, 0);
     ASSERT_EQ(v.scrollX, 4);
     runUntilWaiting(0, {});
-    EXPECT_EQ(row(0), "NKLINK    ");
-    EXPECT_EQ(cellsWith(colour(kColSelected)), 6);
+    // Arrows at both edges: "LI" hidden on the left, the link "R" beyond the right.
+    EXPECT_EQ(row(0), "\x1BKLINK   \x1A");
+    EXPECT_EQ(cellsWith(colour(kColSelected)), 6);   // the arrow takes the link's colours
     EXPECT_EQ(attr(6, 0), colour(kColText));
     // A link whose first column is the last in view counts as visible.
     scrollTo(0, 0);
