@@ -134,6 +134,11 @@ TEST_F(DebianPackage, InAThrowawayRootItsTriggerKeepsTheSystemLibraryCurrentAndP
     said = shell(dpkg + "-i " + quote(folder + "/extra.deb") + " 2>&1", &status);
     ASSERT_EQ(status, 0) << said;
     EXPECT_EQ(shell("test -f " + quote(library + "/extra.1.lvc") + " && echo yes"), "yes\n") << said;
+    // Removed, it takes its card file with it; the others stay.
+    said = shell(dpkg + "-r lanternview-test-page 2>&1", &status);
+    ASSERT_EQ(status, 0) << said;
+    EXPECT_EQ(shell("test -e " + quote(library + "/extra.1.lvc") + " || echo gone"), "gone\n") << said;
+    EXPECT_EQ(shell("test -f " + quote(library + "/tiny.1.lvc") + " && echo yes"), "yes\n");
 
     said = shell(dpkg + "--purge lanternview 2>&1", &status);
     EXPECT_EQ(status, 0) << said;

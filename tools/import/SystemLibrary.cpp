@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "shell/HelpFolders.h"
+#include "tools/common/FileLock.h"
 #include "tools/common/MessageText.h"
 #include "tools/import/common/Library.h"
 #include "tools/import/info/InfoImport.h"
@@ -66,6 +67,16 @@ std::string sectionsUnder(const std::string& tree) {
     return list;
 }
 
+// Under the library's lock.
+bool removeWhatLostItsSources(const std::string& library, std::string& reason) {
+    ImportStamps stamps(library);
+    const auto gone = stamps.withSourcesGone();
+    for (const auto& file : gone) {
+        if (::unlink((library + '/' + file).c_str()) == 0 || errno == ENOENT) stamps.forget(file);
+    }
+    return gone.empty() || stamps.save(reason);
+}
+
 }  // namespace
 
 int importSystemCommand(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
@@ -87,6 +98,15 @@ int importSystemCommand(const std::vector<std::string>& words, std::ostream& out
     if (!makeDirs(library, reason) || !becomeLibraryOwner(library, reason)) {
         err << kCommand << ": " << tool::escapeControls(reason) << '\n';
         return 1;
+    }
+    // What was made from documentation since removed goes first, so that the
+    // imports below write a directory and an index without it.
+    {
+        tool::FileLock lock;
+        if (!lockLibrary(library, lock, reason) || !removeWhatLostItsSources(library, reason)) {
+            err << kCommand << ": " << tool::escapeControls(reason) << '\n';
+            return 1;
+        }
     }
     // The system's own folders, whatever the environment of the one who runs it says.
     ::setenv("INFOPATH", infoTree.c_str(), 1);

@@ -157,6 +157,26 @@ void ImportStamps::forget(const std::string& cardFile) {
     changes_[cardFile].clear();
 }
 
+std::vector<std::string> ImportStamps::withSourcesGone() const {
+    std::vector<std::string> gone;
+    for (const auto& [file, stamp] : stamps_) {
+        // Each source is " PATH:SIZE:SECONDS.NANOSECONDS" (sourceStamp); paths are absolute.
+        for (std::size_t at = stamp.find(" /"); at != std::string::npos; at = stamp.find(" /", at + 1)) {
+            const std::size_t end = stamp.find(' ', at + 1);
+            const std::string source = stamp.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+            const std::size_t time = source.rfind(':');
+            const std::size_t size = time == std::string::npos || time == 0 ? std::string::npos : source.rfind(':', time - 1);
+            if (size == std::string::npos) continue;  // not a source: the formatter's path, say
+            struct stat st{};
+            if (::stat(source.substr(0, size).c_str(), &st) != 0 && errno == ENOENT) {
+                gone.push_back(file);
+                break;
+            }
+        }
+    }
+    return gone;
+}
+
 bool ImportStamps::save(std::string& reason) const {
     std::map<std::string, std::string> now = readStamps(dir_);
     for (const auto& [file, stamp] : changes_) {

@@ -47,6 +47,9 @@ public:
     bool unchanged(const std::string& cardFile, const std::string& stamp) const;
     void record(const std::string& cardFile, const std::string& stamp);
     void forget(const std::string& cardFile);
+    // The card files made from a source that is no longer there (a package that
+    // brought it was removed). A stamp it cannot read names none.
+    std::vector<std::string> withSourcesGone() const;
     // Writes the record as it is in the library now with this run's records and
     // forgets applied, so that imports running together keep each other's lines.
     // Under the library's lock, which the caller holds. False with a reason when
