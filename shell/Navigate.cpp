@@ -67,6 +67,7 @@ Status showCard(Viewer& v, std::int16_t& reload) {
 
     // Another file, or a screen of another size: the window opens afresh, on the
     // screen the file is shown on.
+    v.laidOutOn = pc().displaySize();
     const CellSize screen = screenFor(v);
     const bool resized = screen.cols != video.cols || screen.rows != video.rows;
     if (v.cardWinOpen == 1 && (reload || resized)) {
@@ -136,6 +137,11 @@ Status linkIntoFile(Viewer& v, std::int16_t link, std::int16_t& reload) {
 std::int16_t chooseOnCard(Viewer& v, std::optional<SearchView>& view, ViewerJump& jump) {
     std::int16_t selected = v.pos.link;
     for (;;) {
+        // A prompt or message box may have taken a resize: the card follows it now.
+        if (!(pc().displaySize() == v.laidOutOn)) {
+            v.pos.link = static_cast<std::uint8_t>(selected);
+            return cmdResize;
+        }
         const std::int16_t choice = selectLink(v, selected, view ? &*view : nullptr, &selected);
         if (view) view->notice.clear();
         if (choice == cmdResize) v.pos.link = static_cast<std::uint8_t>(selected);

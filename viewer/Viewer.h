@@ -36,6 +36,7 @@ struct Viewer {
     std::int16_t cardWinOpen;      // 1 while the card window is open
     std::uint8_t fill;             // 1: the card window fills the screen, its text area
                                    // the interior below the bar, whatever the header says
+    CellSize laidOutOn;            // the display the card window was last laid out for
     char name[kPathMax];           // full path the loaded card file was opened by
     char path[kPathMax];           // its real path, links followed
     RecFile file;                  // the card file stream

@@ -157,6 +157,19 @@ TEST_F(ScreenSizeTest, EveryResizeShowsTheSameCardAgainInAWindowThatFits) {
     EXPECT_EQ(atKey(machine.seen.size() - 1).find("L24").row, 1) << "Down scrolls on from there";
 }
 
+// A resize while a prompt holds the keys reaches the card once the prompt is gone.
+TEST_F(ScreenSizeTest, AResizeWhileAPromptIsOpenIsFollowedWhenItCloses) {
+    const std::string path = writeCard(pagedFile(true), "fills");
+    machine.setDisplay({120, 40});
+    machine.pushKeys({kKeySlash});
+    machine.pushResize({80, 25});
+    ASSERT_EQ(run({path}, {kKeyEsc, kKeyDown, kKeyEsc}), 0);
+    const Screen& after = atKey(machine.seen.size() - 1);
+    EXPECT_EQ(after.cols, 80);
+    EXPECT_EQ(after.rows(), 25);
+    EXPECT_EQ(after.find("L02").row, 1) << "Down scrolled the card in the new window";
+}
+
 // Whatever the display's size, paging from the top to the next card shows every line
 // of the card: with the screen the terminal's size (a marked file) and with the
 // seed's 80 x 25 screen of which a smaller display shows a part.
