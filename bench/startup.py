@@ -142,14 +142,14 @@ def main():
     if not opts.text:
         os.unlink(text)
     floor_ms = statistics.median(floor)
-    print(f"{'':22}{'first paint':>12}{'own part':>10}{'bytes':>8}{'peak memory':>13}")
+    print(f"{'':22}{'first paint':>12}{'own time':>10}{'bytes':>8}{'peak memory':>13}")
     for name, runs in (("lv", viewer), ("less", peer)):
         ms = median_of(runs, 0)
         print(f"{name:22}{ms:9.2f} ms{ms - floor_ms:7.2f} ms{median_of(runs, 1):8.0f}"
               f"{median_of(runs, 2):10.0f} KB")
     print(f"{'fork+exec floor':22}{floor_ms:9.2f} ms   (/bin/true, same rounds)")
     lv_ms, less_ms = median_of(viewer, 0), median_of(peer, 0)
-    print(f"lv / less: first paint {lv_ms / less_ms:.2f} x, own part "
+    print(f"lv / less: first paint {lv_ms / less_ms:.2f} x, own time "
           f"{(lv_ms - floor_ms) / max(less_ms - floor_ms, 1e-9):.2f} x, peak memory "
           f"{median_of(viewer, 2) / median_of(peer, 2):.2f} x")
     if opts.tmux:

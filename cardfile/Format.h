@@ -76,7 +76,7 @@ constexpr std::size_t kKwEntCard = 2;          // u16
 constexpr std::size_t kKwEntChild = 4;         // i32
 constexpr std::size_t kKeywordMax = 79;
 // Keyword places (an addition): a node may end, after the last byte of its string
-// area that a keyword uses, in a places part the seed lookup never reads: a tag
+// area that a keyword uses, in a places part the plain lookup never reads: a tag
 // byte, the width of one entry, then one entry per keyword entry of the node, its
 // line at offset 0. A node without one lands every keyword at its card's top.
 constexpr std::uint8_t kKwPlacesTag = 0xFE;

@@ -81,8 +81,8 @@ NodePlaces keywordNodePlaces(const std::uint8_t* record, std::size_t length, std
     if (n <= 0) return places;
     const Node node{record, static_cast<std::uint16_t>(std::min(length, kKeywordNodeMax)), n};
     if (node.stringArea() > node.length) return places;
-    // The part begins after the last byte any keyword uses: the seed's readers
-    // reach the string area only through the entries' offsets.
+    // The part begins after the last byte any keyword uses: a reader that knows
+    // nothing of places reaches the string area only through the entries' offsets.
     std::size_t end = node.stringArea();
     for (std::int16_t i = 0; i < n; ++i) {
         const std::uint8_t* word = node.keyword(i);

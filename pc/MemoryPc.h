@@ -209,8 +209,8 @@ private:
         MouseEvent mouse;
         CellSize size;
     };
-    CellSize size_{kSeedCols, kSeedRows};
-    CellSize display_{kSeedCols, kSeedRows};
+    CellSize size_{kClassicCols, kClassicRows};
+    CellSize display_{kClassicCols, kClassicRows};
     std::optional<CellArea> view_;
     bool resized_ = false;
     std::deque<Input> keys_;

@@ -69,7 +69,7 @@ public:
 
     // The text screen's size (the firmware's columns and rows of the mode): 80 x 25
     // unless a size was set. Rows lie one after another, cols * 2 bytes each.
-    virtual CellSize screenSize() { return {kSeedCols, kSeedRows}; }
+    virtual CellSize screenSize() { return {kClassicCols, kClassicRows}; }
     // The size the display can show whole (a terminal's size); the screen's own
     // where the display is the screen.
     virtual CellSize displaySize() { return screenSize(); }

@@ -1,6 +1,6 @@
 #pragma once
 // The text mode the viewer draws in: cells of two bytes each (character, then
-// attribute), row after row, in pages of screen memory. The seed's mode is 80 x 25;
+// attribute), row after row, in pages of screen memory. The classic mode is 80 x 25;
 // a larger screen (the size of a terminal) has rows of its own width and pages of
 // its own size.
 
@@ -8,10 +8,10 @@
 
 namespace lv {
 
-constexpr int kSeedCols = 80;
-constexpr int kSeedRows = 25;
-constexpr int kScreenCols = kSeedCols;   // the seed's screen, in what keeps its measure
-constexpr int kScreenRows = kSeedRows;
+constexpr int kClassicCols = 80;
+constexpr int kClassicRows = 25;
+constexpr int kScreenCols = kClassicCols;   // the classic screen, in what keeps its measure
+constexpr int kScreenRows = kClassicRows;
 constexpr int kCellBytes = 2;
 constexpr int kRowBytes = kScreenCols * kCellBytes;
 constexpr int kScreenCells = kScreenCols * kScreenRows;

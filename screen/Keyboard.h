@@ -33,7 +33,7 @@ constexpr std::uint16_t kKeyDown = 0x5000;
 constexpr std::uint16_t kKeyPad2 = 0x5032;
 constexpr std::uint16_t kKeyPgDn = 0x5100;
 constexpr std::uint16_t kKeyPad3 = 0x5133;
-// Keys beyond the seed's table.
+// Keys beyond the viewer's first table.
 constexpr std::uint16_t kKeyI = 0x1749;
 constexpr std::uint16_t kKeySlash = 0x352F;
 constexpr std::uint16_t kKeyF1 = 0x3B00;

@@ -20,9 +20,9 @@ struct Video {
     std::uint8_t page = 0;
     // Nonzero: every screen access waits for a retrace with interrupts masked.
     std::uint8_t snowCheck = 0;
-    // The screen's size in cells, as the PC gives it (80 x 25 in the seed's mode).
-    int cols = kSeedCols;
-    int rows = kSeedRows;
+    // The screen's size in cells, as the PC gives it (80 x 25 in the classic mode).
+    int cols = kClassicCols;
+    int rows = kClassicRows;
 };
 
 extern Video video;

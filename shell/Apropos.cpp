@@ -125,17 +125,17 @@ Status aproposCardFile(const std::string& words, std::string& path) {
         if (libraryFolders().empty()) consoleLine("  (no help library: neither XDG_DATA_HOME nor HOME is set)");
         return errNotFound;
     }
-    CardFileSpec spec;
-    spec.title = ("Help library: " + words).substr(0, format::kKeywordMax);
-    spec.textWidth = static_cast<std::int16_t>(kWidth);
+    CardFileSpec results;
+    results.title = ("Help library: " + words).substr(0, format::kKeywordMax);
+    results.textWidth = static_cast<std::int16_t>(kWidth);
     const std::size_t parts = (a.results.size() + kLinesPerCard - 1) / kLinesPerCard;
     for (std::size_t p = 0; p < parts; ++p) {
         const std::size_t first = p * kLinesPerCard;
-        spec.cards.push_back({"Results " + std::to_string(p + 1), 0,
+        results.cards.push_back({"Results " + std::to_string(p + 1), 0,
                               resultsCard(a, words, first, std::min(first + kLinesPerCard, a.results.size()),
                                           p + 1, parts)});
     }
-    const std::vector<std::uint8_t> image = compileCardFile(spec);
+    const std::vector<std::uint8_t> image = compileCardFile(results);
     const char* tmp = std::getenv("TMPDIR");
     std::string name = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/lv-k-XXXXXX.lvc";
     const int fd = ::mkstemps(name.data(), 4);

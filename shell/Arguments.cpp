@@ -172,7 +172,7 @@ private:
     void screen(std::string_view option, std::string_view v) {
         std::uint8_t& field = line_.settings.screen;
         if (v == "auto") field = kScreenAuto;
-        else if (v == "80x25") field = kScreenSeed;
+        else if (v == "80x25") field = kScreenClassic;
         else if (v == "terminal") field = kScreenTerminal;
         else usage(std::string(option) + ": '" + std::string(v) + "' is not auto, 80x25 or terminal");
     }

@@ -31,7 +31,7 @@ constexpr std::int16_t kHistoryDefault = 25;  // for a stored size outside the r
 // terminal's size for files with the fill mark, else 80 x 25; always 80 x 25; always
 // the terminal's size, every card window as large as it.
 constexpr std::uint8_t kScreenAuto = 0;
-constexpr std::uint8_t kScreenSeed = 1;
+constexpr std::uint8_t kScreenClassic = 1;
 constexpr std::uint8_t kScreenTerminal = 2;
 // The same type as the window system's ColourSet, so the sets are passed as they lie.
 using ConfigColours = std::array<std::uint8_t, kColourSetSize>;
@@ -54,7 +54,7 @@ struct ConfigBlock {
     std::uint16_t reserved47;
     std::int16_t historySize;
     StoredStartRequest start;
-    std::uint8_t screen;  // kScreenAuto and its kin; 0 in the seed's block
+    std::uint8_t screen;  // kScreenAuto and its kin; 0 in a block written before the setting
     std::uint8_t reserved216;
 };
 #pragma pack(pop)

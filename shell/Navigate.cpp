@@ -34,14 +34,14 @@ std::int16_t atLeast0(int value) { return static_cast<std::int16_t>(value < 0 ? 
 // Whether the loaded file's card window fills the screen: by the screen setting,
 // and in its automatic choice by the file's fill mark.
 bool fillsScreen(const Viewer& v) {
-    if (config.screen == kScreenSeed) return false;
+    if (config.screen == kScreenClassic) return false;
     return config.screen == kScreenTerminal || cardFileFills(v.hdr.reserved);
 }
 
 // The screen the loaded file is shown on: the display's size (no smaller than the
-// smallest the display shows) for a window that fills it, else the seed's 80 x 25.
+// smallest the display shows) for a window that fills it, else the classic 80 x 25.
 CellSize screenFor(const Viewer& v) {
-    if (!fillsScreen(v)) return {kSeedCols, kSeedRows};
+    if (!fillsScreen(v)) return {kClassicCols, kClassicRows};
     const CellSize shown = pc().displaySize();
     return {std::clamp(shown.cols, kMinScreenCols, kMaxScreenCols),
             std::clamp(shown.rows, kMinScreenRows, kMaxScreenRows)};

@@ -1,5 +1,5 @@
 #pragma once
-// The commands of the viewer's own keys beyond the seed's (search, index prompt, help,
+// The commands of the viewer's own keys beyond its first ones (search, index prompt, help,
 // the node and card keys of info and less): each asks what it needs in a prompt and
 // says where the navigation loop goes next, or that it stays where it is.
 

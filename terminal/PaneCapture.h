@@ -19,7 +19,7 @@ namespace lv {
 // become '?'. When rows is given, it receives the characters of those pane rows
 // at every column the capture has, beside the screen's as well.
 void parsePaneCapture(std::string_view capture, int firstRow, int firstCol, std::uint8_t* cells,
-                      std::vector<std::string>* rows = nullptr, CellSize size = {kSeedCols, kSeedRows});
+                      std::vector<std::string>* rows = nullptr, CellSize size = {kClassicCols, kClassicRows});
 
 // The CGA colour (0-15) nearest to an xterm colour index (0-255) or to an RGB value.
 int cgaFromIndex(int index);

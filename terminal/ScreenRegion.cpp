@@ -62,12 +62,12 @@ ScreenRegion regionFor(int termCols, int termRows, CellSize screen, int cursorCo
 }
 
 void regionOrigin(int termCols, int termRows, int cursorCol, int cursorRow, int& atCol, int& atRow) {
-    regionOrigin(termCols, termRows, {kSeedCols, kSeedRows}, cursorCol, cursorRow, atCol, atRow);
+    regionOrigin(termCols, termRows, {kClassicCols, kClassicRows}, cursorCol, cursorRow, atCol, atRow);
 }
 
 ScreenRegion regionFor(int termCols, int termRows, int cursorCol, int cursorRow,
                        const FocusArea& focus, const ScreenRegion& previous) {
-    return regionFor(termCols, termRows, {kSeedCols, kSeedRows}, cursorCol, cursorRow, focus, previous);
+    return regionFor(termCols, termRows, {kClassicCols, kClassicRows}, cursorCol, cursorRow, focus, previous);
 }
 
 }  // namespace lv

@@ -26,9 +26,9 @@ struct ScreenRegion {
     static constexpr int kMinCols = kMinScreenCols;
     static constexpr int kMinRows = kMinScreenRows;
 
-    CellSize screen{kSeedCols, kSeedRows};
-    RegionSpan cols{0, kSeedCols, 0};
-    RegionSpan rows{0, kSeedRows, 0};
+    CellSize screen{kClassicCols, kClassicRows};
+    RegionSpan cols{0, kClassicCols, 0};
+    RegionSpan rows{0, kClassicRows, 0};
     bool tooSmall = false;
     bool operator==(const ScreenRegion&) const = default;
 
@@ -42,8 +42,8 @@ struct ScreenRegion {
 struct FocusArea {
     int left = 0;
     int top = 0;
-    int right = kSeedCols - 1;
-    int bottom = kSeedRows - 1;
+    int right = kClassicCols - 1;
+    int bottom = kClassicRows - 1;
 };
 
 // The terminal cell at which a screen of the given size begins when its text
@@ -58,7 +58,7 @@ void regionOrigin(int termCols, int termRows, CellSize screen, int cursorCol, in
 ScreenRegion regionFor(int termCols, int termRows, CellSize screen, int cursorCol, int cursorRow,
                        const FocusArea& focus, const ScreenRegion& previous);
 
-// The same two for the seed's 80 x 25 screen.
+// The same two for the classic 80 x 25 screen.
 void regionOrigin(int termCols, int termRows, int cursorCol, int cursorRow, int& atCol, int& atRow);
 ScreenRegion regionFor(int termCols, int termRows, int cursorCol, int cursorRow,
                        const FocusArea& focus, const ScreenRegion& previous);

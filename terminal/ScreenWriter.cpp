@@ -21,7 +21,7 @@ bool blankChar(std::uint8_t ch) { return ch == 0x20 || ch == 0x00; }
 }  // namespace
 
 ScreenWriter::ScreenWriter(WriterOptions options)
-    : shown_(static_cast<std::size_t>(kSeedCols) * kSeedRows) {
+    : shown_(static_cast<std::size_t>(kClassicCols) * kClassicRows) {
     auto look = std::make_shared<Look>();
     look->options = options;
     for (int a = 0; a < 256; ++a) {
@@ -45,7 +45,7 @@ ScreenWriter::ScreenWriter(WriterOptions options)
 }
 
 void ScreenWriter::setSize(int cols, int rows) {
-    setSize(cols, rows, regionFor(cols, rows, {kSeedCols, kSeedRows}, 0, 0, FocusArea{}, ScreenRegion{}), true);
+    setSize(cols, rows, regionFor(cols, rows, {kClassicCols, kClassicRows}, 0, 0, FocusArea{}, ScreenRegion{}), true);
 }
 
 void ScreenWriter::setSize(int cols, int rows, const ScreenRegion& region, bool ownsTerminal) {

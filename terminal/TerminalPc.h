@@ -168,7 +168,7 @@ private:
 
     std::vector<std::uint8_t> colour_;
     std::vector<std::uint8_t> mono_;
-    CellSize screen_{kSeedCols, kSeedRows};
+    CellSize screen_{kClassicCols, kClassicRows};
     std::vector<std::uint8_t> found_;   // the displayed page as found
     int foundAtCol_ = 0;                // the terminal cell of its first cell
     int foundAtRow_ = 0;

@@ -1,5 +1,5 @@
 // Keyword places: the line of its card a keyword lands on, stored in a part of each
-// keyword node that the seed's lookup never reads.
+// keyword node that the plain lookup never reads.
 
 #include <gtest/gtest.h>
 
@@ -25,9 +25,9 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using namespace format;
 
-// The keyword lookup exactly as the seed describes it, written apart from ours: it
+// The keyword lookup exactly as the file format gives it, written apart from ours: it
 // reads entries and the keywords their offsets name, and nothing else of a node.
-std::int32_t seedLookup(RecFile& f, const char* keyword) {
+std::int32_t plainLookup(RecFile& f, const char* keyword) {
     std::uint8_t buf[kKeywordNodeMax];
     std::int32_t offset = f.header.keywordRoot;
     if (offset == 0 || keyword[0] == 0) return errNotFound;
@@ -90,7 +90,7 @@ protected:
     CardFileLayout layout;
 };
 
-TEST_F(KeywordPlacesTest, WrittenLinesAreFoundListedAndInvisibleToTheSeedLookup) {
+TEST_F(KeywordPlacesTest, WrittenLinesAreFoundListedAndInvisibleToAPlainLookup) {
     std::mt19937 random(11);
     std::set<std::string> seen;
     std::vector<WriterKeyword> words;
@@ -122,9 +122,9 @@ TEST_F(KeywordPlacesTest, WrittenLinesAreFoundListedAndInvisibleToTheSeedLookup)
         ASSERT_EQ(p.card, w.card) << w.word;
         ASSERT_EQ(p.line, w.line) << w.word;
         ASSERT_EQ(keywordLookup(v->file, v->kwBuf, w.word.c_str()), w.card);
-        ASSERT_EQ(seedLookup(v->file, w.word.c_str()), w.card) << w.word;
+        ASSERT_EQ(plainLookup(v->file, w.word.c_str()), w.card) << w.word;
     }
-    EXPECT_EQ(seedLookup(v->file, "ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ"),
+    EXPECT_EQ(plainLookup(v->file, "ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ"),
               errNotFound);
 }
 
@@ -191,8 +191,8 @@ TEST_F(KeywordPlacesTest, APlacesPartIsReadOnlyWhenItFitsItsEntries) {
         const Bytes rec = node(c.deltaFirst, c.tail);
         EXPECT_EQ(keywordNodePlaces(rec.data(), rec.size(), 2).state, c.state) << c.what;
         openNode(rec);
-        // Whatever the tail, the cards are found as the seed finds them.
-        EXPECT_EQ(seedLookup(v->file, "beta"), 2) << c.what;
+        // Whatever the tail, the cards are found as the plain lookup finds them.
+        EXPECT_EQ(plainLookup(v->file, "beta"), 2) << c.what;
         EXPECT_EQ(find("beta").card, 2) << c.what;
         EXPECT_EQ(find("beta").line, c.betaLine) << c.what;
         EXPECT_EQ(find("DELTA").card, 4) << c.what;

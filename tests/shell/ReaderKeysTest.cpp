@@ -1,5 +1,5 @@
 // The keys readers of info and less expect: the node keys over the head line an
-// importer writes, the card and page keys, and their giving way to the seed's keys and
+// importer writes, the card and page keys, and their giving way to the viewer's own keys and
 // a file's hot keys.
 
 #include <gtest/gtest.h>
@@ -91,7 +91,7 @@ TEST_F(ReaderKeysTest, Cases) {
     }
 }
 
-TEST_F(ReaderKeysTest, GAndEndMoveThePageOnlyAndKeepTheSeedsKeys) {
+TEST_F(ReaderKeysTest, GAndEndMoveThePageOnlyAndKeepTheViewersOwnKeys) {
     const std::string path = manual();
     // From the last page g goes to the first, where PgUp gives the card before; End at
     // the last page stays (PgDn would go on).

@@ -103,7 +103,7 @@ TEST_F(ScreenSizeTest, TheFrameTellsTheCardAndTheLinesInViewAndBoxesCentreOnTheS
 }
 
 TEST_F(ScreenSizeTest, AFileWrittenBeforeLooksAsAt80x25OnAnyTerminal) {
-    const std::string path = writeCard(pagedFile(false), "seed");
+    const std::string path = writeCard(pagedFile(false), "plain");
     ASSERT_EQ(run({path}, {kKeyPgDn, kKeyDown, kKeyEsc}), 0);
     const std::vector<Screen> at80x25 = machine.seen;
     for (const CellSize display : {CellSize{120, 40}, CellSize{300, 100}}) {
@@ -172,7 +172,7 @@ TEST_F(ScreenSizeTest, AResizeWhileAPromptIsOpenIsFollowedWhenItCloses) {
 
 // Whatever the display's size, paging from the top to the next card shows every line
 // of the card: with the screen the terminal's size (a marked file) and with the
-// seed's 80 x 25 screen of which a smaller display shows a part.
+// classic 80 x 25 screen of which a smaller display shows a part.
 TEST_F(ScreenSizeTest, PagingShowsEveryLineAtEverySize) {
     std::vector<CellSize> sizes = {{20, 5}, {300, 100}, {80, 20}, {80, 25}, {20, 100}, {300, 5}, {79, 24}};
     std::mt19937 random(28);
@@ -180,7 +180,7 @@ TEST_F(ScreenSizeTest, PagingShowsEveryLineAtEverySize) {
     std::uniform_int_distribution<int> rows(5, 100);
     for (int i = 0; i < 60; ++i) sizes.push_back({cols(random), rows(random)});
     const std::string marked = writeCard(pagedFile(true), "fills");
-    const std::string plain = writeCard(pagedFile(false), "seed");
+    const std::string plain = writeCard(pagedFile(false), "plain");
     for (const CellSize size : sizes) {
         for (const std::string& path : {marked, plain}) {
             viewerGlobalsReset();

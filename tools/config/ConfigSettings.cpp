@@ -157,7 +157,7 @@ bool apply(const Setting& s, ConfigBlock& b, std::string_view v, std::string& er
     }
     case Kind::screen:
         if (v == "auto") b.screen = kScreenAuto;
-        else if (v == "80x25") b.screen = kScreenSeed;
+        else if (v == "80x25") b.screen = kScreenClassic;
         else if (v == "terminal") b.screen = kScreenTerminal;
         else {
             error = "must be auto, 80x25 or terminal";
@@ -229,7 +229,7 @@ ConfigLine line(const Setting& s, const ConfigBlock& b) {
     }
     case Kind::screen: {
         const std::uint8_t mode = b.screen;
-        if (mode == kScreenSeed) {
+        if (mode == kScreenClassic) {
             value = "80x25";
             note = "always the 80 x 25 screen";
         } else if (mode == kScreenTerminal) {
