@@ -14,6 +14,7 @@
 #include "shell/Main.h"
 #include "terminal/Cp437.h"
 #include "terminal/TerminalPc.h"
+#include "terminal/TerminalProfile.h"
 #include "terminal/TerminalState.h"
 
 namespace {
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
     }
 
     lv::TerminalEnv env = lv::TerminalEnv::fromEnvironment();
-    if (!lv::cursorAddressable(env.term)) {
+    if (!lv::terminalProfile(env.term, env.inTmux).addressable) {
         const char* term = std::getenv("TERM");
         std::fprintf(stderr, "lv: needs a full-screen terminal (TERM is %s)\n",
                      !term ? "not set" : *term ? term : "empty");

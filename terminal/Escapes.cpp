@@ -61,6 +61,20 @@ void escEraseAll(std::string& out) { out += "\x1b[2J"; }
 
 void escCursorVisible(std::string& out, bool visible) { out += visible ? "\x1b[?25h" : "\x1b[?25l"; }
 
+void escAlternateScreen(std::string& out, bool on) { out += on ? "\x1b[?1049h" : "\x1b[?1049l"; }
+
+void escAltSendsEscape(std::string& out, bool on) {
+    out += on ? "\x1b[?1036s\x1b[?1036h" : "\x1b[?1036r";
+}
+
+void escApplicationKeypad(std::string& out, bool on) { out += on ? "\x1b=" : "\x1b>"; }
+
+void escAutowrap(std::string& out, bool on) { out += on ? "\x1b[?7h" : "\x1b[?7l"; }
+
+void escMouseReports(std::string& out, bool on) {
+    out += on ? "\x1b[?1000h\x1b[?1006h" : "\x1b[?1006l\x1b[?1000l";
+}
+
 void escSgr(std::string& out, const std::string& params) {
     out += "\x1b[";
     out += params;

@@ -33,6 +33,18 @@ void escEraseFromStart(std::string& out);
 void escEraseRow(std::string& out);
 void escEraseAll(std::string& out);
 void escCursorVisible(std::string& out, bool visible);
+// Terminal modes, each switched on (true) or off again (false).
+// The alternate screen (the normal screen's text kept apart meanwhile).
+void escAlternateScreen(std::string& out, bool on);
+// Alt sends ESC before the key rather than an 8-bit character: on saves the
+// user's own setting first, off puts it back.
+void escAltSendsEscape(std::string& out, bool on);
+// The keypad sends its application sequences, so its digits are told apart.
+void escApplicationKeypad(std::string& out, bool on);
+// Writing the last cell of a row moves on to the next (and may scroll).
+void escAutowrap(std::string& out, bool on);
+// Mouse reports of clicks and the wheel, in the SGR encoding.
+void escMouseReports(std::string& out, bool on);
 // SGR with the given parameters ("1;31;44"), leaving what they do not name as it is.
 void escSgr(std::string& out, const std::string& params);
 

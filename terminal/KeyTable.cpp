@@ -11,14 +11,6 @@ constexpr std::uint8_t kNotLinux = kvAll & ~kvLinux;
 constexpr std::uint8_t kNotPutty = kvAll & ~kvPutty;
 }  // namespace
 
-KeyVariant keyVariantFor(std::string_view term, bool inTmux) {
-    if (inTmux || term.starts_with("tmux") || term.starts_with("screen")) return kvTmux;
-    if (term.starts_with("linux")) return kvLinux;
-    if (term.starts_with("rxvt") || term.starts_with("urxvt")) return kvRxvt;
-    if (term.starts_with("putty")) return kvPutty;
-    return kvXterm;
-}
-
 const NamedKeyCodes kNamedKeyCodes[static_cast<std::size_t>(NamedKey::count)] = {
     {0x4800, 0x4800, 0x8D00, 0x9800},  // up
     {0x5000, 0x5000, 0x9100, 0xA000},  // down

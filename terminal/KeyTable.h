@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 namespace lv {
 
@@ -17,9 +16,6 @@ enum KeyVariant : std::uint8_t {
     kvPutty = 16,
     kvAll = 31,
 };
-
-// The family a TERM value names (tmux when running inside tmux).
-KeyVariant keyVariantFor(std::string_view term, bool inTmux);
 
 enum KeyMod : std::uint8_t { kmShift = 1, kmAlt = 2, kmCtrl = 4 };
 

@@ -2,167 +2,42 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <string_view>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 
 #include "terminal/Cp437.h"
 #include "terminal/Escapes.h"
 #include "terminal/PaneCapture.h"
-
-extern char** environ;
+#include "terminal/TmuxPane.h"
 
 namespace lv {
 
 namespace {
-
-constexpr int kTmuxTimeoutMs = 2000;
-constexpr std::size_t kTmuxOutputMax = 1 << 20;
-
-const char* envOr(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
-
-bool contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
 
 KeyDecoder::Millis nowMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Runs tmux with args, its standard output into out (bounded). False when it
-// cannot be run, fails or takes too long.
-bool runTmux(const std::vector<std::string>& args, std::string& out) {
-    int pipeFd[2];
-    if (pipe(pipeFd) != 0) return false;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&fa, pipeFd[1], 1);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&fa, pipeFd[0]);
-    posix_spawn_file_actions_addclose(&fa, pipeFd[1]);
-    std::vector<char*> argv;
-    std::string tmux = "tmux";
-    argv.push_back(tmux.data());
-    std::vector<std::string> copies(args);
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int rc = posix_spawnp(&pid, "tmux", &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    ::close(pipeFd[1]);
-    if (rc != 0) {
-        ::close(pipeFd[0]);
-        return false;
-    }
-    out.clear();
-    const auto deadline = nowMs() + kTmuxTimeoutMs;
-    bool atEnd = false;   // tmux closed its output
-    while (!atEnd) {
-        const auto left = deadline - nowMs();
-        if (left <= 0) break;
-        pollfd p{pipeFd[0], POLLIN, 0};
-        const int r = ::poll(&p, 1, static_cast<int>(left));
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) break;
-        char buf[4096];
-        const ssize_t n = ::read(pipeFd[0], buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) break;
-        atEnd = n == 0;
-        if (out.size() < kTmuxOutputMax) out.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(pipeFd[0]);
-    // Stopped early (time out, or the pipe failed): tmux may be blocked writing
-    // to it, so it is ended rather than waited for.
-    if (!atEnd) kill(pid, SIGKILL);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return atEnd && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+// A terminal mode as the undo stack keeps it: the bytes that switch it on and off.
+struct ModeSwitch {
+    std::string on;
+    std::string off;
+};
+
+ModeSwitch modeSwitch(void (*emit)(std::string&, bool)) {
+    ModeSwitch mode;
+    emit(mode.on, true);
+    emit(mode.off, false);
+    return mode;
 }
-
-}  // namespace
-
-bool localeIsUtf8(const char* lcAll, const char* lcCtype, const char* lang) {
-    const char* name = "";
-    for (const char* v : {lcAll, lcCtype, lang})
-        if (v && *v) {
-            name = v;
-            break;
-        }
-    std::string lower;
-    for (const char* p = name; *p; ++p)
-        lower += static_cast<char>(*p >= 'A' && *p <= 'Z' ? *p + 32 : *p);
-    return contains(lower, "utf-8") || contains(lower, "utf8");
-}
-
-TerminalEnv TerminalEnv::fromEnvironment() {
-    TerminalEnv env;
-    env.term = envOr("TERM");
-    env.noColor = *envOr("NO_COLOR") != '\0';
-    env.utf8 = localeIsUtf8(envOr("LC_ALL"), envOr("LC_CTYPE"), envOr("LANG"));
-    env.inTmux = *envOr("TMUX") != '\0';
-    // A pane's own programs have TMUX_PANE; a popup has none, and its key
-    // binding names the pane it was opened over in LV_TMUX_PANE.
-    env.tmuxPane = envOr("TMUX_PANE");
-    env.inPane = !env.tmuxPane.empty();
-    if (env.tmuxPane.empty()) env.tmuxPane = envOr("LV_TMUX_PANE");
-    env.escDelay = escDelayFrom(envOr("LV_ESCDELAY"));
-    return env;
-}
-
-std::int64_t escDelayFrom(const char* value) {
-    const std::string_view text = value ? value : "";
-    std::int64_t ms = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), ms);
-    if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || ms < 0 ||
-        ms > KeyDecoder::kEscDelayMax)
-        return KeyDecoder::kEscDelay;
-    return ms;
-}
-
-ColourDepth colourDepthFor(const TerminalEnv& env) {
-    if (env.noColor) return ColourDepth::mono;
-    if (env.inTmux) return ColourDepth::sixteen;   // tmux itself draws 16 colours and more
-    const std::string_view t = env.term;
-    if (t.empty() || t == "dumb" || contains(t, "mono") || (t.size() > 2 && t.ends_with("-m")) ||
-        t.starts_with("vt1") || t.starts_with("vt2") || t.starts_with("vt3") || t.starts_with("vt4"))
-        return ColourDepth::mono;
-    for (std::string_view rich : {"256color", "16color", "direct", "truecolor", "24bit"})
-        if (contains(t, rich)) return ColourDepth::sixteen;
-    for (std::string_view rich : {"xterm", "rxvt-unicode", "urxvt", "putty", "kitty", "alacritty",
-                                  "foot", "wezterm", "konsole", "gnome", "vte", "iterm", "st-"})
-        if (t.starts_with(rich)) return ColourDepth::sixteen;
-    return ColourDepth::eight;
-}
-
-bool backgroundEraseFor(const TerminalEnv& env) {
-    if (env.inTmux) return true;
-    const std::string_view t = env.term;
-    if (t == "linux") return true;
-    for (std::string_view known : {"xterm", "rxvt", "urxvt", "putty", "kitty", "alacritty", "foot",
-                                   "wezterm", "konsole", "gnome", "vte", "iterm", "st-", "tmux"})
-        if (t.starts_with(known)) return true;
-    return false;
-}
-
-bool cursorAddressable(std::string_view term) { return !term.empty() && term != "dumb"; }
-
-namespace {
 
 // Screen memory of blanks in 07h, the PC's normal attribute.
 std::vector<std::uint8_t> blankCells(std::size_t bytes) {
@@ -174,15 +49,21 @@ std::vector<std::uint8_t> blankCells(std::size_t bytes) {
     return cells;
 }
 
+// The colours lv draws in: the terminal's, unless NO_COLOR takes them away.
+ColourDepth colourDepth(const TerminalEnv& env, const TerminalProfile& profile) {
+    return env.noColor ? ColourDepth::mono : profile.colours;
+}
+
 }  // namespace
 
 TerminalPc::TerminalPc(int fd, TerminalEnv env)
     : fd_(fd),
       consoleFd_(fd),
       env_(std::move(env)),
-      mode_(colourDepthFor(env_) == ColourDepth::mono ? 7 : 3),
-      writer_(WriterOptions{colourDepthFor(env_), env_.utf8, backgroundEraseFor(env_)}),
-      decoder_(keyVariantFor(env_.term, env_.inTmux), env_.utf8, env_.escDelay),
+      profile_(terminalProfile(env_.term, env_.inTmux)),
+      mode_(colourDepth(env_, profile_) == ColourDepth::mono ? 7 : 3),
+      writer_(WriterOptions{colourDepth(env_, profile_), env_.utf8, profile_.backgroundErase}),
+      decoder_(profile_.keys, env_.utf8, env_.escDelay),
       state_(fd),
       colour_(blankCells(kSegmentBytes)),
       mono_(blankCells(kSegmentBytes)) {
@@ -215,29 +96,12 @@ std::uint8_t* TerminalPc::page() { return mode_ == 7 ? mono_.data() : colour_.da
 
 void TerminalPc::takeScreenAsFound() {
     if (!env_.inTmux) return;
-    std::vector<std::string> target;
-    if (!env_.tmuxPane.empty()) target = {"-t", env_.tmuxPane};
-    // One tmux client for both: the cursor and the pane's size on the first line, the
-    // pane's rows after it.
-    std::vector<std::string> args = {"display-message", "-p"};
-    args.insert(args.end(), target.begin(), target.end());
-    args.push_back("#{cursor_x} #{cursor_y} #{pane_width} #{pane_height}");
-    args.insert(args.end(), {";", "capture-pane", "-p", "-e", "-N"});
-    args.insert(args.end(), target.begin(), target.end());
-    std::string reply;
-    if (!runTmux(args, reply)) return;
-    const std::size_t lineEnd = reply.find('\n');
-    if (lineEnd == std::string::npos) return;
-    int cx = 0;
-    int cy = 0;
-    int paneCols = 0;
-    int paneRows = 0;
-    if (std::sscanf(reply.substr(0, lineEnd).c_str(), "%d %d %d %d", &cx, &cy, &paneCols, &paneRows) != 4 ||
-        cx < 0 || cy < 0 || paneCols <= 0 || paneRows <= 0)
-        return;
-    pane_ = Pane{reply.substr(lineEnd + 1), paneCols, paneRows, true};
-    foundTermCol_ = cx;
-    foundTermRow_ = cy;
+    TmuxPane pane;
+    if (!queryTmuxPane(env_.tmuxPane, pane)) return;
+    foundTermCol_ = pane.cursorCol;
+    foundTermRow_ = pane.cursorRow;
+    pane_ = std::move(pane);
+    paneTaken_ = true;
     inPlace_ = env_.inPane;
     layPaneAsFound();
 }
@@ -256,7 +120,8 @@ void TerminalPc::layPaneAsFound() {
 
 void TerminalPc::setScreenAsFound(const std::uint8_t* cells, int col, int row, int atCol, int atRow,
                                   bool onTerminal, std::vector<std::string> rows) {
-    pane_ = Pane{};
+    pane_ = TmuxPane{};
+    paneTaken_ = false;
     layScreenAsFound(cells, col, row, atCol, atRow, onTerminal, std::move(rows));
 }
 
@@ -290,7 +155,7 @@ void TerminalPc::setScreenSize(CellSize size) {
     const std::size_t segBytes = std::max(kSegmentBytes, pageBytes(size.cols, size.rows) * 8);
     colour_ = blankCells(segBytes);
     mono_ = blankCells(segBytes);
-    if (pane_.taken) {
+    if (paneTaken_) {
         layPaneAsFound();
     } else {
         // The screen as found, cell for terminal cell where both sizes have it.
@@ -429,10 +294,10 @@ void TerminalPc::enterMouse() {
     mouseEntered_ = true;
     // Reporting assumed on is the caller's: it stays as it was, at the end too.
     if (mouseUse_ != MouseUse::switchOn) return;
-    constexpr std::string_view kOn = "\x1b[?1000h\x1b[?1006h";
+    const ModeSwitch mouse = modeSwitch(escMouseReports);
     // Sent with the next paint, the first one's modes among them.
-    state_.entered(kOn, "\x1b[?1006l\x1b[?1000l");
-    startup_ += kOn;
+    state_.entered(mouse.on, mouse.off);
+    startup_ += mouse.on;
 }
 
 void TerminalPc::focusArea(const CellArea& area) {
@@ -498,19 +363,24 @@ void TerminalPc::enterFullScreen() {
     flushTeletype();
     if (!state_.enterRaw()) hangUp();
     // The modes go out with the first paint, in one write.
-    auto enter = [this](std::string_view on, std::string_view off) {
-        state_.entered(on, off);
-        startup_ += on;
+    auto enter = [this](const ModeSwitch& mode) {
+        state_.entered(mode.on, mode.off);
+        startup_ += mode.on;
     };
-    if (!inPlace_) enter("\x1b[?1049h", "\x1b[?1049l");   // alternate screen
-    // Alt sends ESC before the key, not an 8-bit character; the user's own
-    // setting is saved and put back.
-    enter("\x1b[?1036s\x1b[?1036h", "\x1b[?1036r");
-    enter("\x1b=", "\x1b>");               // application keypad
-    enter("\x1b[?7l", "\x1b[?7h");         // no autowrap: the last cell never scrolls
+    if (!inPlace_) enter(modeSwitch(escAlternateScreen));
+    enter(modeSwitch(escAltSendsEscape));
+    enter(modeSwitch(escApplicationKeypad));
+    const ModeSwitch wrap = modeSwitch(escAutowrap);
+    enter({wrap.off, wrap.on});   // no autowrap: the last cell never scrolls
     // Resetting the scroll region homes the cursor: it is saved around that,
     // for the shell that goes on where the viewer left it.
-    enter("", "\x1b" "7\x1b[r\x1b" "8\x1b[0m\x1b[?25h");
+    ModeSwitch drawn;
+    escSaveCursor(drawn.off);
+    escScrollRegionReset(drawn.off);
+    escRestoreCursor(drawn.off);
+    escSgr(drawn.off, "0");
+    escCursorVisible(drawn.off, true);
+    enter(drawn);
     fullScreen_ = true;
     enterMouse();
     querySize();
@@ -548,7 +418,8 @@ void TerminalPc::handleEvents() {
         if (inPlace_) {
             inPlace_ = false;
             state_.setRestore("");
-            state_.enter("\x1b[?1049h", "\x1b[?1049l");
+            const ModeSwitch alternate = modeSwitch(escAlternateScreen);
+            state_.enter(alternate.on, alternate.off);
         }
         querySize();
         send(writer_.clear());

@@ -25,37 +25,13 @@
 #include "terminal/KeyDecoder.h"
 #include "terminal/ScreenRegion.h"
 #include "terminal/ScreenWriter.h"
+#include "terminal/TerminalEnv.h"
+#include "terminal/TerminalProfile.h"
 #include "terminal/TerminalState.h"
+#include "terminal/TmuxPane.h"
 #include "terminal/Trace.h"
 
 namespace lv {
-
-// What the environment says about the terminal.
-struct TerminalEnv {
-    std::string term;         // TERM
-    bool noColor = false;     // NO_COLOR set and not empty
-    bool utf8 = false;        // the locale's character set is UTF-8
-    bool inTmux = false;      // TMUX set
-    std::string tmuxPane;     // the pane whose screen is the screen as found (empty: the active one)
-    bool inPane = false;      // TMUX_PANE set: the terminal is that pane itself
-    std::int64_t escDelay = KeyDecoder::kEscDelay;  // LV_ESCDELAY: ms a lone Esc waits
-
-    static TerminalEnv fromEnvironment();
-};
-
-// LV_ESCDELAY's milliseconds, 0 to KeyDecoder::kEscDelayMax; the default for
-// anything else (unset, empty, not a number, out of range).
-std::int64_t escDelayFrom(const char* value);
-
-// UTF-8 by the first of LC_ALL, LC_CTYPE, LANG that is set and not empty.
-bool localeIsUtf8(const char* lcAll, const char* lcCtype, const char* lang);
-ColourDepth colourDepthFor(const TerminalEnv& env);
-// Whether erasing gives the current background colour (tmux, xterm and its
-// kin, the Linux console); GNU screen does so only when set to.
-bool backgroundEraseFor(const TerminalEnv& env);
-// Whether TERM names a terminal that can place the cursor: not when it is unset,
-// empty or dumb (a plain teletype, or an editor's shell window).
-bool cursorAddressable(std::string_view term);
 
 class TerminalPc : public HostPc {
 public:
@@ -157,6 +133,7 @@ private:
     int fd_;
     int consoleFd_;
     TerminalEnv env_;
+    TerminalProfile profile_;
     std::uint8_t mode_;
     ScreenWriter writer_;
     KeyDecoder decoder_;
@@ -173,13 +150,8 @@ private:
     int foundAtCol_ = 0;                // the terminal cell of its first cell
     int foundAtRow_ = 0;
     // The tmux pane as captured, to lay out again for a screen of another size.
-    struct Pane {
-        std::string capture;
-        int cols = 0;
-        int rows = 0;
-        bool taken = false;
-    };
-    Pane pane_;
+    TmuxPane pane_;
+    bool paneTaken_ = false;
     bool resized_ = false;
     // The screen as found is what the normal screen shows (a tmux pane): the
     // viewer draws over it in place.

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "terminal/KeyDecoder.h"
-#include "terminal/KeyTable.h"
+#include "terminal/TerminalProfile.h"
 
 namespace lv {
 
@@ -50,7 +50,7 @@ TraceReplay replayTrace(std::istream& in) {
     const std::string escDelayText = headerField(header, "escdelay");
     KeyDecoder::Millis escDelay = KeyDecoder::kEscDelay;   // kept when the field is not a number
     std::from_chars(escDelayText.data(), escDelayText.data() + escDelayText.size(), escDelay);
-    KeyDecoder decoder(keyVariantFor(headerField(header, "term"), inTmux),
+    KeyDecoder decoder(terminalProfile(headerField(header, "term"), inTmux).keys,
                        headerField(header, "utf8") == "1", escDelay);
     std::string text;
     for (int number = 2; std::getline(in, text); ++number) {

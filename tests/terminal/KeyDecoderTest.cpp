@@ -249,15 +249,5 @@ TEST(KeyDecoder, MouseReportsThatMeanNothingAreConsumedWhole) {
     EXPECT_EQ(decode("\x1b[M !"), Codes{});
 }
 
-TEST(KeyDecoder, VariantFromTerm) {
-    EXPECT_EQ(keyVariantFor("xterm-256color", false), kvXterm);
-    EXPECT_EQ(keyVariantFor("xterm-256color", true), kvTmux);
-    EXPECT_EQ(keyVariantFor("screen-256color", false), kvTmux);
-    EXPECT_EQ(keyVariantFor("linux", false), kvLinux);
-    EXPECT_EQ(keyVariantFor("rxvt-unicode-256color", false), kvRxvt);
-    EXPECT_EQ(keyVariantFor("putty", false), kvPutty);
-    EXPECT_EQ(keyVariantFor("", false), kvXterm);
-}
-
 }  // namespace
 }  // namespace lv

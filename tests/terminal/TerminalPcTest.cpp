@@ -335,61 +335,11 @@ TEST(TerminalPc, MouseAssumedOnIsLeftOnAndNoMouseHearsNoReports) {
     }
 }
 
-TEST(TerminalPc, OnlyATermThatIsSetAndNotDumbCanPlaceTheCursor) {
-    EXPECT_FALSE(cursorAddressable(""));
-    EXPECT_FALSE(cursorAddressable("dumb"));
-    EXPECT_TRUE(cursorAddressable("vt100"));
-    EXPECT_TRUE(cursorAddressable("xterm-256color"));
-}
-
-TEST(TerminalPc, EnvironmentDecidesColoursAndCharacters) {
+TEST(TerminalEnv, LocaleDecidesTheCharacters) {
     EXPECT_TRUE(localeIsUtf8("", "", "en_GB.UTF-8"));
     EXPECT_TRUE(localeIsUtf8("C.utf8", "", "C"));
     EXPECT_FALSE(localeIsUtf8("C", "", "en_GB.UTF-8")) << "LC_ALL wins";
     EXPECT_FALSE(localeIsUtf8("", "", ""));
-    struct Case {
-        const char* term;
-        bool noColor;
-        bool tmux;
-        ColourDepth depth;
-    };
-    const Case cases[] = {
-        {"xterm-256color", false, false, ColourDepth::sixteen},
-        {"xterm", false, false, ColourDepth::sixteen},
-        {"xterm", true, false, ColourDepth::mono},
-        {"screen", false, true, ColourDepth::sixteen},
-        {"screen", false, false, ColourDepth::eight},
-        {"linux", false, false, ColourDepth::eight},
-        {"vt100", false, false, ColourDepth::mono},
-        {"xterm-mono", false, false, ColourDepth::mono},
-        {"dumb", false, false, ColourDepth::mono},
-        {"", false, false, ColourDepth::mono},
-    };
-    for (const Case& c : cases) {
-        TerminalEnv env;
-        env.term = c.term;
-        env.noColor = c.noColor;
-        env.inTmux = c.tmux;
-        EXPECT_EQ(colourDepthFor(env), c.depth) << c.term;
-    }
-}
-
-TEST(TerminalPc, BackgroundEraseByTerminalName) {
-    struct Case {
-        const char* term;
-        bool tmux;
-        bool erases;
-    };
-    const Case cases[] = {
-        {"xterm-256color", false, true}, {"linux", false, true}, {"screen", true, true},
-        {"screen", false, false},        {"vt100", false, false}, {"", false, false},
-    };
-    for (const Case& c : cases) {
-        TerminalEnv env;
-        env.term = c.term;
-        env.inTmux = c.tmux;
-        EXPECT_EQ(backgroundEraseFor(env), c.erases) << c.term;
-    }
 }
 
 }  // namespace

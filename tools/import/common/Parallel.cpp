@@ -14,6 +14,12 @@
 
 namespace lv::import {
 
+namespace {
+// Back to the start of the line and the line erased (CR, then CSI K): the
+// progress line is rewritten where it stands.
+constexpr const char* kRewriteLine = "\r\x1b[K";
+}  // namespace
+
 Progress::Progress(std::ostream& out, bool terminal, std::string verb, std::size_t total)
     : out_(out), terminal_(terminal), verb_(std::move(verb)), total_(total) {}
 
@@ -21,15 +27,14 @@ void Progress::done(const std::string& name) {
     const std::lock_guard<std::mutex> lock(mutex_);
     ++done_;
     if (!terminal_) return;
-    // \r and erase-to-end: the line is rewritten where it stands.
-    out_ << "\r\x1b[K" << verb_ << ' ' << done_ << '/' << total_ << ' ' << tool::escapeControls(name)
+    out_ << kRewriteLine << verb_ << ' ' << done_ << '/' << total_ << ' ' << tool::escapeControls(name)
          << std::flush;
     shown_ = true;
 }
 
 void Progress::message(const std::string& line) {
     const std::lock_guard<std::mutex> lock(mutex_);
-    if (shown_) out_ << "\r\x1b[K";
+    if (shown_) out_ << kRewriteLine;
     out_ << line << '\n';
     shown_ = false;
     if (terminal_ && done_ > 0 && done_ < total_) {
@@ -40,7 +45,7 @@ void Progress::message(const std::string& line) {
 
 void Progress::finish() {
     const std::lock_guard<std::mutex> lock(mutex_);
-    if (shown_) out_ << "\r\x1b[K" << std::flush;
+    if (shown_) out_ << kRewriteLine << std::flush;
     shown_ = false;
 }
 
