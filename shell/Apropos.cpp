@@ -4,8 +4,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "card/Compile.h"
@@ -29,6 +33,48 @@ constexpr std::size_t kLabelColumns = 16;
 constexpr std::size_t kWidth = 78;
 
 std::string resultsFile;   // the card file of this run's answer, removed at the end
+// The answer's file is /FOLDER/lv-k-PID-XXXXXX.lvc: named, so that history opens
+// it again by name, and marked with its run, so that what a killed run left is
+// found and removed.
+constexpr std::string_view kResultsPrefix = "/lv-k-";
+
+// The user's runtime folder, private and emptied at logout, else the folder for
+// temporary files.
+std::string resultsFolder() {
+    for (const char* var : {"XDG_RUNTIME_DIR", "TMPDIR"})
+        if (const char* folder = std::getenv(var); folder && folder[0] == '/' &&
+                                                   pc().fileKind(folder) == FileKind::directory)
+            return folder;
+    return "/tmp";
+}
+
+// The process that wrote an answer's file, or 0 when the name is not of one.
+pid_t resultsWriter(std::string_view name) {
+    const std::string_view prefix = kResultsPrefix.substr(1);
+    if (!name.starts_with(prefix) || !name.ends_with(kCardFileExt)) return 0;
+    name.remove_prefix(prefix.size());
+    pid_t pid = 0;
+    std::size_t digits = 0;
+    for (; digits < name.size() && digits < 9 && name[digits] >= '0' && name[digits] <= '9'; ++digits)
+        pid = pid * 10 + (name[digits] - '0');
+    return digits > 0 && digits < name.size() && name[digits] == '-' ? pid : 0;
+}
+
+// The answers of this user's runs that ended without removing theirs (killed).
+void removeDeadResults(const std::string& folder) {
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return;
+    while (const dirent* e = ::readdir(d)) {
+        const pid_t writer = resultsWriter(e->d_name);
+        // A process of another user answers EPERM: it runs.
+        if (writer <= 0 || ::kill(writer, 0) == 0 || errno != ESRCH) continue;
+        const std::string path = folder + '/' + e->d_name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid())
+            ::unlink(path.c_str());
+    }
+    ::closedir(d);
+}
 
 std::vector<std::string> splitWords(const std::string& words) {
     std::vector<std::string> out;
@@ -136,8 +182,9 @@ Status aproposCardFile(const std::string& words, std::string& path) {
                                           p + 1, parts)});
     }
     const std::vector<std::uint8_t> image = compileCardFile(results);
-    const char* tmp = std::getenv("TMPDIR");
-    std::string name = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/lv-k-XXXXXX.lvc";
+    const std::string folder = resultsFolder();
+    removeDeadResults(folder);
+    std::string name = folder + std::string(kResultsPrefix) + std::to_string(::getpid()) + "-XXXXXX" + kCardFileExt;
     const int fd = ::mkstemps(name.data(), 4);
     if (fd < 0) {
         consoleReport("Error opening file", name.c_str());
