@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """One lookup across the help library, start to first paint: `lv -k WORD` beside
 `info --apropos=WORD` and `man -k WORD` (start to exit, their answer written to a
-pipe), and `lv NAME` against `lv NAME.SECTION` for a man page; medians of --runs,
-all measured in the same run, one after the other in every round.
+pipe), and `lv NAME` against `lv NAME.SECTION` for a man page (and against an
+older lv's `lv NAME` with --before); medians of --runs, all measured in the same
+run, one after the other in every round.
 
 The library is the one XDG_DATA_HOME gives (or --library-home): import the info
 manuals and man sections 1 and 8 into a library of its own first, say
@@ -38,6 +39,7 @@ def main():
     parser.add_argument("--page", default="ls", help="a man page of the library, named without its section")
     parser.add_argument("--section", default="1")
     parser.add_argument("--runs", type=int, default=20)
+    parser.add_argument("--before", help="an older lv, whose `lv NAME` is measured in the same rounds")
     opts = parser.parse_args()
     if opts.library_home:
         os.environ["XDG_DATA_HOME"] = opts.library_home
@@ -57,14 +59,17 @@ def main():
         pair = [("lv NAME", opts.page), ("lv NAME.SECTION", opts.page + "." + opts.section)]
         for name, arg in pair if len(rows["lv NAME"]) % 2 == 0 else reversed(pair):
             rows[name].append(run_viewer([lv, arg])[0])
+        if opts.before:
+            rows.setdefault("lv NAME, before", []).append(run_viewer([os.path.abspath(opts.before), opts.page])[0])
     median = {name: statistics.median(ms) for name, ms in rows.items()}
     print(f"library: {os.environ.get('XDG_DATA_HOME', '~/.local/share')}/lanternview, word '{opts.word}'")
     for name in ("lv -k", "info --apropos", "man -k"):
         print(f"{name:18}{median[name]:9.2f} ms  {counts[name]:6d} matches")
     faster = min(median["info --apropos"], median["man -k"])
     print(f"lv -k against the faster peer: {faster / median['lv -k']:.1f} x faster")
-    for name in ("lv NAME", "lv NAME.SECTION"):
-        print(f"{name:18}{median[name]:9.2f} ms  ({opts.page if name == 'lv NAME' else opts.page + '.' + opts.section})")
+    for name in ("lv NAME", "lv NAME.SECTION", "lv NAME, before"):
+        if name in median:
+            print(f"{name:18}{median[name]:9.2f} ms  ({opts.page + '.' + opts.section if name == 'lv NAME.SECTION' else opts.page})")
     print(f"lv NAME - lv NAME.SECTION: {median['lv NAME'] - median['lv NAME.SECTION']:+.2f} ms")
 
 

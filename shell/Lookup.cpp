@@ -86,7 +86,10 @@ bool findInLibrary(const std::string& name, NameLookup& out) {
 
 NameLookup lookupName(const std::string& name, bool alone) {
     NameLookup out;
-    if (findInLibrary(name, out)) return out;
+    if (findInLibrary(name, out)) {
+        importAgainIfChanged(out.path);
+        return out;
+    }
     if (name.find(kPathSeparator) != std::string::npos) return out;
     out.imported = importInstalled(name);
     if (out.imported == ImportOutcome::imported && findInLibrary(name, out)) return out;
@@ -110,7 +113,10 @@ bool libraryKeyword(const std::string& word, std::string& path, std::string& key
 std::string libraryCardFile(const std::string& name) {
     std::string path;
     if (name.find(kPathSeparator) != std::string::npos) return {};
-    if (findCardFile(name, libraryFolders(), path) == Found::file) return path;
+    if (findCardFile(name, libraryFolders(), path) == Found::file) {
+        importAgainIfChanged(path);
+        return path;
+    }
     // A link names the card file: "coreutils", "ls.1.lvc".
     const std::string ext = kCardFileExt;
     const std::string doc = name.ends_with(ext) ? name.substr(0, name.size() - ext.size()) : name;
@@ -137,8 +143,9 @@ std::vector<std::string> lookedIn(const std::string& name, ImportOutcome importe
         lines.push_back("    " + importAdvice(name));
         break;
     case ImportOutcome::readOnly:
-        lines.push_back("  the help library cannot be written, so nothing installed was imported; into another");
-        lines.push_back("  folder on LVPATH: " + importAdvice(name + " --into FOLDER"));
+        lines.push_back("  the help library cannot be written, so nothing installed was imported;");
+        lines.push_back("  to import it into another folder on LVPATH:");
+        lines.push_back("    " + importAdvice(name + " --into FOLDER"));
         break;
     case ImportOutcome::noTool:
         lines.push_back("  installed documentation was not imported: no lvtool at " + lvtoolProgram());

@@ -4,7 +4,9 @@
 // search finds as NAME.lvc), a man page of the library ("ls", "ls(1)", "ls.1"; a
 // name without a section in man's order of sections), then installed documentation
 // of that name not yet in the library, imported on demand (shell/OnDemandImport),
-// then a keyword of the whole library, through the library index.
+// then a keyword of the whole library, through the library index. A card file of
+// the user's library whose installed documentation changed since its import is
+// imported again before it opens.
 
 #include <string>
 #include <vector>

@@ -19,6 +19,7 @@
 #include "shell/ConfigBlock.h"
 #include "shell/Errors.h"
 #include "shell/Lookup.h"
+#include "shell/OnDemandImport.h"
 #include "shell/Request.h"
 #include "shell/StartRequest.h"
 #include "viewer/History.h"
@@ -124,6 +125,8 @@ Status linkIntoFile(Viewer& v, std::int16_t link, std::int16_t& reload) {
         const std::string inLibrary = libraryCardFile(name);
         if (!inLibrary.empty() && inLibrary.size() < sizeof request.file)
             std::memcpy(request.file, inLibrary.c_str(), inLibrary.size() + 1);
+    } else {
+        importAgainIfChanged(request.file);
     }
     const Status r = requestRun(v, request);
     if (r < 0) return r;

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "cardfile/ImportStamp.h"
 #include "cardfile/Path.h"
 #include "pc/Pc.h"
 #include "shell/HelpFolders.h"
@@ -55,6 +56,14 @@ bool writable(const std::string& folder) {
     return slash == std::string::npos || slash == 0 || writable(folder.substr(0, slash));
 }
 
+// The lvtool that imports into the library, or why nothing can be imported now.
+bool canImportInto(const std::string& library, std::string& program, ImportOutcome& why) {
+    why = turnedOff() ? ImportOutcome::off : !writable(library) ? ImportOutcome::readOnly : ImportOutcome::noTool;
+    if (why != ImportOutcome::noTool) return false;
+    program = lvtoolProgram();
+    return !program.empty() && ::access(program.c_str(), X_OK) == 0;
+}
+
 }  // namespace
 
 std::string lvtoolProgram() {
@@ -73,12 +82,30 @@ ImportOutcome importInstalled(const std::string& name) {
     // A name that could be taken for an option, or a path, is not handed on.
     if (libraries.empty() || name.empty() || name[0] == '-' || name.find(kPathSeparator) != std::string::npos)
         return ImportOutcome::notInstalled;
-    if (!writable(libraries.front())) return ImportOutcome::readOnly;
-    const std::string program = lvtoolProgram();
-    if (program.empty() || ::access(program.c_str(), X_OK) != 0) return ImportOutcome::noTool;
+    std::string program;
+    if (ImportOutcome why{}; !canImportInto(libraries.front(), program, why)) return why;
     if (runImport(program, "info", name, libraries.front())) return ImportOutcome::imported;
     if (runImport(program, "man", name, libraries.front())) return ImportOutcome::imported;
     return ImportOutcome::notInstalled;
+}
+
+ImportOutcome importAgainIfChanged(const std::string& path) {
+    // The system library is the package trigger's to keep current.
+    const std::string library = userHelpFolder();
+    const std::size_t base = library.size() + 1;
+    if (library.empty() || path.size() <= base || path.compare(0, library.size(), library) != 0 ||
+        path[library.size()] != kPathSeparator || path.find(kPathSeparator, base) != std::string::npos)
+        return ImportOutcome::notInstalled;
+    const std::string stamp = recordedStamp(library, path.substr(base));
+    if (stamp.empty() || sourcesNow(stamp) != SourcesNow::changed) return ImportOutcome::notInstalled;
+    const std::string format = stampImporter(stamp);
+    if (format != "info" && format != "man") return ImportOutcome::notInstalled;
+    std::string program;
+    if (ImportOutcome why{}; !canImportInto(library, program, why)) return why;
+    // The file it was imported from, by its path: the same document whatever the
+    // search paths hold now.
+    return runImport(program, format.c_str(), stampSources(stamp).front(), library) ? ImportOutcome::imported
+                                                                                     : ImportOutcome::notInstalled;
 }
 
 std::string importAdvice(const std::string& name) {

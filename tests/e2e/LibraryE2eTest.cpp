@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -91,6 +95,39 @@ TEST_F(LibraryE2e, InstalledDocumentationOpensWithoutAnImportStep) {
               std::string::npos) << lines;
 }
 
+// The card of `lv -k` is a file in the user's runtime folder while lv runs, and
+// goes with it; one that a killed run left goes with the next lookup.
+TEST_F(LibraryE2e, TheCardOfALookupDoesNotOutliveLv) {
+    int status = -1;
+    shell(shellEnv() + quote(LVTOOL_PROGRAM) + " import man frob >/dev/null", &status);
+    ASSERT_EQ(status, 0);
+    const std::string run = dir + "/run";
+    shell("mkdir " + quote(run));
+    std::vector<std::string> vars = env();
+    vars.push_back("XDG_RUNTIME_DIR=" + run);
+    const auto cards = [&] { return shell("ls " + quote(run)); };
+    {
+        Tmux killed(std::string("exec ") + LV_PROGRAM + " -k frob", vars);
+        ASSERT_TRUE(killed.waitFor("entries hold frob")) << killed.screen();
+        const int pid = killed.pid();
+        EXPECT_EQ(cards().find("lv-k-" + std::to_string(pid) + "-"), 0u) << cards();
+        ::kill(pid, SIGKILL);
+        killed.waitExit();
+    }
+    ASSERT_NE(cards(), "");
+    Tmux t(std::string(LV_PROGRAM) + " -k frob", vars);
+    ASSERT_TRUE(t.waitFor("entries hold frob")) << t.screen();
+    const std::string during = cards();
+    EXPECT_EQ(std::count(during.begin(), during.end(), '\n'), 1) << during;
+    t.keys("Enter");
+    ASSERT_TRUE(t.waitFor("frob - frob a widget gently")) << t.screen();
+    t.keys("P");
+    ASSERT_TRUE(t.waitFor("entries hold frob")) << t.screen();
+    t.keys("Escape");
+    EXPECT_EQ(t.waitExit(), 0);
+    EXPECT_EQ(cards(), "");
+}
+
 // Turned off, or with a library that cannot be written, nothing is imported and
 // lv says what to run instead.
 TEST_F(LibraryE2e, WithoutImportLvSaysWhatToRun) {
@@ -106,11 +143,98 @@ TEST_F(LibraryE2e, WithoutImportLvSaysWhatToRun) {
 }
 
 TEST_F(LibraryE2e, AReadOnlyLibraryIsNotWrittenAndLvSaysWhatToRun) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
+    // Root writes into any folder, so as root lv runs as an unprivileged user.
+    std::string asUser;
+    if (::geteuid() == 0) {
+        if (shell("command -v setpriv").empty()) GTEST_SKIP() << "setpriv (util-linux) is not installed";
+        asUser = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        shell("chmod -R a+rX " + quote(dir));
+    }
     shell("mkdir -p " + quote(library()) + "; chmod a-w " + quote(library()));
-    Tmux t(std::string(LV_PROGRAM) + " tiny" + kThenStatus, env());
+    Tmux t(asUser + LV_PROGRAM + " tiny" + kThenStatus, env());
     ASSERT_TRUE(t.waitFor("status=254")) << t.screen();
-    EXPECT_TRUE(t.waitFor("cannot be written")) << t.screen();
+    EXPECT_TRUE(t.waitFor("the help library cannot be written")) << t.screen();
+    EXPECT_TRUE(t.waitFor("lvtool import info tiny --into FOLDER")) << t.screen();
+    EXPECT_FALSE(inLibrary("tiny.lvc"));
+}
+
+// Opens NAME in lv, waits for text, and leaves.
+void opens(const std::string& name, const std::string& text, const std::vector<std::string>& env) {
+    Tmux t(std::string(LV_PROGRAM) + " " + name, env);
+    ASSERT_TRUE(t.waitFor(text)) << t.screen();
+    t.keys("Escape");
+    EXPECT_EQ(t.waitExit(), 0);
+}
+
+ino_t inodeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+void replaceIn(const std::string& path, const std::string& from, const std::string& to) {
+    std::stringstream text;
+    text << std::ifstream(path).rdbuf();
+    std::string s = text.str();
+    s.replace(s.find(from), from.size(), to);
+    std::ofstream(path) << s;
+}
+
+// A manual or page that changed since its import (on demand or by lvtool) is
+// imported again as it opens; one that did not is opened as it is; with import
+// turned off the card file as it was opens.
+TEST_F(LibraryE2e, DocumentationThatChangedSinceItsImportIsImportedAgain) {
+    int status = -1;
+    shell(shellEnv() + quote(LVTOOL_PROGRAM) + " import man frob >/dev/null", &status);
+    ASSERT_EQ(status, 0);
+    std::vector<std::string> off = env();
+    off.push_back("LV_NO_IMPORT=1");
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string source;
+        const char* before;
+        const char* after;
+    };
+    for (const Case& c : {Case{"tiny", "tiny.lvc", dir + "/info/tiny.info", "top of tiny", "top, revised"},
+                          Case{"frob", "frob.1.lvc", dir + "/man/man1/frob.1", "a widget gently",
+                               "a widget, revised"}}) {
+        SCOPED_TRACE(c.name);
+        opens(c.name, c.before, env());
+        const ino_t imported = inodeOf(library() + "/" + c.file);
+        ASSERT_NE(imported, 0u);
+        opens(c.name, c.before, env());
+        EXPECT_EQ(inodeOf(library() + "/" + c.file), imported);   // not written again
+        replaceIn(c.source, c.before, c.after);
+        opens(c.name, c.before, off);
+        opens(c.name, c.after, env());
+        EXPECT_NE(inodeOf(library() + "/" + c.file), imported);
+    }
+}
+
+// A reference to a page that is installed but not in the library is a link;
+// following it imports the page and opens it, and P comes back.
+TEST_F(LibraryE2e, FollowingALinkToAPageNotImportedImportsIt) {
+    std::ofstream(dir + "/man/man1/frob.1")
+        << ".TH FROB 1\n.SH NAME\nfrob \\- frob a widget gently\n.SH DESCRIPTION\nThe frob page speaks; see\n"
+           ".BR widget (1).\n";
+    std::ofstream(dir + "/man/man1/widget.1")
+        << ".TH WIDGET 1\n.SH NAME\nwidget \\- the widget itself\n.SH DESCRIPTION\nThe widget page.\n";
+    int status = -1;
+    shell(shellEnv() + quote(LVTOOL_PROGRAM) + " import man frob >/dev/null", &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_FALSE(inLibrary("widget.1.lvc"));
+    Tmux t(std::string(LV_PROGRAM) + " frob", env());
+    ASSERT_TRUE(t.waitFor("frob - frob a widget gently")) << t.screen();
+    t.keys("PgDn");
+    ASSERT_TRUE(t.waitFor("The frob page speaks; see widget(1).")) << t.screen();
+    t.keys("Tab");
+    t.keys("Enter");
+    ASSERT_TRUE(t.waitFor("widget - the widget itself")) << t.screen();
+    EXPECT_TRUE(inLibrary("widget.1.lvc"));
+    t.keys("P");
+    ASSERT_TRUE(t.waitFor("The frob page speaks; see widget(1).")) << t.screen();
+    t.keys("Escape");
+    EXPECT_EQ(t.waitExit(), 0);
 }
 
 // A damaged index is reported, never read; lvtool index makes it anew. Imports

@@ -14,8 +14,6 @@
 namespace lv::import {
 namespace {
 
-constexpr const char* kStampsFile = "/.import-stamps";
-
 bool isDir(const std::string& path) {
     struct stat st{};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -30,32 +28,6 @@ void appendEscaped(std::string& out, char c) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     const auto byte = static_cast<unsigned char>(c);
     out += {'%', kHex[byte >> 4], kHex[byte & 15]};
-}
-
-// The record keeps one entry a line whatever a name or a path holds.
-std::string stampField(std::string_view s) {
-    std::string out;
-    for (const char c : s) {
-        if (c == '\\') out += "\\\\";
-        else if (c == '\t') out += "\\t";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else out += c;
-    }
-    return out;
-}
-
-std::string unstampField(std::string_view s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '\\' || i + 1 == s.size()) {
-            out += s[i];
-            continue;
-        }
-        const char c = s[++i];
-        out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
-    }
-    return out;
 }
 
 }  // namespace
@@ -107,23 +79,12 @@ bool lockLibrary(const std::string& dir, tool::FileLock& lock, std::string& reas
     return false;
 }
 
-std::string sourceStamp(const std::vector<std::string>& sources, const std::string& importer) {
-    std::string stamp = importer;
-    for (const auto& s : sources) {
-        struct stat st{};
-        if (::stat(s.c_str(), &st) != 0) return {};
-        stamp += ' ' + s + ':' + std::to_string(st.st_size) + ':' + std::to_string(st.st_mtim.tv_sec) +
-                 '.' + std::to_string(st.st_mtim.tv_nsec);
-    }
-    return stamp;
-}
-
 namespace {
 
 std::map<std::string, std::string> readStamps(const std::string& dir) {
     std::map<std::string, std::string> stamps;
     std::string text, reason;
-    if (!tool::fileRead(dir + kStampsFile, text, reason)) return stamps;  // a first run
+    if (!tool::fileRead(dir + '/' + kImportStampsName, text, reason)) return stamps;  // a first run
     std::size_t at = 0;
     while (at < text.size()) {
         auto end = text.find('\n', at);
@@ -160,15 +121,9 @@ void ImportStamps::forget(const std::string& cardFile) {
 std::vector<std::string> ImportStamps::withSourcesGone() const {
     std::vector<std::string> gone;
     for (const auto& [file, stamp] : stamps_) {
-        // Each source is " PATH:SIZE:SECONDS.NANOSECONDS" (sourceStamp); paths are absolute.
-        for (std::size_t at = stamp.find(" /"); at != std::string::npos; at = stamp.find(" /", at + 1)) {
-            const std::size_t end = stamp.find(' ', at + 1);
-            const std::string source = stamp.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
-            const std::size_t time = source.rfind(':');
-            const std::size_t size = time == std::string::npos || time == 0 ? std::string::npos : source.rfind(':', time - 1);
-            if (size == std::string::npos) continue;  // not a source: the formatter's path, say
+        for (const std::string& source : stampSources(stamp)) {
             struct stat st{};
-            if (::stat(source.substr(0, size).c_str(), &st) != 0 && errno == ENOENT) {
+            if (::stat(source.c_str(), &st) != 0 && errno == ENOENT) {
                 gone.push_back(file);
                 break;
             }
@@ -185,7 +140,7 @@ bool ImportStamps::save(std::string& reason) const {
     }
     std::string text;
     for (const auto& [file, stamp] : now) text += stampField(file) + '\t' + stampField(stamp) + '\n';
-    return writeImportFile(dir_ + kStampsFile, text, reason);
+    return writeImportFile(dir_ + '/' + kImportStampsName, text, reason);
 }
 
 }  // namespace lv::import

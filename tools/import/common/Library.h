@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cardfile/ImportStamp.h"
 #include "tools/common/FileLock.h"
 
 namespace lv::import {
@@ -32,13 +33,8 @@ bool makeDirs(const std::string& dir, std::string& reason);
 // reason.
 bool lockLibrary(const std::string& dir, tool::FileLock& lock, std::string& reason);
 
-// The stamp of a card file's sources: each source's path, size and change
-// time, and the importer's version, in one string. Empty when a source cannot
-// be read.
-std::string sourceStamp(const std::vector<std::string>& sources, const std::string& importer);
-
-// The record of the library (the file .import-stamps in it): for each card file
-// the stamp it was made from.
+// The record of the library (cardfile/ImportStamp.h): for each card file the
+// stamp it was made from.
 class ImportStamps {
 public:
     explicit ImportStamps(std::string dir);

@@ -103,6 +103,20 @@ Result importOne(const std::string& path, const std::string& target, Catalog& ca
     return r;
 }
 
+std::string baseOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// A manual imported alone into the library: its stamp, then the index, under
+// the library's lock as --all writes them.
+bool recordInLibrary(const std::string& library, const std::string& cardFile, const std::string& stamp,
+                     std::string& reason) {
+    tool::FileLock lock;
+    if (!lockLibrary(library, lock, reason)) return false;
+    ImportStamps stamps(library);
+    if (stamp.empty()) stamps.forget(cardFile);
+    else stamps.record(cardFile, stamp);
+    return stamps.save(reason) && rewriteLibraryIndex(library, reason);
+}
+
 int importSingle(const Options& o, std::ostream& out, std::ostream& err) {
     const auto folders = infoPath();
     std::string path = o.manual;
@@ -128,6 +142,8 @@ int importSingle(const Options& o, std::ostream& out, std::ostream& err) {
         }
         target = dir + '/' + cardFileBase(manualName(path)) + ".lvc";
     }
+    // Taken before the manual is read: a change while it is read shows next time.
+    const std::string stamp = o.output.empty() ? sourceStamp(manualFiles(path), kImporterVersion) : "";
     Catalog catalog(folders);
     const Result r = importOne(path, target, catalog, exists(tool::folderOf(target) + "/dir.lvc"));
     for (const auto& w : r.warnings) err << "lvtool import info: " << escapeControls(path) << ": " << escapeControls(w) << '\n';
@@ -135,7 +151,7 @@ int importSingle(const Options& o, std::ostream& out, std::ostream& err) {
         err << "lvtool import info: " << escapeControls(r.error) << '\n';
         return 1;
     }
-    if (o.output.empty() && !updateLibraryIndex(tool::folderOf(target), reason)) {
+    if (o.output.empty() && !recordInLibrary(tool::folderOf(target), baseOf(target), stamp, reason)) {
         err << "lvtool import info: " << escapeControls(reason) << '\n';
         return 1;
     }

@@ -99,8 +99,8 @@ std::string linkFile(const Run& run, std::string_view name, std::string_view sec
     return p->base();
 }
 
-// Reads, formats, lays out and writes one page. `stamps` (with --all) skips a
-// page whose sources have not changed.
+// Reads, formats, lays out and writes one page, and gives its stamp. `stamps`
+// (with --all) skips a page whose sources have not changed.
 PageResult importPage(const Run& run, const ManPage& page, const std::string& outPath, const ImportStamps* stamps) {
     PageResult r;
     try {
@@ -110,12 +110,10 @@ PageResult importPage(const Run& run, const ManPage& page, const std::string& ou
             r.outcome = PageResult::Outcome::empty;  // installed without text: nothing to show
             return r;
         }
-        if (stamps) {
-            r.stamp = sourceStamp(src.files, run.stampTag);
-            if (stamps->unchanged(page.cardFile(), r.stamp)) {
-                r.outcome = PageResult::Outcome::unchanged;
-                return r;
-            }
+        r.stamp = sourceStamp(src.files, run.stampTag);
+        if (stamps && stamps->unchanged(page.cardFile(), r.stamp)) {
+            r.outcome = PageResult::Outcome::unchanged;
+            return r;
         }
         r.refused = src.refused;
         std::vector<std::string> lines;
@@ -237,10 +235,14 @@ int importOne(const Options& o, Run& run, const ManIndex& index, std::ostream& o
     }
     if (!library.empty()) {
         tool::FileLock lock;
+        if (!lockLibrary(library, lock, reason)) {
+            err << kCommand << ": " << tool::escapeControls(reason) << '\n';
+            return 1;
+        }
         ImportStamps stamps(library);
-        stamps.forget(page.cardFile());  // made from a single page, not by a run of --all
-        if (!lockLibrary(library, lock, reason) || !stamps.save(reason) ||
-            !saveManDirectory(library, index, {{page.base(), r.description}}, reason)) {
+        if (r.stamp.empty()) stamps.forget(page.cardFile());
+        else stamps.record(page.cardFile(), r.stamp);
+        if (!stamps.save(reason) || !saveManDirectory(library, index, {{page.base(), r.description}}, reason)) {
             err << kCommand << ": " << tool::escapeControls(reason) << '\n';
             return 1;
         }

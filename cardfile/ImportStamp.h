@@ -1,0 +1,42 @@
+#pragma once
+// What each card file of a help library was made from: the file .import-stamps in
+// the library, one line a card file, "NAME.lvc<TAB>STAMP" (a tab, line end or
+// backslash in either written \t, \n, \\), sorted by name. A stamp is the
+// importer's name and version and its settings ("info 3", "man-2 /usr/bin/groff
+// width 78"), then " PATH:SIZE:SECONDS.NANOSECONDS" for each source, the first of
+// them the file that was imported. lvtool writes the file; lv reads it to import
+// again what changed since.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lv {
+
+inline constexpr const char* kImportStampsName = ".import-stamps";
+
+// A field of a line of the file, and back.
+std::string stampField(std::string_view text);
+std::string unstampField(std::string_view field);
+
+// The stamp of sources as they are now (relative paths taken against the current
+// folder). Empty when a source cannot be read.
+std::string sourceStamp(const std::vector<std::string>& sources, std::string_view importer);
+
+// The paths of a stamp's sources, the imported file first.
+std::vector<std::string> stampSources(std::string_view stamp);
+
+// The importer a stamp names: its first letters ("info", "man").
+std::string stampImporter(std::string_view stamp);
+
+enum class SourcesNow { same, changed, gone };
+
+// Whether the sources of the stamp are still as it records them (one stat each):
+// gone when one of them is no longer there.
+SourcesNow sourcesNow(std::string_view stamp);
+
+// The stamp the library records for the card file ("ls.1.lvc"), read from the
+// library's stamps file with a few positioned reads. Empty when there is none.
+std::string recordedStamp(const std::string& library, std::string_view cardFile);
+
+}  // namespace lv
