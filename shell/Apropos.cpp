@@ -36,7 +36,7 @@ std::string resultsFile;   // the card file of this run's answer, removed at the
 // The answer's file is /FOLDER/lv-k-PID-XXXXXX.lvc: named, so that history opens
 // it again by name, and marked with its run, so that what a killed run left is
 // found and removed.
-constexpr std::string_view kResultsPrefix = "/lv-k-";
+constexpr std::string_view kResultsPrefix = "lv-k-";
 
 // The user's runtime folder, private and emptied at logout, else the folder for
 // temporary files.
@@ -50,9 +50,8 @@ std::string resultsFolder() {
 
 // The process that wrote an answer's file, or 0 when the name is not of one.
 pid_t resultsWriter(std::string_view name) {
-    const std::string_view prefix = kResultsPrefix.substr(1);
-    if (!name.starts_with(prefix) || !name.ends_with(kCardFileExt)) return 0;
-    name.remove_prefix(prefix.size());
+    if (!name.starts_with(kResultsPrefix) || !name.ends_with(kCardFileExt)) return 0;
+    name.remove_prefix(kResultsPrefix.size());
     pid_t pid = 0;
     std::size_t digits = 0;
     for (; digits < name.size() && digits < 9 && name[digits] >= '0' && name[digits] <= '9'; ++digits)
@@ -184,7 +183,7 @@ Status aproposCardFile(const std::string& words, std::string& path) {
     const std::vector<std::uint8_t> image = compileCardFile(results);
     const std::string folder = resultsFolder();
     removeDeadResults(folder);
-    std::string name = folder + std::string(kResultsPrefix) + std::to_string(::getpid()) + "-XXXXXX" + kCardFileExt;
+    std::string name = folder + '/' + std::string(kResultsPrefix) + std::to_string(::getpid()) + "-XXXXXX" + kCardFileExt;
     const int fd = ::mkstemps(name.data(), 4);
     if (fd < 0) {
         consoleReport("Error opening file", name.c_str());
