@@ -317,5 +317,21 @@ TEST(CardLayout, AStandInWiderThanItsCharacterTakesItsCellsFromTheNextColumnGap)
     }
 }
 
+TEST(CardLayout, PicturesOfControlBytesAreCharactersOfTheCardText) {
+    // § 15h, ○ 09h (after a tab, which stays a tab stop), ¶ 14h, a link of ←.
+    Document doc;
+    const std::string name = "\xC2\xA7\t\xE2\x97\x8B";
+    doc.nodes.push_back(
+        {name, {}, {Line{}.text("\xC2\xA7 3\t\xE2\x97\x8B \xC2\xB6 ").link("\xE2\x86\x90", LinkTarget::local(name))}});
+    const LaidOutFile out = layOut(doc);
+    ASSERT_EQ(out.file.cards.size(), 1u);
+    EXPECT_EQ(out.file.cards[0].title, "\x15 \x09");
+    const auto seen = seeCard(out.file.cards[0]);
+    EXPECT_EQ(seen.lines[0], "\x15 3     \x09 \x14 \x1B");
+    ASSERT_EQ(seen.links.size(), 1u);
+    EXPECT_EQ(seen.links[0].shown, "\x1B");
+    EXPECT_EQ(out.stats.chars.replaced + out.stats.chars.lost, 0u);
+}
+
 }  // namespace
 }  // namespace lv::import

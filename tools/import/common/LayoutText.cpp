@@ -172,9 +172,10 @@ const Place* PlaceNames::find(const std::string& name) const {
 }
 
 std::string plainCp437(const std::string& utf8, CharCounts& counts) {
-    std::string out = toCp437(utf8, counts);
-    std::replace(out.begin(), out.end(), '\t', ' ');
-    return out;
+    // Before the code page, in which 09h is the glyph of a circle.
+    std::string blanks = utf8;
+    std::replace(blanks.begin(), blanks.end(), '\t', ' ');
+    return toCp437(blanks, counts);
 }
 
 LaidText layText(const Document& doc) {

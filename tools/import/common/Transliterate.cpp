@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 
+#include "cardfile/Format.h"
 #include "terminal/Cp437.h"
 #include "tools/common/Utf8.h"
 
@@ -24,9 +25,9 @@ constexpr StandIn kStandIns[] = {
     {0x201C, "\""},  {0x201D, "\""},  {0x201E, "\""},  {0x201F, "\""},  {0x2033, "\""},
     {0x2039, "<"},   {0x203A, ">"},   {0x2010, "-"},   {0x2011, "-"},   {0x2012, "-"},
     {0x2013, "-"},   {0x2014, "--"},  {0x2015, "--"},  {0x2212, "-"},   {0x2026, "..."},
-    {0x2022, "\xF9"}, {0x2023, ">"},  {0x2043, "-"},   {0x00A0, " "},   {0x2002, " "},
-    {0x2003, " "},   {0x2009, " "},   {0x202F, " "},   {0x2192, "->"},  {0x2190, "<-"},
-    {0x2194, "<->"}, {0x21D2, "=>"},  {0x21D0, "<="},  {0x21D4, "<=>"}, {0x21A6, "|->"},
+    {0x2023, ">"},   {0x2043, "-"},   {0x00A0, " "},   {0x2002, " "},   {0x2003, " "},
+    {0x2009, " "},   {0x202F, " "},   {0x21D2, "=>"},  {0x21D0, "<="},  {0x21D4, "<=>"},
+    {0x21A6, "|->"},
     {0x22A3, "-|"},  {0x2605, "*"},   {0x2217, "*"},   {0x2020, "+"},   {0x2021, "++"},
     {0x00A9, "(C)"}, {0x00AE, "(R)"}, {0x2122, "(TM)"}, {0x00D7, "x"},  {0x2260, "!="},
     {0x2237, "::"},  {0x00A6, "|"},   {0x00B4, "'"},   {0x02DC, "~"},   {0x02C6, "^"},
@@ -34,7 +35,7 @@ constexpr StandIn kStandIns[] = {
     {0x00B9, "1"},   {0x00BE, "3/4"}, {0x00F0, "d"},   {0x00D0, "D"},   {0x00FE, "th"},
     {0x00DE, "Th"},  {0x00F8, "o"},   {0x00D8, "O"},   {0x0141, "L"},   {0x0142, "l"},
     {0x0153, "oe"},  {0x0152, "OE"},  {0x2713, "v"},   {0x2717, "x"},   {0x25CF, "o"},
-    {0x25E6, "o"},   {0x2219, "\xF9"}, {0x00A4, "*"},  {0x20AC, "EUR"}, {0x00B6, "P"},   {0x00A7, "S"},
+    {0x25E6, "o"},   {0x2219, "\xF9"}, {0x00A4, "*"},  {0x20AC, "EUR"},
     {0x0131, "i"},   {0x017F, "s"},   {0x1E9E, "SS"},  {0x0132, "IJ"},  {0x0133, "ij"},
 };
 
@@ -62,11 +63,13 @@ bool invisible(char32_t ch) {
            ch == 0xFEFF;
 }
 
-// The code page's byte for ch, kept only when it is not one of the control-code
-// glyphs (01h-1Fh), which card text cannot carry.
+// The code page's byte for ch, unless that byte is card markup: the glyphs of
+// 01h, 03h and 0Ah would read as a link start, a link end and a line end. The
+// other pictures of control bytes (§ 15h, ¶ 14h, the arrows) are characters
+// like any other in card text.
 int exactByte(char32_t ch) {
     const int b = unicodeToCp437Exact(ch);
-    return b >= 0x20 ? b : -1;
+    return b == format::kSymLinkStart || b == format::kSymLinkEnd || b == format::kSymLineEnd ? -1 : b;
 }
 
 const char* standIn(char32_t ch) {

@@ -29,10 +29,11 @@ struct CharCounts {
 // Appends the code page 437 form of utf8 to out. A word (text between blanks)
 // holding a letter the code page lacks is written in Latin letters as a whole:
 // "Dvořák" -> "Dvorak", a Greek or Cyrillic word by its usual transliteration;
-// a word the code page shows whole keeps its letters ("naïve", "αß"). The result holds no byte
-// below 20h: control characters and the glyphs of those bytes would read as
-// card markup. Characters that show nothing (soft hyphen, zero-width marks)
-// are dropped uncounted.
+// a word the code page shows whole keeps its letters ("naïve", "αß"). The
+// pictures of control bytes are kept as those bytes ("§" 15h, "¶" 14h, "→"
+// 1Ah), except the three that are card markup (☺ 01h, ♥ 03h, ◙ 0Ah); control
+// characters themselves are lost. Characters that show nothing (soft hyphen,
+// zero-width marks) are dropped uncounted.
 void appendCp437(std::string& out, std::string_view utf8, CharCounts& counts);
 
 std::string toCp437(std::string_view utf8, CharCounts& counts);

@@ -28,7 +28,7 @@ namespace {
 using tool::escapeControls;
 
 // Changes with what the importer writes, so that a new lvtool imports again.
-constexpr const char* kImporterVersion = "info 3";
+constexpr const char* kImporterVersion = "info 4";
 constexpr const char* kDirPartName = "info";
 
 struct Options {
