@@ -4,7 +4,9 @@
 Imports every info manual of --info-dir (lvtool import info --all) and a sample
 of --man-sample pages of sections 1 and 8 into a fresh library, reads the card
 files back (lvtool decompile), and compares them with `info --subnodes -o -` of
-each manual and `MANWIDTH=78 man -P cat` of each page, run in the same go:
+each manual and `MANWIDTH=80 man -P cat` of each page (man-db sets lines two
+columns narrower than MANWIDTH, so these are 78 columns, as the cards' and
+as `man -d` tells), run in the same go:
 
   wide, prose     lines wider than the card's 78 columns that are not a wide
                   example or table of the manual itself (info's and man's own
@@ -25,7 +27,10 @@ Node.` show the label only, an index entry drops `(line N)`, a node's header
 line and a man page's running title are left out. The same figures of info's
 and man's own output are printed beside the card files' for comparison.
 
-    bench/text_vs_info_man.py build/lvtool [--man-sample 200] [--keep DIR]
+    bench/text_vs_info_man.py build/lvtool [--man-sample 200] [--keep DIR] [--show]
+
+--show prints each wide prose line, orphan line and lost word with the manual
+or page it is in, to find their causes.
 """
 
 import argparse
@@ -177,8 +182,9 @@ def info_as_shown(text):
 
 
 def man_text(page):
+    # man-db formats MANWIDTH=N at N - 2 columns.
     out = subprocess.run(["man", "-P", "cat", "-l", page], capture_output=True,
-                         env=dict(os.environ, MANWIDTH=str(WIDTH), LC_ALL="C.UTF-8",
+                         env=dict(os.environ, MANWIDTH=str(WIDTH + 2), LC_ALL="C.UTF-8",
                                   MAN_KEEP_FORMATTING="")).stdout.decode("utf-8", "replace")
     lines = out.split("\n")
     while lines and not lines[0].strip():
@@ -189,8 +195,14 @@ def man_text(page):
 # --- comparing -----------------------------------------------------------------
 
 class Figures:
-    def __init__(self):
+    def __init__(self, show=False):
         self.c = collections.Counter()
+        self.show = show
+        self.where = ""
+
+    def note(self, what, text):
+        if self.show:
+            print(f"  {self.where}: {what}: {text}")
 
     def compare(self, ref_lines, ref_text, card_lines, head_lines=()):
         """ref_lines: the manual's lines as info or man shows them; ref_text:
@@ -211,6 +223,7 @@ class Figures:
             if len(line) > WIDTH:
                 c["wide head"] += 1
                 c["cut"] += len(words(line[WIDTH:]))
+                self.note("wide head", line)
         for line in card_lines:
             c["lines"] += 1
             if len(line) > WIDTH:
@@ -221,21 +234,26 @@ class Figures:
                     c["wide pre"] += 1
                 elif hyphenated and any(key(w) in hyphenated for w in line.split()):
                     c["wide word"] += 1
+                    self.note("wide word", line)
                 else:
                     c["wide menu" if line.lstrip().startswith("* ") else "wide text"] += 1
                     c["cut"] += len(words(line[WIDTH:]))
+                    self.note("wide", line)
             if ORPHAN.match(line):
                 s = key(line)
                 if starts[s] > 0:
                     starts[s] -= 1
                 else:
                     c["orphan"] += 1
+                    self.note("orphan", line)
         ref = words(ref_text)
         card = words("\n".join(card_lines))
         have = collections.Counter(card)
         lost = collections.Counter(ref) - have
         c["words"] += len(ref)
         c["lost"] += sum(lost.values())
+        if lost:
+            self.note("lost", " ".join(sorted(lost.elements())))
         sm = difflib.SequenceMatcher(None, ref, card, autojunk=False)
         c["in order"] += sum(b.size for b in sm.get_matching_blocks())
 
@@ -255,6 +273,7 @@ def compare_info(lvtool, library, info_dir, work, fig):
         ref = info_nodes(source)
         cards = nodes_of(read_cards(lvtool, os.path.join(library, name), work))
         for node, lines in ref.items():
+            fig.where = f"{manual} {node}"
             got = cards.get(node)
             if got is None:
                 continue
@@ -290,6 +309,7 @@ def compare_man(lvtool, library, pages, work, fig):
             print(f"  {page}: not imported", file=sys.stderr)
             continue
         cards = read_cards(lvtool, lvc, work)
+        fig.where = os.path.basename(page)
         # The sections' cards in order, without the options' own after them.
         body = []
         for _, lines in cards:
@@ -299,12 +319,15 @@ def compare_man(lvtool, library, pages, work, fig):
         fig.compare(ref, "\n".join(ref), body)
 
 
-def dir_figures(lvtool, library, work):
+def dir_figures(lvtool, library, work, show):
     path = os.path.join(library, "dir.lvc")
     if not os.path.exists(path):
         return 0, 0
     lines = [l for _, ls in read_cards(lvtool, path, work) for l in ls]
-    return len(lines), sum(1 for l in lines if len(l) > WIDTH)
+    wide = [l for l in lines if len(l) > WIDTH]
+    for l in wide if show else ():
+        print(f"  dir.lvc: wide: {l}")
+    return len(lines), len(wide)
 
 
 def report(name, fig):
@@ -330,6 +353,7 @@ def main():
     ap.add_argument("--info-dir", default="/usr/share/info")
     ap.add_argument("--man-sample", type=int, default=200)
     ap.add_argument("--keep", help="leave the library and card sources in this folder")
+    ap.add_argument("--show", action="store_true", help="print each line and word counted against the cards")
     args = ap.parse_args()
     for tool in ("info", "man"):
         if not shutil.which(tool):
@@ -343,11 +367,11 @@ def main():
     env = dict(os.environ, INFOPATH=args.info_dir)
     subprocess.run([lvtool, "import", "info", "--all", "--into", library], env=env, check=False,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    info, man = Figures(), Figures()
+    info, man = Figures(args.show), Figures(args.show)
     compare_info(lvtool, library, args.info_dir, sources, info)
     pages = man_sample(args.man_sample)
     compare_man(lvtool, library, pages, sources, man)
-    dir_lines, dir_wide = dir_figures(lvtool, library, sources)
+    dir_lines, dir_wide = dir_figures(lvtool, library, sources, args.show)
     report("info", info)
     report(f"man ({len(pages)} pages)", man)
     print(f"dir.lvc: {dir_lines} lines, {dir_wide} wider than {WIDTH}")

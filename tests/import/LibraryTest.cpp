@@ -157,8 +157,10 @@ TEST_F(CardFiles, DirectoryKeepsThePartsOfEveryImporter) {
     DirPart info{"Info manuals", {{"Basics", {{"Finding files", "find", "", "Operating on files matching criteria."},
                                               {"grep", "grep", "Invoking", "Print lines that match."}}, false}}};
     const std::string longName = "gcloud_alpha_compute_instance-groups_managed_rolling-action_restart(1)";
+    const std::string widerThanALine = "gcloud_beta_network-security_security-profiles_threat-prevention_delete-override(1)";
     DirPart man{"Manual pages", {{"Section 1", {{"ls(1)", "ls.1", "", "list directory contents"},
-                                                {longName, "long.1", "", "restarts instances in a managed group"}}, true}}};
+                                                {longName, "long.1", "", "restarts instances in a managed group"},
+                                                {widerThanALine, "wide.1", "", "deletes an override"}}, true}}};
     ASSERT_TRUE(saveDirPart(dir.path(), "man", man, reason)) << reason;
     ASSERT_TRUE(saveDirPart(dir.path(), "info", info, reason)) << reason;
     const auto parts = loadDirParts(dir.path());
@@ -185,6 +187,15 @@ TEST_F(CardFiles, DirectoryKeepsThePartsOfEveryImporter) {
     const auto at = std::find(section.lines.begin(), section.lines.end(), "* " + longName + ":");
     ASSERT_NE(at, section.lines.end());
     EXPECT_EQ(*(at + 1), std::string(30, ' ') + "restarts instances in a managed group");
+    // One wider than a line is cut into links to its page, on lines of their own.
+    const auto wide = std::find(section.lines.begin(), section.lines.end(),
+                                "* gcloud_beta_network-security_security-profiles_threat-prevention_delete-");
+    ASSERT_NE(wide, section.lines.end());
+    EXPECT_EQ(*(wide + 1), "  override(1):" + std::string(16, ' ') + "deletes an override");
+    std::size_t toWide = 0;
+    for (const auto& l : section.links) toWide += l.hidden == "wide.1.lvc";
+    EXPECT_EQ(toWide, 2u);
+    for (const auto& l : section.lines) EXPECT_LE(l.size(), 78u) << l;
     EXPECT_EQ(laid.file.keywords[0].word, "dir");
     EXPECT_TRUE(tool::scanCardFile(dir.file("dir.lvc")).problems.empty());
 }

@@ -122,23 +122,39 @@ TEST(ManDocument, ALineTheFormatterCouldNotBreakIsFilled) {
     for (int i = 0; i < 60; ++i) wide += "--option-" + std::to_string(i) + " | ";
     const std::string parts = "[--network-interface=[PROPERTY=VALUE,OTHER=VALUE],[mesh=MESH_NAME],[exclude=RANGES],[x=Y]]";
     wide += std::string(100, 'x') + ") " + parts;
+    // A synopsis's group joined by blanks that must not break, and one word
+    // wider than a line: no table, however narrow.
+    const std::string group = "              [--boot-disk-kms-key=KEY : --boot-disk-kms-keyring=KEYRING --boot-disk-kms-location=LOCATION]";
+    const std::string word = "              [--discard-local-ssds-at-termination-timestamp=DISCARD_LOCAL_SSDS_AT_TERMINATION_TIMESTAMP]";
     const std::string table = "       " + std::string(200, '-');  // wide, but no wider than a table may be
-    const ManDocument md = manDocument("w(1)", "w.1", {"W(1)  x  W(1)", "SYNOPSIS", wide, table, "w  1  W(1)"}, cardFileOf);
-    const auto& body = md.doc.nodes[0].body;
-    ASSERT_EQ(shown(body[body.size() - 3]), table);
-    ASSERT_EQ(shown(body.back()), "w  1  W(1)");
+    const ManDocument md = manDocument(
+        "w(1)", "w.1", {"W(1)  x  W(1)", "SYNOPSIS", wide, group, word, "DESCRIPTION", table, "w  1  W(1)"}, cardFileOf);
+    ASSERT_EQ(md.doc.nodes.size(), 2u);
+    const auto& description = md.doc.nodes[1].body;
+    ASSERT_EQ(shown(description[1]), table);
+    ASSERT_EQ(shown(description.back()), "w  1  W(1)");
+    std::vector<std::string> synopsis;
+    for (const auto& line : md.doc.nodes[0].body) synopsis.push_back(shown(line));
     std::string joined;
-    for (std::size_t i = 1; i + 3 < body.size(); ++i) {
-        const std::string l = shown(body[i]);
+    for (std::size_t i = 1; i < synopsis.size(); ++i) {
+        const std::string& l = synopsis[i];
         EXPECT_LE(l.size(), 78u) << l;
         EXPECT_EQ(l.compare(0, 7, "       "), 0) << l;
-        EXPECT_NE(l[7], ',') << l;
-        joined += l.substr(7) + ' ';
+        EXPECT_NE(l[l.find_first_not_of(' ')], ',') << l;
+        joined += l.substr(l.find_first_not_of(' ')) + ' ';
     }
     EXPECT_NE(joined.find("--option-59 | " + std::string(64, 'x')), std::string::npos) << joined;
-    // The word wider than a line is cut between its parts.
+    // A word wider than a line is cut between its parts.
     EXPECT_NE(joined.find("[--network-interface=[PROPERTY=VALUE,OTHER=VALUE],[mesh=MESH_NAME], [exclude"),
               std::string::npos) << joined;
+    const std::vector<std::string> expected = {
+        "              [--boot-disk-kms-key=KEY : --boot-disk-kms-keyring=KEYRING",
+        "              --boot-disk-kms-location=LOCATION]",
+        "              [--discard-local-ssds-at-termination-timestamp=",
+        "              DISCARD_LOCAL_SSDS_AT_TERMINATION_TIMESTAMP]",
+    };
+    ASSERT_GE(synopsis.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(synopsis.end() - 4, synopsis.end()), expected);
 }
 
 TEST(ManDocument, ALineAStandInMakesWiderThanTheCardWrapsWithItsParagraph) {

@@ -193,6 +193,46 @@ TEST(ManFormat, CardWidthNoHyphensNoOverstrikes) {
     }
 }
 
+// Filled text whose words are wider than the room: a URL, a list without
+// blanks, an option with its value; and an example wider than the line.
+const char* const kBreakPointsPage =
+    ".TH BREAK 1\n"
+    ".SH NAME\n"
+    "break \\- a page\n"
+    ".SH DESCRIPTION\n"
+    "See https://example.com/documentation/reference/commands/break/index.html now.\n"
+    ".PP\n"
+    "Choices are alpha\\-one,beta\\-two,gamma\\-three,delta\\-four,epsilon\\-five,zeta.\n"
+    ".PP\n"
+    "Set \\-\\-the\\-option\\-name=THE_VALUE_OF_THE_OPTION_SET always.\n"
+    ".PP\n"
+    "One of (first\\-choice|second\\-choice|third\\-choice|fourth\\-choice).\n"
+    ".PP\n"
+    ".nf\n"
+    "an/example/path/wider/than/the/forty/columns/of/the/line\n"
+    ".fi\n";
+
+TEST(ManFormat, GroffBreaksLongWordsAfterSlashCommaBarAndEqualsButNotInExamples) {
+    if (::access("/usr/bin/groff", X_OK) != 0) GTEST_SKIP() << "groff is not installed";
+    const ManFormatter groff{ManFormatter::Kind::groff, "/usr/bin/groff"};
+    std::vector<std::string> lines;
+    std::string reason;
+    ASSERT_TRUE(formatManPage(groff, kBreakPointsPage, 40, lines, reason)) << reason;
+    std::string ends;
+    bool example = false;
+    for (const auto& l : lines) {
+        if (l.find("an/example/path") != std::string::npos) {
+            example = true;
+            EXPECT_EQ(l, "       an/example/path/wider/than/the/forty/columns/of/the/line");
+            continue;
+        }
+        EXPECT_LE(l.size(), 40u) << l;
+        if (!l.empty() && std::string_view("/,|=").find(l.back()) != std::string_view::npos) ends += l.back();
+    }
+    EXPECT_TRUE(example);
+    for (const char c : {'/', ',', '|', '='}) EXPECT_NE(ends.find(c), std::string::npos) << c << " in " << ends;
+}
+
 TEST(ManFormat, FormatterFailureIsReported) {
     ManFormatter f{ManFormatter::Kind::groff, "/bin/false"};
     std::vector<std::string> lines;

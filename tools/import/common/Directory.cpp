@@ -7,6 +7,7 @@
 #include "tools/common/FileIo.h"
 #include "tools/import/common/CardFileOut.h"
 #include "tools/import/common/LibraryIndexUpdate.h"
+#include "tools/import/common/LineFit.h"
 
 namespace lv::import {
 namespace {
@@ -75,16 +76,29 @@ std::vector<std::string> fill(const std::string& text, std::size_t width) {
     return lines;
 }
 
-std::size_t columns(const std::string& utf8) {
+std::size_t columns(std::string_view utf8) {
     std::size_t n = 0;
     for (const char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     return n;
 }
 
 void addEntry(std::vector<Line>& body, const DirEntry& e) {
+    const LinkTarget target = LinkTarget::other(e.file, e.keyword);
     Line line;
-    line.text("* ").link(e.label, LinkTarget::other(e.file, e.keyword)).text(":");
-    std::size_t col = 3 + columns(e.label);
+    line.text("* ");
+    // A label wider than a line is cut into links on lines of their own, each
+    // leading where the label does.
+    std::string_view label = e.label;
+    while (3 + columns(label) > kWidth) {
+        const std::size_t cut = wordCut(label, kWidth - 2);
+        line.link(label.substr(0, cut), target);
+        body.push_back(std::move(line));
+        line = Line{};
+        line.text("  ");
+        label.remove_prefix(cut);
+    }
+    line.link(label, target).text(":");
+    std::size_t col = 3 + columns(label);
     // A label too long to leave the description room beside it has it below.
     if (col + 1 + kDescriptionRoomMin > kWidth && !e.description.empty()) {
         body.push_back(std::move(line));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "tools/import/common/LineFit.h"
 #include "tools/import/man/ManOptions.h"
 #include "tools/import/man/ManReferences.h"
 #include "tools/import/man/ManSections.h"
@@ -13,6 +14,8 @@ namespace {
 constexpr std::size_t kContentsWidth = 78;
 // A wider line is no table but text the formatter could not break (blanks
 // that must not break): it is filled at its blanks, so that it fits a card.
+// A synopsis holds no table: any line of it wider than a card is such text
+// (an option's group joined by blanks that must not break).
 constexpr std::size_t kLineColumnsMax = 256;
 constexpr std::size_t kFillWidth = 78;
 
@@ -112,8 +115,7 @@ std::size_t columns(std::string_view s) {
 }
 
 // The line filled at its blanks into lines of the fill width, each indented
-// as the line was; a word wider than that is cut, between the parts of a
-// synopsis where it can be.
+// as the line was; a word wider than that is cut where it reads best.
 void fillOverlong(const std::string& line, std::vector<std::string>& out) {
     const std::size_t indent = indentOf(line);
     const std::string margin(indent, ' ');
@@ -129,14 +131,7 @@ void fillOverlong(const std::string& line, std::vector<std::string>& out) {
         std::string_view word(line.data() + at, end - at);
         while (columns(word) > room) {
             flush();
-            std::size_t cut = room;
-            while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;
-            // Between the parts of a synopsis when there is one in the later half:
-            // after a ',' or '|', or before a '['.
-            const auto after = word.substr(0, cut).find_last_of(",|");
-            const auto before = word.substr(0, cut).find_last_of('[');
-            if (after != std::string_view::npos && after + 1 > cut / 2) cut = after + 1;
-            else if (before != std::string_view::npos && before > cut / 2) cut = before;
+            const std::size_t cut = wordCut(word, room);
             out.push_back(margin + std::string(word.substr(0, cut)));
             word.remove_prefix(cut);
         }
@@ -150,13 +145,14 @@ void fillOverlong(const std::string& line, std::vector<std::string>& out) {
     flush();
 }
 
-std::vector<std::string> withinCards(const std::vector<std::string>& lines) {
+void fitSection(ManSection& section) {
+    const std::size_t widest = section.heading == "SYNOPSIS" ? kFillWidth : kLineColumnsMax;
     std::vector<std::string> out;
-    for (const auto& l : lines) {
-        if (columns(l) > kLineColumnsMax) fillOverlong(l, out);
+    for (const auto& l : section.lines) {
+        if (columns(l) > widest) fillOverlong(l, out);
         else out.push_back(l);
     }
-    return out;
+    section.lines = std::move(out);
 }
 
 // A line the formatter kept within the card's width that a stand-in makes
@@ -177,7 +173,8 @@ ManDocument manDocument(const std::string& title, const std::string& self, const
     ManDocument out;
     Document& doc = out.doc;
     doc.title = title;
-    const ManParts parts = splitManPage(withinCards(lines));
+    ManParts parts = splitManPage(lines);
+    for (auto& section : parts.sections) fitSection(section);
     std::set<std::string> taken;
     const PageExists exists = [&](std::string_view n, std::string_view s) { return !cardFile(n, s).empty(); };
     std::vector<std::string> names;

@@ -29,7 +29,7 @@ constexpr const char* kCommand = "lvtool import man";
 constexpr int kCardWidth = 78;
 // Part of every stamp: a new version of this importer makes the next run
 // import everything again.
-constexpr const char* kImporterVersion = "man-2";
+constexpr const char* kImporterVersion = "man-3";
 
 struct Options {
     bool all = false;
