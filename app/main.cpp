@@ -9,6 +9,8 @@
 #include <utility>
 #include <unistd.h>
 
+#include "pc/HostFiles.h"
+#include "pc/Pc.h"
 #include "shell/CommandLine.h"
 #include "shell/Errors.h"
 #include "shell/Main.h"
@@ -81,6 +83,7 @@ int main(int argc, char** argv) {
     }
     int status = 0;
     {
+        lv::HostFiles files;
         lv::TerminalPc terminal(fd, std::move(env));
         terminal.setConsole(STDERR_FILENO);
         if (const char* trace = std::getenv("LV_TRACE"); trace && *trace) {
@@ -91,7 +94,7 @@ int main(int argc, char** argv) {
         }
         running = &terminal;
         std::atexit(finishAtExit);
-        lv::installPc(terminal);
+        lv::installPc(files, terminal, terminal);
         terminal.takeScreenAsFound();
         try {
             status = lv::lvMain(argc, argv);

@@ -10,8 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "pc/Pc.h"
-#include "tools/common/ToolPc.h"
+#include "pc/HostFiles.h"
 #include "tools/import/common/CardLayout.h"
 #include "tools/import/info/InfoDocument.h"
 #include "tools/import/info/InfoFiles.h"
@@ -80,8 +79,8 @@ BENCHMARK(BM_WholeLibrary)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 }  // namespace
 
 int main(int argc, char** argv) {
-    lv::tool::ToolPc machine;
-    lv::installPc(machine);
+    lv::HostFiles files;
+    lv::installFiles(files);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

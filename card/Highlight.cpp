@@ -7,7 +7,7 @@
 #include "card/CardShow.h"
 #include "card/SearchPattern.h"
 #include "card/ShownText.h"
-#include "pc/Pc.h"
+#include "pc/PcScreen.h"
 #include "screen/Video.h"
 #include "screen/Window.h"
 #include "viewer/Viewer.h"
@@ -80,7 +80,7 @@ MarkColours markColours(const ColourSet& c, bool monochrome) {
 
 void marksPaint(const Viewer& v, const SearchView& view, bool notice, std::vector<SavedCells>& saved) {
     if (!v.cardWinOpen) return;
-    const MarkColours colours = markColours(v.cardWin->colours, pc().videoMode() == kMonoMode);
+    const MarkColours colours = markColours(v.cardWin->colours, pcScreen().videoMode() == kMonoMode);
     if (view.pattern) {
         const int first = std::max<int>(v.skipY, 0);
         const int last = std::min<int>(v.skipY + textAreaHeight(v), std::min<int>(v.cardLines, v.lines.count));

@@ -1,13 +1,13 @@
 #include "cardfile/FindFile.h"
 
 #include "cardfile/Path.h"
-#include "pc/Pc.h"
+#include "pc/PcFiles.h"
 
 namespace lv {
 
 namespace {
 
-bool isFile(const std::string& name) { return pc().fileKind(name.c_str()) == FileKind::file; }
+bool isFile(const std::string& name) { return pcFiles().fileKind(name.c_str()) == FileKind::file; }
 
 // The name, or the name with the extension, when it is a file.
 bool findIn(const std::string& name, std::string& path) {
@@ -31,7 +31,7 @@ Found findCardFile(const std::string& name, const std::vector<std::string>& fold
         for (const std::string& folder : folders)
             if (findIn(folder + kPathSeparator + name, path)) return Found::file;
     }
-    return pc().fileKind(name.c_str()) == FileKind::directory ? Found::directory : Found::none;
+    return pcFiles().fileKind(name.c_str()) == FileKind::directory ? Found::directory : Found::none;
 }
 
 }  // namespace lv

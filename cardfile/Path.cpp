@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "pc/Pc.h"
+#include "pc/PcFiles.h"
 
 namespace lv {
 
@@ -52,7 +52,7 @@ Status replaceBase(char* path, std::size_t size, const char* component, const ch
 Status fullPath(char* dest, std::size_t destSize, const char* name, const char* ext) {
     if (destSize == 0) return errInvalidPath;
     dest[0] = '\0';
-    if (name[0] == '\0' || !pc().fullPath(name, dest, destSize) || dest[0] == '\0') {
+    if (name[0] == '\0' || !pcFiles().fullPath(name, dest, destSize) || dest[0] == '\0') {
         dest[0] = '\0';
         return errInvalidPath;
     }

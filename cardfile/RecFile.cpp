@@ -47,20 +47,20 @@ Status recOpen(RecFile& f, const char* name, int mode) {
 
     int handle = -1;
     if (mode == recModeCreate) {
-        handle = pc().fileOpen(name, OpenMode::create);
+        handle = pcFiles().fileOpen(name, OpenMode::create);
     } else if (mode == recModeUpdate) {
         // Update only what exists: a read-only open proves it first.
-        handle = pc().fileOpen(name, OpenMode::readOnly);
+        handle = pcFiles().fileOpen(name, OpenMode::readOnly);
         if (handle >= 0) {
-            pc().fileClose(handle);
-            handle = pc().fileOpen(name, OpenMode::readWrite);
+            pcFiles().fileClose(handle);
+            handle = pcFiles().fileOpen(name, OpenMode::readWrite);
         }
     } else {
-        handle = pc().fileOpen(name, OpenMode::readOnly);
+        handle = pcFiles().fileOpen(name, OpenMode::readOnly);
     }
     if (handle < 0) return errOpen;
     if (handle > INT16_MAX) {
-        pc().fileClose(handle);
+        pcFiles().fileClose(handle);
         return errOpen;
     }
     f.handle = static_cast<std::int16_t>(handle);
@@ -71,7 +71,7 @@ Status recOpen(RecFile& f, const char* name, int mode) {
 
 Status recClose(RecFile& f) {
     if (!f.isOpen) return errOk;
-    if (!pc().fileClose(f.handle)) return errClose;
+    if (!pcFiles().fileClose(f.handle)) return errClose;
     f.isOpen = 0;
     return errOk;
 }
@@ -80,7 +80,7 @@ std::int32_t recSeek(RecFile& f, std::int32_t record, SeekOrigin origin) {
     if (!f.isOpen) return errNotOpen;
     const std::int64_t offset = std::int64_t{record} * f.recSize;
     if (offset < INT32_MIN || offset > INT32_MAX || f.recSize == 0) return errSeek;
-    const std::int32_t pos = pc().fileSeek(f.handle, static_cast<std::int32_t>(offset), origin);
+    const std::int32_t pos = pcFiles().fileSeek(f.handle, static_cast<std::int32_t>(offset), origin);
     if (pos < 0) return errSeek;
     return pos / f.recSize;
 }
@@ -94,8 +94,8 @@ std::int32_t recTransfer(RecFile& f, RecDirection dir, void* buf, std::uint16_t 
     const std::uint32_t bytes = std::uint32_t{records} * f.recSize;
     if (bytes > 0xFFFF) return errReadWrite;
     const auto count = static_cast<std::uint16_t>(bytes);
-    const std::int32_t moved = dir == RecDirection::read ? pc().fileRead(f.handle, buf, count)
-                                                         : pc().fileWrite(f.handle, buf, count);
+    const std::int32_t moved = dir == RecDirection::read ? pcFiles().fileRead(f.handle, buf, count)
+                                                         : pcFiles().fileWrite(f.handle, buf, count);
     if (moved < 0 || moved > count) return errReadWrite;
     return moved;
 }
@@ -106,7 +106,7 @@ std::int32_t recReadAt(RecFile& f, void* buf, std::size_t records, std::int32_t 
     if (offset < 0 || offset > INT32_MAX) return errSeek;
     const std::uint64_t bytes = std::uint64_t{records} * f.recSize;
     if (bytes > INT32_MAX) return errReadWrite;
-    const std::int32_t got = pc().fileReadAt(f.handle, buf, static_cast<std::size_t>(bytes),
+    const std::int32_t got = pcFiles().fileReadAt(f.handle, buf, static_cast<std::size_t>(bytes),
                                              static_cast<std::int32_t>(offset));
     if (got == kFileBadPosition) return errSeek;
     if (got < 0 || static_cast<std::uint64_t>(got) > bytes) return errReadWrite;

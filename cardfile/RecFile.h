@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "base/ErrorCodes.h"
-#include "pc/Pc.h"
+#include "pc/PcFiles.h"
 
 namespace lv {
 

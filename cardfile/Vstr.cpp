@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "pc/Pc.h"
+#include "pc/PcFiles.h"
 
 namespace lv {
 
@@ -23,7 +23,7 @@ Status vstrCreate(Vstr& v, std::uint16_t capacity, std::uint16_t elemSize, std::
     const std::uint32_t bytes = std::uint32_t{capacity} * elemSize;
     v.data = nullptr;
     if (bytes > kStorageMax) return errNoMemory;
-    auto* block = static_cast<std::uint8_t*>(pc().heapAlloc(bytes));
+    auto* block = static_cast<std::uint8_t*>(pcFiles().heapAlloc(bytes));
     if (!block) return errNoMemory;
     std::memset(block, 0, bytes);
     v.data = block;
@@ -40,12 +40,12 @@ Status vstrResize(Vstr& v, std::uint16_t capacity) {
     if (v.growBy == 0) return errNoMemory;
     const std::uint32_t bytes = std::uint32_t{capacity} * v.elemSize;
     if (bytes > kStorageMax) return errNoMemory;
-    auto* block = static_cast<std::uint8_t*>(pc().heapAlloc(bytes));
+    auto* block = static_cast<std::uint8_t*>(pcFiles().heapAlloc(bytes));
     if (!block) return errNoMemory;
     const std::uint32_t oldBytes = std::uint32_t{v.capacity} * v.elemSize;
     if (v.data) {
         std::memcpy(block, v.data, std::min(oldBytes, bytes));
-        pc().heapFree(v.data);
+        pcFiles().heapFree(v.data);
     }
     v.data = block;
     v.capacity = capacity;
@@ -63,7 +63,7 @@ Status vstrReset(Vstr& v, std::uint16_t capacity, std::uint16_t elemSize, std::u
 Status vstrFree(Vstr& v) {
     if (!v.data) return errOk;
     if (!vstrValid(v)) return errVstrInvalid;
-    pc().heapFree(v.data);
+    pcFiles().heapFree(v.data);
     v.data = nullptr;
     v.count = 0;
     v.capacity = 0;

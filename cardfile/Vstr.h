@@ -1,5 +1,5 @@
 #pragma once
-// Growable arrays of equal-sized elements in one heap block (pc().heapAlloc), with a
+// Growable arrays of equal-sized elements in one heap block (pcFiles().heapAlloc), with a
 // validity mark. A growth step of 0 fixes the capacity: the viewer's tables never grow.
 
 #include <cstdint>

@@ -1,18 +1,11 @@
 #include "pc/Pc.h"
 
-#include <cassert>
-
 namespace lv {
 
-namespace {
-Pc* installed = nullptr;
+void installPc(PcFiles& files, PcScreen& screen, PcInput& input) {
+    installFiles(files);
+    installScreen(screen);
+    installInput(input);
 }
-
-Pc& pc() {
-    assert(installed && "no PC installed");
-    return *installed;
-}
-
-void installPc(Pc& machine) { installed = &machine; }
 
 }  // namespace lv

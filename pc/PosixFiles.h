@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <set>
 
-#include "pc/Pc.h"
+#include "pc/PcFiles.h"
 
 namespace lv {
 

@@ -27,6 +27,22 @@ constexpr int kMinScreenRows = 5;
 constexpr int kMaxScreenCols = 1024;
 constexpr int kMaxScreenRows = 512;
 
+// A size in cells.
+struct CellSize {
+    int cols = 0;
+    int rows = 0;
+    bool operator==(const CellSize&) const = default;
+};
+
+// Screen cells, bounds inclusive.
+struct CellArea {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool operator==(const CellArea&) const = default;
+};
+
 // Bytes of one page for a screen of cols x rows: 4096 at 80 x 25, else the cells
 // rounded up to whole 4096-byte blocks.
 constexpr std::size_t pageBytes(int cols, int rows) {

@@ -9,20 +9,20 @@ std::uint16_t keyUpperCase(std::uint16_t code) {
 }
 
 Input inputWait(std::int16_t upper) {
-    Pc& machine = pc();
+    PcInput& input = pcInput();
     Input in;
     for (;;) {
-        if (machine.resizeWaiting()) {
+        if (input.resizeWaiting()) {
             in.resized = true;
             return in;
         }
-        if (machine.mouseWaiting(in.mouse)) {
+        if (input.mouseWaiting(in.mouse)) {
             in.isMouse = true;
             return in;
         }
         std::uint16_t code = 0;
-        if (!machine.keyWaiting(code)) continue;
-        code = machine.readKey();
+        if (!input.keyWaiting(code)) continue;
+        code = input.readKey();
         // Ctrl-Break leaves a code 0 in the buffer; left there it would look
         // like no key at all for ever, so it is taken out and passed over.
         if (code == 0) continue;

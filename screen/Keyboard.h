@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "pc/Pc.h"
+#include "pc/PcInput.h"
 
 namespace lv {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "pc/Pc.h"
+#include "pc/PcScreen.h"
 
 namespace lv {
 
@@ -15,15 +15,15 @@ namespace {
 // to begin: screen memory can then be touched without snow until the caller
 // unmasks them again.
 void retraceBegin() {
-    Pc& machine = pc();
-    while (machine.inPort(kCrtStatusPort) & 1) {
+    PcScreen& screen = pcScreen();
+    while (screen.inPort(kCrtStatusPort) & 1) {
     }
-    machine.disableInterrupts();
-    while (!(machine.inPort(kCrtStatusPort) & 1)) {
+    screen.disableInterrupts();
+    while (!(screen.inPort(kCrtStatusPort) & 1)) {
     }
 }
 
-void retraceEnd() { pc().enableInterrupts(); }
+void retraceEnd() { pcScreen().enableInterrupts(); }
 
 // One access to screen memory, inside its own retrace when snowCheck is set.
 template <class Access>
@@ -52,30 +52,30 @@ inline void copyCell(std::uint8_t* dst, const std::uint8_t* src) {
 std::uint8_t vidRowChar(int x, int y) {
     if (y < 0 || y >= video.rows) return 0;
     if (x >= 0 && x < video.cols) return *vidCell(x, y);
-    return pc().charBesideScreen(x, y);
+    return pcScreen().charBesideScreen(x, y);
 }
 
 std::uint8_t vidInit() {
-    Pc& machine = pc();
-    std::uint8_t mode = machine.videoMode();
-    video.page = machine.videoPage();
-    const CellSize size = machine.screenSize();
+    PcScreen& screen = pcScreen();
+    std::uint8_t mode = screen.videoMode();
+    video.page = screen.videoPage();
+    const CellSize size = screen.screenSize();
     video.cols = size.cols;
     video.rows = size.rows;
     // A page the segment cannot hold would put every cell outside screen memory.
     constexpr int kPagesInSegment = static_cast<int>(kSegmentBytes / kPageBytes);
     const int offsetPage = video.page < kPagesInSegment ? video.page : 0;
-    video.screenBase = machine.segment(mode == 7 ? kMonoSegment : kColourSegment) +
+    video.screenBase = screen.segment(mode == 7 ? kMonoSegment : kColourSegment) +
                        static_cast<std::size_t>(offsetPage) * pageBytes(size.cols, size.rows);
     return mode;
 }
 
-CellArea vidViewArea() { return pc().viewArea(); }
+CellArea vidViewArea() { return pcScreen().viewArea(); }
 
 void vidGetCursor(std::uint16_t& col, std::uint16_t& row) {
     std::uint16_t c = 0;
     std::uint16_t r = 0;
-    pc().getCursor(video.page, c, r);
+    pcScreen().getCursor(video.page, c, r);
     col = c;
     row = r;
 }
@@ -86,7 +86,7 @@ void vidSetCursor(std::uint16_t col, std::uint16_t row) {
     const auto fit = [](std::uint16_t v, int size) {
         return size <= 256 ? static_cast<std::uint16_t>(v & 0xFF) : v;
     };
-    pc().setCursor(video.page, fit(col, video.cols), fit(row, video.rows));
+    pcScreen().setCursor(video.page, fit(col, video.cols), fit(row, video.rows));
 }
 
 void vidSwap(std::uint8_t* a, std::uint8_t* b, std::uint16_t count) {
@@ -142,20 +142,20 @@ void vidFillColumn(std::uint8_t* dst, std::uint8_t ch, std::uint8_t attr, std::u
 }
 
 void vidTeletype(const char* text) {
-    Pc& machine = pc();
-    for (; *text; ++text) machine.teletype(static_cast<std::uint8_t>(*text));
+    PcScreen& screen = pcScreen();
+    for (; *text; ++text) screen.teletype(static_cast<std::uint8_t>(*text));
 }
 
 void vidTeletypeGlyphs(const char* text) {
-    Pc& machine = pc();
-    for (; *text; ++text) machine.teletypeGlyph(static_cast<std::uint8_t>(*text));
+    PcScreen& screen = pcScreen();
+    for (; *text; ++text) screen.teletypeGlyph(static_cast<std::uint8_t>(*text));
 }
 
 void vidReset() {
     video.page = 0;
     video.snowCheck = 0;
-    video.screenBase = pc().segment(kColourSegment);
-    const CellSize size = pc().screenSize();
+    video.screenBase = pcScreen().segment(kColourSegment);
+    const CellSize size = pcScreen().screenSize();
     video.cols = size.cols;
     video.rows = size.rows;
 }

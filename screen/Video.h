@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "pc/Pc.h"
 
 #include "pc/TextMode.h"
 

@@ -4,7 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "pc/Pc.h"
+#include "pc/PcFiles.h"
+#include "pc/PcScreen.h"
 #include "screen/Video.h"
 #include "screen/Viewport.h"
 
@@ -22,7 +23,7 @@ Window rootRecord;
 char rootTitle[] = "base";
 
 Window* winNewRecord() {
-    void* block = pc().heapAlloc(sizeof(Window));
+    void* block = pcFiles().heapAlloc(sizeof(Window));
     return block ? new (block) Window{} : nullptr;
 }
 
@@ -74,25 +75,25 @@ Window* winOpen(std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h, 
 
     // Everything is allocated before the window is linked, so running out of
     // memory leaves the stack, the current window and the screen untouched.
-    Pc& machine = pc();
+    PcFiles& files = pcFiles();
     Window* win = winNewRecord();
     if (!win) return nullptr;
     win->flags = flags;
     winSetRects(win, left, top, width, height);
     if (title) {
         std::size_t len = std::strlen(title);
-        if (auto* copy = static_cast<char*>(machine.heapAlloc(len + 1))) {
+        if (auto* copy = static_cast<char*>(files.heapAlloc(len + 1))) {
             std::memcpy(copy, title, len + 1);
             win->title = copy;   // without memory for it the window shows no title
         }
     }
     if (flags & kSaveUnder) {
         win->saveBuf = static_cast<std::uint8_t*>(
-            machine.heapAlloc(static_cast<std::size_t>(width) * height * kCellBytes));
+            files.heapAlloc(static_cast<std::size_t>(width) * height * kCellBytes));
         if (!win->saveBuf) {
-            machine.heapFree(win->title);
+            files.heapFree(win->title);
             win->~Window();
-            machine.heapFree(win);
+            files.heapFree(win);
             return nullptr;
         }
     }
@@ -150,7 +151,7 @@ void winSelect(Window* win) {
     vpSetCursor(win->curCol, win->curRow);
     winStack.current = win;
     const Rect& r = win->outer;
-    pc().focusArea({r.left, r.top, r.right, r.bottom});
+    pcScreen().focusArea({r.left, r.top, r.right, r.bottom});
 }
 
 void winExchange(Window* win) {
@@ -164,7 +165,7 @@ void winExchange(Window* win) {
 void winScreenSize(CellSize size) {
     Window* root = winStack.root;
     if (!root || winStack.top != root || (size.cols == video.cols && size.rows == video.rows)) return;
-    pc().setScreenSize(size);
+    pcScreen().setScreenSize(size);
     vidInit();
     winSetRects(root, 0, 0, video.cols, video.rows);
     winSelect(root);

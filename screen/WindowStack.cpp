@@ -2,7 +2,7 @@
 // exchanged with the screen in a fixed order, so the screen and every buffer
 // stay right without redrawing any window.
 
-#include "pc/Pc.h"
+#include "pc/PcFiles.h"
 #include "screen/Window.h"
 
 namespace lv {
@@ -16,11 +16,11 @@ void winMarkOverlaps(Window* p) {
 }
 
 void winFree(Window* win) {
-    Pc& machine = pc();
-    if (hasSaveUnder(*win)) machine.heapFree(win->saveBuf);
-    machine.heapFree(win->title);
+    PcFiles& files = pcFiles();
+    if (hasSaveUnder(*win)) files.heapFree(win->saveBuf);
+    files.heapFree(win->title);
     win->~Window();
-    machine.heapFree(win);
+    files.heapFree(win);
 }
 
 bool inStack(const Window* win) {

@@ -17,7 +17,7 @@
 #include "cardfile/Format.h"
 #include "cardfile/LinkCommand.h"
 #include "cardfile/Path.h"
-#include "pc/Pc.h"
+#include "pc/PcFiles.h"
 #include "screen/Video.h"
 #include "shell/Errors.h"
 #include "shell/HelpFolders.h"
@@ -43,7 +43,7 @@ constexpr std::string_view kResultsPrefix = "lv-k-";
 std::string resultsFolder() {
     for (const char* var : {"XDG_RUNTIME_DIR", "TMPDIR"})
         if (const char* folder = std::getenv(var); folder && folder[0] == '/' &&
-                                                   pc().fileKind(folder) == FileKind::directory)
+                                                   pcFiles().fileKind(folder) == FileKind::directory)
             return folder;
     return "/tmp";
 }
@@ -142,7 +142,7 @@ AproposAnswer libraryApropos(const std::string& words, std::size_t limit) {
         const auto state = index.open(folder + kPathSeparator + kLibraryIndexName);
         if (state == LibraryIndex::State::missing) {
             // A library made before it had an index, or by hand, is worth naming.
-            if (pc().fileKind((folder + "/dir.lvc").c_str()) == FileKind::file) out.unreadable.push_back(folder);
+            if (pcFiles().fileKind((folder + "/dir.lvc").c_str()) == FileKind::file) out.unreadable.push_back(folder);
             continue;
         }
         std::size_t total = 0;

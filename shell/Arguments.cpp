@@ -5,7 +5,7 @@
 #include "base/ErrorCodes.h"
 #include "base/ProgramExit.h"
 #include "cardfile/Path.h"
-#include "pc/Pc.h"
+#include "pc/PcFiles.h"
 #include "screen/Video.h"
 #include "shell/CommandLine.h"
 #include "shell/Errors.h"
@@ -218,8 +218,8 @@ namespace {
 // A later name that is a card file as given, or with the extension: two files named.
 const std::string* secondCardFile(const CommandLine& line) {
     for (const std::string& n : line.later)
-        if (pc().fileKind(n.c_str()) == FileKind::file ||
-            pc().fileKind((n + kCardFileExt).c_str()) == FileKind::file)
+        if (pcFiles().fileKind(n.c_str()) == FileKind::file ||
+            pcFiles().fileKind((n + kCardFileExt).c_str()) == FileKind::file)
             return &n;
     return nullptr;
 }

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "pc/Pc.h"
+#include "pc/PcFiles.h"
 
 #if !defined(LV_DATA_DIR) || !defined(LV_DATA_FROM_BIN)
 #error "LV_DATA_DIR and LV_DATA_FROM_BIN are set by the build from the install prefix"

@@ -2,7 +2,7 @@
 
 #include "cardfile/LibraryIndex.h"
 #include "cardfile/Path.h"
-#include "pc/Pc.h"
+#include "pc/PcFiles.h"
 #include "shell/HelpFolders.h"
 #include "shell/ManPageName.h"
 
@@ -10,7 +10,7 @@ namespace lv {
 
 namespace {
 
-bool isFile(const std::string& path) { return pc().fileKind(path.c_str()) == FileKind::file; }
+bool isFile(const std::string& path) { return pcFiles().fileKind(path.c_str()) == FileKind::file; }
 
 // A card file of the index whose name is NAME.SECTION with a section that begins
 // with the one asked for ("openssl.1ssl" for 1), in man's order when none is.
@@ -128,7 +128,7 @@ std::string libraryCardFile(const std::string& name) {
 
 std::vector<std::string> lookedIn(const std::string& name, ImportOutcome imported) {
     char here[kPathMax];
-    if (!pc().fullPath(".", here, sizeof here)) here[0] = '\0';
+    if (!pcFiles().fullPath(".", here, sizeof here)) here[0] = '\0';
     std::vector<std::string> folders{here};
     for (const std::string& f : helpFolders()) folders.push_back(f);
     std::vector<std::string> lines{

@@ -12,7 +12,8 @@
 #include "cardfile/CardWindow.h"
 #include "cardfile/LinkCommand.h"
 #include "cardfile/Path.h"
-#include "pc/Pc.h"
+#include "pc/PcFiles.h"
+#include "pc/PcScreen.h"
 #include "screen/MsgBox.h"
 #include "screen/Video.h"
 #include "screen/Window.h"
@@ -43,7 +44,7 @@ bool fillsScreen(const Viewer& v) {
 // smallest the display shows) for a window that fills it, else the classic 80 x 25.
 CellSize screenFor(const Viewer& v) {
     if (!fillsScreen(v)) return {kClassicCols, kClassicRows};
-    const CellSize shown = pc().displaySize();
+    const CellSize shown = pcScreen().displaySize();
     return {std::clamp(shown.cols, kMinScreenCols, kMaxScreenCols),
             std::clamp(shown.rows, kMinScreenRows, kMaxScreenRows)};
 }
@@ -68,7 +69,7 @@ Status showCard(Viewer& v, std::int16_t& reload) {
 
     // Another file, or a screen of another size: the window opens afresh, on the
     // screen the file is shown on.
-    v.laidOutOn = pc().displaySize();
+    v.laidOutOn = pcScreen().displaySize();
     const CellSize screen = screenFor(v);
     const bool resized = screen.cols != video.cols || screen.rows != video.rows;
     if (v.cardWinOpen == 1 && (reload || resized)) {
@@ -121,7 +122,7 @@ Status linkIntoFile(Viewer& v, std::int16_t link, std::int16_t& reload) {
         v.hist->keepLink = 1;
         return 0;
     }
-    if (pc().fileKind(request.file) == FileKind::none) {
+    if (pcFiles().fileKind(request.file) == FileKind::none) {
         const std::string inLibrary = libraryCardFile(name);
         if (!inLibrary.empty() && inLibrary.size() < sizeof request.file)
             std::memcpy(request.file, inLibrary.c_str(), inLibrary.size() + 1);
@@ -141,7 +142,7 @@ std::int16_t chooseOnCard(Viewer& v, std::optional<SearchView>& view, ViewerJump
     std::int16_t selected = v.pos.link;
     for (;;) {
         // A prompt or message box may have taken a resize: the card follows it now.
-        if (!(pc().displaySize() == v.laidOutOn)) {
+        if (!(pcScreen().displaySize() == v.laidOutOn)) {
             v.pos.link = static_cast<std::uint8_t>(selected);
             return cmdResize;
         }

@@ -11,7 +11,7 @@
 
 #include "cardfile/ImportStamp.h"
 #include "cardfile/Path.h"
-#include "pc/Pc.h"
+#include "pc/PcFiles.h"
 #include "shell/HelpFolders.h"
 
 extern char** environ;

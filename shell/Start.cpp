@@ -5,7 +5,8 @@
 
 #include "cardfile/FindFile.h"
 #include "cardfile/Path.h"
-#include "pc/Pc.h"
+#include "pc/PcFiles.h"
+#include "pc/PcInput.h"
 #include "screen/Video.h"
 #include "screen/Window.h"
 #include "shell/CommandLine.h"
@@ -80,7 +81,7 @@ Status viewerStart(Viewer& v, const char* name, std::int16_t historySize, std::u
 Status enterViewer(const char* file) {
     keepSize = true;
     errorsInBox = true;
-    pc().useMouse(mouseUseFor(mouseChoice));
+    pcInput().useMouse(mouseUseFor(mouseChoice));
     StartRequest request;
     request.flags = config.start.flags;
     request.card = config.start.card;

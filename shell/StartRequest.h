@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "pc/Pc.h"
+#include "pc/PcFiles.h"
 
 namespace lv {
 

@@ -6,7 +6,7 @@
 #include "card/Select.h"
 #include "cardfile/FindFile.h"
 #include "cardfile/Path.h"
-#include "pc/Pc.h"
+#include "pc/PcFiles.h"
 #include "screen/MsgBox.h"
 #include "shell/HelpFolders.h"
 #include "shell/IndexPrompt.h"
@@ -28,7 +28,7 @@ constexpr char kDirectoryFile[] = "dir.lvc";
 bool findBesideOrInLibrary(const Viewer& v, const char* name, std::string& path) {
     char beside[sizeof StartRequest{}.file];
     std::snprintf(beside, sizeof beside, "%s", v.name);
-    if (replaceBase(beside, sizeof beside, name, "") == 0 && pc().fileKind(beside) == FileKind::file) {
+    if (replaceBase(beside, sizeof beside, name, "") == 0 && pcFiles().fileKind(beside) == FileKind::file) {
         path = beside;
         return true;
     }

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "pc/Pc.h"
+#include "pc/PcInput.h"
 #include "terminal/KeyTable.h"
 
 namespace lv {

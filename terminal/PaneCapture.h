@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/Pc.h"
+#include "pc/TextMode.h"
 
 namespace lv {
 

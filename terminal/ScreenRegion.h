@@ -8,7 +8,7 @@
 // holds the window the user works in (the focus), moving only when that window
 // would leave the view.
 
-#include "pc/Pc.h"
+#include "pc/TextMode.h"
 
 namespace lv {
 

@@ -372,15 +372,16 @@ void TerminalPc::enterFullScreen() {
     enter(modeSwitch(escApplicationKeypad));
     const ModeSwitch wrap = modeSwitch(escAutowrap);
     enter({wrap.off, wrap.on});   // no autowrap: the last cell never scrolls
-    // Resetting the scroll region homes the cursor: it is saved around that,
-    // for the shell that goes on where the viewer left it.
-    ModeSwitch drawn;
-    escSaveCursor(drawn.off);
-    escScrollRegionReset(drawn.off);
-    escRestoreCursor(drawn.off);
-    escSgr(drawn.off, "0");
-    escCursorVisible(drawn.off, true);
-    enter(drawn);
+    // What drawing changes (scroll region, colours, the cursor shown) is put
+    // back at the end. Resetting the scroll region homes the cursor: it is
+    // saved around that, for the shell that goes on where the viewer left it.
+    ModeSwitch drawing;
+    escSaveCursor(drawing.off);
+    escScrollRegionReset(drawing.off);
+    escRestoreCursor(drawing.off);
+    escSgr(drawing.off, "0");
+    escCursorVisible(drawing.off, true);
+    enter(drawing);
     fullScreen_ = true;
     enterMouse();
     querySize();

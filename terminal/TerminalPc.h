@@ -1,7 +1,8 @@
 #pragma once
-// The PC of the lv program: screen memory mirrored to a real terminal, keys
-// decoded from its input, teletype output written as plain lines (to the console,
-// standard error in the lv program), and the POSIX file services.
+// The display and input of the lv program: screen memory mirrored to a real
+// terminal, keys decoded from its input, teletype output written as plain lines
+// (to the console, standard error in the lv program). Files and the heap are
+// HostFiles, installed beside it.
 //
 // Full-screen mode (alternate screen, raw input, application keypad) begins
 // only when the program first waits for a key, so the usage text and start-up
@@ -20,8 +21,8 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/HostPc.h"
-#include "pc/Pc.h"
+#include "pc/PcInput.h"
+#include "pc/PcScreen.h"
 #include "terminal/KeyDecoder.h"
 #include "terminal/ScreenRegion.h"
 #include "terminal/ScreenWriter.h"
@@ -33,7 +34,7 @@
 
 namespace lv {
 
-class TerminalPc : public HostPc {
+class TerminalPc : public PcScreen, public PcInput {
 public:
     // fd: the terminal, open for reading and writing; the caller closes it.
     TerminalPc(int fd, TerminalEnv env);
@@ -72,7 +73,7 @@ public:
     // lv program sets its standard error.
     void setConsole(int fd) { consoleFd_ = fd; }
 
-    // --- Pc ---
+    // --- PcScreen ---
     std::uint8_t videoMode() override { return mode_; }
     std::uint8_t videoPage() override { return 0; }
     void getCursor(std::uint8_t page, std::uint16_t& col, std::uint16_t& row) override;
@@ -85,8 +86,6 @@ public:
     // where both sizes have it.
     void setScreenSize(CellSize size) override;
     CellArea viewArea() override;
-    // After the terminal was resized while full-screen.
-    bool resizeWaiting() override;
     void teletype(std::uint8_t ch) override;
     void teletypeGlyph(std::uint8_t ch) override;
     std::uint8_t* segment(std::uint16_t seg) override;
@@ -95,6 +94,10 @@ public:
     std::uint8_t inPort(std::uint16_t port) override;
     void disableInterrupts() override {}
     void enableInterrupts() override {}
+    // A terminal smaller than the screen shows the part that holds this.
+    void focusArea(const CellArea& area) override;
+
+    // --- PcInput ---
     // Sends the screen, then blocks (in poll, no CPU) until a key arrives.
     // With a mouse report next, false at once.
     bool keyWaiting(std::uint16_t& code) override;
@@ -104,8 +107,8 @@ public:
     // with the mouse is the terminal's own selection.
     void useMouse(MouseUse use) override;
     bool mouseWaiting(MouseEvent& ev) override;
-    // A terminal smaller than the screen shows the part that holds this.
-    void focusArea(const CellArea& area) override;
+    // After the terminal was resized while full-screen.
+    bool resizeWaiting() override;
 
 private:
     std::size_t screenBytes() const;

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "pc/Pc.h"
+#include "pc/PcFiles.h"
 
 namespace lv {
 
@@ -48,10 +48,10 @@ std::int16_t fileFor(HistRing& ring, const HistEntry& pos, std::int16_t first, s
         ring.files[ring.slots[i].file].inUse = true;
     std::int16_t free = 0;
     while (ring.files[free].inUse) ++free;  // fewer slots are kept than there are files
-    pc().heapFree(ring.files[free].names);
+    pcFiles().heapFree(ring.files[free].names);
     const std::size_t nameLen = std::strlen(pos.name);
     const std::size_t pathLen = std::strlen(pos.path);
-    auto* names = static_cast<char*>(pc().heapAlloc(nameLen + 1 + pathLen + 1));
+    auto* names = static_cast<char*>(pcFiles().heapAlloc(nameLen + 1 + pathLen + 1));
     ring.files[free].names = names;
     if (!names) return -1;
     std::memcpy(names, pos.name, nameLen + 1);
@@ -61,7 +61,7 @@ std::int16_t fileFor(HistRing& ring, const HistEntry& pos, std::int16_t first, s
 
 void freeNames(HistRing& ring) {
     for (std::int16_t f = 0; f < ring.size; ++f) {
-        pc().heapFree(ring.files[f].names);
+        pcFiles().heapFree(ring.files[f].names);
         ring.files[f].names = nullptr;
     }
 }
@@ -86,7 +86,7 @@ HistRing* histCreate(std::int16_t slots) {
     const auto n = static_cast<std::size_t>(slots);
     const std::size_t filesAt = (sizeof(HistRing) + n * sizeof(HistSlot) + alignof(HistFile) - 1) /
                                 alignof(HistFile) * alignof(HistFile);
-    void* block = pc().heapAlloc(filesAt + n * sizeof(HistFile));
+    void* block = pcFiles().heapAlloc(filesAt + n * sizeof(HistFile));
     if (!block) return nullptr;
     auto* ring = new (block) HistRing{};
     ring->size = slots;
@@ -98,7 +98,7 @@ HistRing* histCreate(std::int16_t slots) {
 void histDestroy(HistRing* ring) {
     if (!ring) return;
     freeNames(*ring);
-    pc().heapFree(ring);
+    pcFiles().heapFree(ring);
 }
 
 bool histSame(const HistEntry& a, const HistEntry& b) {

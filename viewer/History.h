@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "base/ErrorCodes.h"
-#include "pc/Pc.h"
+#include "pc/PcFiles.h"
 
 namespace lv {
 
@@ -52,7 +52,7 @@ struct HistRing {
     HistFile* files;
 };
 
-// One block of `slots` entries from pc().heapAlloc; null when memory is short or
+// One block of `slots` entries from pcFiles().heapAlloc; null when memory is short or
 // `slots` is below 1. Only `size` is set; histReset sets the rest.
 HistRing* histCreate(std::int16_t slots);
 // Gives the ring and its files' names back to the heap (the viewer keeps its ring

@@ -25,7 +25,7 @@ void viewerReset(Viewer& v) {
 }
 
 Status viewerAlloc(Viewer& v, std::int16_t histSlots) {
-    v.kwBuf = static_cast<std::uint8_t*>(pc().heapAlloc(kKeywordNodeMax));
+    v.kwBuf = static_cast<std::uint8_t*>(pcFiles().heapAlloc(kKeywordNodeMax));
     if (!v.kwBuf) return errNoMemory;
     Status st = vstrCreate(v.lines, kLinesMax, kLineEntryBytes, 0);
     if (st < 0) return st;

@@ -9,7 +9,8 @@
 #include "cardfile/Format.h"
 #include "cardfile/RecFile.h"
 #include "cardfile/Vstr.h"
-#include "pc/Pc.h"
+#include "pc/PcFiles.h"
+#include "pc/TextMode.h"
 #include "viewer/CardFile.h"
 #include "viewer/History.h"
 

@@ -5,10 +5,9 @@
 #include <new>
 #include <unistd.h>
 
-#include "pc/Pc.h"
+#include "pc/HostFiles.h"
 #include "tools/common/ChildGroups.h"
 #include "tools/common/TempFile.h"
-#include "tools/common/ToolPc.h"
 #include "tools/lvtool/Commands.h"
 
 namespace {
@@ -29,7 +28,9 @@ namespace {
 int main(int argc, char** argv) {
     std::set_new_handler(outOfMemory);
     lv::tool::tempCleanupOnSignals();
-    lv::tool::ToolPc machine;
-    lv::installPc(machine);
+    // The card file readers and writers need files and the heap; lvtool shows
+    // nothing on the viewer's screen.
+    lv::HostFiles files;
+    lv::installFiles(files);
     return lv::tool::lvtoolMain(argc, argv, std::cout, std::cerr);
 }

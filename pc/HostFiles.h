@@ -1,16 +1,16 @@
 #pragma once
-// The part of a PC that is the same on every real run: files through POSIX and the
-// heap through malloc. TerminalPc (the viewer) and lvtool's PC build on it.
+// Files and heap as every real run has them: files through POSIX, the heap
+// through malloc. lvtool installs them alone; lv beside its TerminalPc.
 
 #include <cstddef>
 #include <cstdint>
 
-#include "pc/Pc.h"
+#include "pc/PcFiles.h"
 #include "pc/PosixFiles.h"
 
 namespace lv {
 
-class HostPc : public Pc {
+class HostFiles : public PcFiles {
 public:
     int fileOpen(const char* name, OpenMode mode) override { return files_.open(name, mode); }
     bool fileClose(int handle) override { return files_.close(handle); }
