@@ -1,6 +1,7 @@
 #pragma once
-// The escape sequences the screen writer and the terminal's notices send, each
-// appended to out. Rows and columns are 0-based here; the sequences count from 1.
+// Every escape sequence lv sends the terminal apart from the colours (Sgr): the
+// cursor, scrolling, erasing and the modes of full-screen mode, each appended to
+// out. Rows and columns are 0-based here; the sequences count from 1.
 
 #include <string>
 
