@@ -16,9 +16,9 @@
 
 #include "bench/LoadedViewer.h"
 #include "card/CardLoad.h"
-#include "card/Decoder.h"
 #include "cardfile/ByteOrder.h"
 #include "cardfile/Format.h"
+#include "codec/Decoder.h"
 #include "pc/MemoryPc.h"
 #include "shell/Main.h"
 #include "viewer/CardFile.h"

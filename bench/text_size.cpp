@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "bench/FourThousandCards.h"
-#include "card/Encoder.h"
 #include "cardfile/Format.h"
+#include "codec/Encoder.h"
 #include "tools/common/Diagnostics.h"
 #include "tools/source/Build.h"
 #include "tools/source/SourceParser.h"

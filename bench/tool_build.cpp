@@ -16,7 +16,7 @@
 #include <string>
 
 #include "bench/FourThousandCards.h"
-#include "card/Encoder.h"
+#include "codec/Encoder.h"
 #include "tools/common/Diagnostics.h"
 #include "tools/source/Build.h"
 #include "tools/source/SourceParser.h"

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "card/Decoder.h"
-#include "card/ShownText.h"
 #include "cardfile/ByteOrder.h"
 #include "cardfile/CardIndex.h"
 #include "cardfile/Chain.h"
 #include "cardfile/Format.h"
 #include "cardfile/Vstr.h"
+#include "codec/Decoder.h"
+#include "codec/ShownText.h"
 #include "viewer/Viewer.h"
 
 namespace lv {

@@ -5,9 +5,9 @@
 
 #include "card/Bearings.h"
 #include "card/CardLoad.h"
-#include "card/Decoder.h"
-#include "card/ShownText.h"
 #include "cardfile/Format.h"
+#include "codec/Decoder.h"
+#include "codec/ShownText.h"
 #include "screen/Video.h"
 #include "screen/Viewport.h"
 #include "screen/Window.h"

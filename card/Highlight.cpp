@@ -6,7 +6,7 @@
 #include "card/CardLoad.h"
 #include "card/CardShow.h"
 #include "card/SearchPattern.h"
-#include "card/ShownText.h"
+#include "codec/ShownText.h"
 #include "pc/PcScreen.h"
 #include "screen/Video.h"
 #include "screen/Window.h"

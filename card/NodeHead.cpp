@@ -5,8 +5,8 @@
 #include <string>
 
 #include "card/CardLoad.h"
-#include "card/Decoder.h"
-#include "card/ShownText.h"
+#include "codec/Decoder.h"
+#include "codec/ShownText.h"
 #include "viewer/Viewer.h"
 
 namespace lv {

@@ -12,11 +12,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "card/Compile.h"
-#include "card/LinkText.h"
 #include "cardfile/Format.h"
 #include "cardfile/LinkCommand.h"
 #include "cardfile/Path.h"
+#include "codec/Compile.h"
+#include "codec/HiddenText.h"
 #include "pc/PcFiles.h"
 #include "screen/Video.h"
 #include "shell/Errors.h"

@@ -7,10 +7,10 @@
 
 #include "card/CardLoad.h"
 #include "card/CardShow.h"
-#include "card/Decoder.h"
 #include "card/SearchPattern.h"
-#include "card/ShownText.h"
 #include "cardfile/Format.h"
+#include "codec/Decoder.h"
+#include "codec/ShownText.h"
 #include "screen/Keyboard.h"
 #include "shell/Prompt.h"
 #include "viewer/Viewer.h"

@@ -6,11 +6,11 @@
 #include <ostream>
 #include <vector>
 
-#include "card/Decoder.h"
-#include "card/Encoder.h"
 #include "cardfile/Chain.h"
 #include "cardfile/Format.h"
 #include "cardfile/LinkCommand.h"
+#include "codec/Decoder.h"
+#include "codec/Encoder.h"
 #include "support/CardFixture.h"
 
 namespace lv {

@@ -10,12 +10,12 @@
 #include <string>
 
 #include "card/CardLoad.h"
-#include "card/Compile.h"
-#include "card/Decoder.h"
 #include "cardfile/ByteOrder.h"
 #include "cardfile/Format.h"
 #include "cardfile/Keyword.h"
 #include "cardfile/LinkCommand.h"
+#include "codec/Compile.h"
+#include "codec/Decoder.h"
 #include "shell/Errors.h"
 #include "support/MemoryPcFixture.h"
 #include "support/TestCards.h"

@@ -18,8 +18,8 @@
 
 #include "CardFolderSuite.h"
 #include "Tmux.h"
-#include "card/Compile.h"
 #include "cardfile/LinkCommand.h"
+#include "codec/Compile.h"
 #include "fuzz/TerminalHarness.h"
 
 namespace lv::e2e {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "card/Compile.h"
+#include "codec/Compile.h"
 
 namespace lv::import::test {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "card/Compile.h"
 #include "cardfile/LinkCommand.h"
+#include "codec/Compile.h"
 #include "shell/ConfigBlock.h"
 #include "shell/Errors.h"
 #include "shell/Request.h"

@@ -4,11 +4,11 @@
 
 #include "card/CardLoad.h"
 #include "card/CardShow.h"
-#include "card/Decoder.h"
-#include "card/Encoder.h"
 #include "card/Select.h"
 #include "cardfile/CardWindow.h"
 #include "cardfile/RecFile.h"
+#include "codec/Decoder.h"
+#include "codec/Encoder.h"
 #include "screen/Window.h"
 #include "shell/ConfigBlock.h"
 #include "shell/Errors.h"

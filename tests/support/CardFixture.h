@@ -9,9 +9,9 @@
 
 #include "base/ErrorCodes.h"
 #include "card/CardLoad.h"
-#include "card/Compile.h"
-#include "card/Encoder.h"
 #include "cardfile/Writer.h"
+#include "codec/Compile.h"
+#include "codec/Encoder.h"
 #include "support/MemoryPcFixture.h"
 #include "support/TestCards.h"
 #include "viewer/Viewer.h"

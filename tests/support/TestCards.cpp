@@ -9,9 +9,9 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "card/Decoder.h"
 #include "cardfile/ByteOrder.h"
 #include "cardfile/Format.h"
+#include "codec/Decoder.h"
 
 namespace lv::test {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "card/Compile.h"
 #include "cardfile/LinkCommand.h"
+#include "codec/Compile.h"
 
 namespace lv::test {
 

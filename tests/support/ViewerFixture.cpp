@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
-#include "card/Decoder.h"
 #include "card/Select.h"
 #include "cardfile/ByteOrder.h"
 #include "cardfile/Format.h"
+#include "codec/Decoder.h"
 #include "shell/ConfigBlock.h"
 #include "shell/Errors.h"
 #include "shell/Main.h"

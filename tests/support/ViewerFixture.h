@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "card/Compile.h"
+#include "codec/Compile.h"
 #include "pc/MemoryPc.h"
 #include "screen/Keyboard.h"
 #include "shell/Main.h"

@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "card/CardLoad.h"
-#include "card/Decoder.h"
 #include "cardfile/Format.h"
+#include "codec/Decoder.h"
 #include "tools/source/Build.h"
 
 namespace lv::tool::test {

@@ -1,7 +1,7 @@
 #include "tools/inspect/CardText.h"
 
-#include "card/Decoder.h"
 #include "cardfile/Format.h"
+#include "codec/Decoder.h"
 
 namespace lv::tool {
 

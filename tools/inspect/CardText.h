@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "card/Encoder.h"
+#include "codec/Encoder.h"
 
 namespace lv::tool {
 

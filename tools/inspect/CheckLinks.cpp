@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <map>
 
-#include "card/LinkText.h"
 #include "cardfile/Keyword.h"
 #include "cardfile/LinkCommand.h"
 #include "cardfile/Path.h"
+#include "codec/HiddenText.h"
 #include "tools/common/FileIo.h"
 #include "tools/common/MessageText.h"
 #include "tools/inspect/CardText.h"

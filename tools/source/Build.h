@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "card/Compile.h"
+#include "codec/Compile.h"
 #include "tools/common/Diagnostics.h"
 #include "tools/source/SourceModel.h"
 

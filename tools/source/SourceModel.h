@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "card/Compile.h"
+#include "codec/Compile.h"
 #include "tools/common/Diagnostics.h"
 
 namespace lv::tool {

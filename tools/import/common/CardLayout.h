@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "card/Compile.h"
+#include "codec/Compile.h"
 #include "tools/import/common/Document.h"
 #include "tools/import/common/Transliterate.h"
 

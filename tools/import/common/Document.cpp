@@ -1,6 +1,6 @@
 #include "tools/import/common/Document.h"
 
-#include "card/LinkText.h"
+#include "codec/HiddenText.h"
 
 namespace lv::import {
 

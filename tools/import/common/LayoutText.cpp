@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "card/Compile.h"
-#include "card/LinkText.h"
 #include "cardfile/CardWindow.h"
 #include "cardfile/Format.h"
+#include "codec/Compile.h"
+#include "codec/HiddenText.h"
 #include "tools/import/common/LineFit.h"
 
 namespace lv::import {

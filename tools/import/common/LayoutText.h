@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "card/Encoder.h"
+#include "codec/Encoder.h"
 #include "tools/import/common/Document.h"
 #include "tools/import/common/Transliterate.h"
 

@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "card/Encoder.h"
 #include "cardfile/Format.h"
+#include "codec/Encoder.h"
 
 namespace lv {
 

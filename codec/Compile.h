@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "card/Encoder.h"
 #include "cardfile/Writer.h"
+#include "codec/Encoder.h"
 
 namespace lv {
 

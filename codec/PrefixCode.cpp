@@ -5,9 +5,9 @@
 #include <deque>
 #include <utility>
 
-#include "card/Encoder.h"
 #include "cardfile/ByteOrder.h"
 #include "cardfile/Format.h"
+#include "codec/PrefixCode.h"
 
 namespace lv {
 

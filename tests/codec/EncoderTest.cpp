@@ -1,4 +1,4 @@
-#include "card/Encoder.h"
+#include "codec/Encoder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "card/Compile.h"
-#include "card/Decoder.h"
 #include "cardfile/ByteOrder.h"
 #include "cardfile/LinkCommand.h"
+#include "codec/Compile.h"
+#include "codec/Decoder.h"
 #include "support/TestCards.h"
 
 namespace lv {

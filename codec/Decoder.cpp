@@ -1,4 +1,4 @@
-#include "card/Decoder.h"
+#include "codec/Decoder.h"
 
 #include <array>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Compiling a whole card file: one prefix code for all texts, card and bar
 // records, default window size, then the writer.
 
-#include "card/Compile.h"
+#include "codec/Compile.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,7 +1,7 @@
-#include "card/ShownText.h"
+#include "codec/ShownText.h"
 
-#include "card/Decoder.h"
 #include "cardfile/Format.h"
+#include "codec/Decoder.h"
 
 namespace lv {
 
