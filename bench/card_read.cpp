@@ -118,14 +118,14 @@ TextCounts countTexts() {
     const std::vector<int> len = codeLengths();
     TextCounts n;
     for (const auto& t : texts()) {
-        lv::decodeStart(t.data(), lv::viewer.tree, lv::viewer.treeBytes,
+        lv::decodeStart(lv::decoder, t.data(), lv::viewer.tree, lv::viewer.treeBytes,
                         static_cast<std::uint16_t>(t.size()));
-        for (std::int16_t s; (s = lv::decodeNext()) >= 0;) {
+        for (std::int16_t s; (s = lv::decodeNext(lv::decoder)) >= 0;) {
             const int l = len[static_cast<std::size_t>(s)];
             ++n.symbols;
             n.steps += (l + 7) / 8;
             n.bits += l;
-            if (s == lv::format::kSymLineEnd) lv::decodeAlign();
+            if (s == lv::format::kSymLineEnd) lv::decodeAlign(lv::decoder);
         }
     }
     return n;
@@ -141,11 +141,11 @@ void BM_DecodeEveryCard(benchmark::State& state) {
     for (auto _ : state) {
         unsigned sum = 0;
         for (const auto& t : all) {
-            lv::decodeStart(t.data(), lv::viewer.tree, lv::viewer.treeBytes,
+            lv::decodeStart(lv::decoder, t.data(), lv::viewer.tree, lv::viewer.treeBytes,
                             static_cast<std::uint16_t>(t.size()));
-            for (std::int16_t s; (s = lv::decodeNext()) >= 0;) {
+            for (std::int16_t s; (s = lv::decodeNext(lv::decoder)) >= 0;) {
                 sum += static_cast<unsigned>(s);
-                if (s == lv::format::kSymLineEnd) lv::decodeAlign();
+                if (s == lv::format::kSymLineEnd) lv::decodeAlign(lv::decoder);
             }
         }
         benchmark::DoNotOptimize(sum);

@@ -14,6 +14,8 @@
 
 namespace lv {
 
+Decoder decoder;
+
 namespace {
 
 void appendLine(Viewer& v, std::uint16_t offset) {
@@ -85,17 +87,17 @@ Status cardLoad(Viewer& v) {
 void tableBuild(Viewer& v, const std::uint8_t* text, std::uint16_t length) {
     v.lines.count = 0;
     appendLine(v, 0);
-    decodeStart(text, v.tree, v.treeBytes, length);
+    decodeStart(decoder, text, v.tree, v.treeBytes, length);
 
     std::int16_t column = 0;
     std::int16_t line = 0;
     LinkEntry pending;
     bool open = false;
     for (;;) {
-        const std::int16_t s = decodeNext();
+        const std::int16_t s = decodeNext(decoder);
         if (s < 0) return;
         if (s == format::kSymLinkStart) {
-            const std::int32_t target = readLinkHead();
+            const std::int32_t target = readLinkHead(decoder);
             if (target < 0) return;
             pending.startCol = column;
             pending.line = line;
@@ -109,7 +111,7 @@ void tableBuild(Viewer& v, const std::uint8_t* text, std::uint16_t length) {
             open = false;
         } else if (s == format::kSymLineEnd) {
             appendLine(v, static_cast<std::uint16_t>(decoder.src - text));
-            decodeAlign();
+            decodeAlign(decoder);
             column = 0;
             ++line;
         } else {
@@ -120,19 +122,19 @@ void tableBuild(Viewer& v, const std::uint8_t* text, std::uint16_t length) {
 
 void decodeAtLine(const Viewer& v, std::int16_t line, bool bar) {
     if (bar) {
-        decodeStart(barText(v), v.tree, v.treeBytes, barTextLength(v));
+        decodeStart(decoder, barText(v), v.tree, v.treeBytes, barTextLength(v));
         return;
     }
     if (line < 0 || line >= v.lines.count) {
-        decodeStart(nullptr, v.tree, v.treeBytes, 0);
+        decodeStart(decoder, nullptr, v.tree, v.treeBytes, 0);
         return;
     }
     const std::uint16_t o = lineStart(v, line);
     if (o > v.cardData.count) {
-        decodeStart(nullptr, v.tree, v.treeBytes, 0);
+        decodeStart(decoder, nullptr, v.tree, v.treeBytes, 0);
         return;
     }
-    decodeStart(v.cardData.data + o, v.tree, v.treeBytes,
+    decodeStart(decoder, v.cardData.data + o, v.tree, v.treeBytes,
                 static_cast<std::uint16_t>(v.cardData.count - o));
 }
 

@@ -6,13 +6,17 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "cardfile/Format.h"
-
 #include "base/ErrorCodes.h"
+#include "cardfile/Format.h"
+#include "codec/Decoder.h"
 
 namespace lv {
 
 struct Viewer;
+
+// The viewer's decoder: every reader of the card shown (and of the search) starts it
+// afresh, and its tables stay built for the tree of the file that is open.
+extern Decoder decoder;
 
 // Where a link lies in its text (columns of visible characters, 0-based) and where
 // it leads: a card number (0 or more) or a command code (negative).
@@ -44,7 +48,7 @@ int cardTextRead(Viewer& v, std::uint16_t c, CardRecordBuffer& buf, const std::u
 // dropped) and makes v.lines its line table (the first 256 line starts).
 void tableBuild(Viewer& v, const std::uint8_t* text, std::uint16_t length);
 
-// Starts the Decoder at card line `line`, or at the button-bar text when bar is set
+// Starts the viewer's decoder at card line `line`, or at the button-bar text when bar is set
 // (line ignored). A line the table does not hold gives an empty stream.
 void decodeAtLine(const Viewer& v, std::int16_t line, bool bar);
 

@@ -203,10 +203,10 @@ std::int16_t drawLine(Viewer& v, std::int16_t x, std::int16_t y, std::int16_t sk
     int col = x;
     int n = 0;
     for (;;) {
-        const std::int16_t s = decodeNext();
+        const std::int16_t s = decodeNext(decoder);
         if (s < 0 || s == format::kSymLineEnd) return s;
         if (s == format::kSymLinkStart) {
-            if (readLinkHead() < 0) return -1;
+            if (readLinkHead(decoder) < 0) return -1;
             attr = colour(v, kColLink);
         } else if (s == format::kSymLinkEnd) {
             attr = colour(v, kColText);

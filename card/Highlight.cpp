@@ -87,7 +87,7 @@ void marksPaint(const Viewer& v, const SearchView& view, bool notice, std::vecto
         std::string line;
         for (int n = first; n < last; ++n) {
             decodeAtLine(v, static_cast<std::int16_t>(n), false);
-            readShownLine(line);
+            readShownLine(decoder, line);
             view.pattern->prepare(line);
             std::size_t at = 0;
             std::size_t length = 0;

@@ -36,14 +36,14 @@ char* linkText(Viewer& v, char* out, std::int16_t link) {
     bool open = false;
     bool pastLine = false;  // an open link runs on into the next line
     int recorded = 0;
-    for (std::int16_t s = decodeNext(); s >= 0; s = decodeNext()) {
+    for (std::int16_t s = decodeNext(decoder); s >= 0; s = decodeNext(decoder)) {
         if (s == format::kSymLinkStart) {
             if (pastLine) break;  // a link of the next line
-            if (decodeNext() < 0 || decodeNext() < 0) break;
+            if (decodeNext(decoder) < 0 || decodeNext(decoder) < 0) break;
             // Hidden text runs to its terminator whatever it holds, as the table
             // builder reads it.
             k = 0;
-            for (s = decodeNext(); s >= 0 && s < format::kSymHiddenEnd; s = decodeNext())
+            for (s = decodeNext(decoder); s >= 0 && s < format::kSymHiddenEnd; s = decodeNext(decoder))
                 if (k < kTextMax) hidden[k++] = static_cast<char>(s);
             if (s < 0) break;
             open = true;
@@ -60,7 +60,7 @@ char* linkText(Viewer& v, char* out, std::int16_t link) {
                 if (!open) break;
                 pastLine = true;
             }
-            decodeAlign();
+            decodeAlign(decoder);
         }
     }
     return out;

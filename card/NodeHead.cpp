@@ -67,7 +67,7 @@ NodeHead nodeHead(const Viewer& v) {
     const auto read = [&](int n, std::string& line) {
         if (n >= v.lines.count) return false;
         decodeAtLine(v, static_cast<std::int16_t>(n), false);
-        readShownLine(line);
+        readShownLine(decoder, line);
         return true;
     };
     forEachHeadLine(v.cardLines, read, [&](int n, const std::string& line) {
@@ -91,12 +91,12 @@ NodePart cardNodePart(Viewer& v, std::uint16_t c) {
     const std::uint8_t* text = nullptr;
     const int length = cardTextRead(v, c, buf, text);
     if (length < 0) return {};
-    decodeStart(text, v.tree, v.treeBytes, static_cast<std::uint16_t>(length));
+    decodeStart(decoder, text, v.tree, v.treeBytes, static_cast<std::uint16_t>(length));
     NodePart part;
     bool ended = false;
     const auto read = [&](int, std::string& line) {
         if (ended) return false;
-        ended = readShownLine(line) < 0;
+        ended = readShownLine(decoder, line) < 0;
         return true;
     };
     forEachHeadLine(kHeadLinesMax, read, [&](int, const std::string& line) {

@@ -9,100 +9,71 @@
 
 namespace lv {
 
-Decoder decoder;
-
 namespace {
 
-// A table entry: bits 0-7 the symbol or the next table, bits 8-11 the bits the
-// step takes (1 to 8), bits 12-13 what the step is.
 enum : std::uint16_t { kLeaf = 0x0000, kDown = 0x1000, kOutside = 0x2000, kKindMask = 0x3000 };
+constexpr std::uint16_t kNoTable = 0xFFFF;
 
 constexpr std::uint16_t entry(std::uint16_t kind, unsigned bits, unsigned value) {
     return static_cast<std::uint16_t>(kind | bits << 8 | value);
 }
 
-using Table = std::array<std::uint16_t, 256>;
+// Whether t are the tables of the tree of nodes nodes at tree.
+bool tablesAreFor(const DecodeTables& t, const std::uint8_t* tree, std::uint16_t nodes) {
+    return t.built && nodes == t.nodes &&
+           (nodes == 0 || std::memcmp(tree, t.tree.data(), 4u * nodes) == 0);
+}
 
-// The tables of one tree: one for the root and one for every node that a walk
-// reaches after a multiple of 8 bits, and one for a node outside the tree reached
-// so (the next bit ends the text). At most 256 tables: 255 nodes and the outside.
-class Tables {
-public:
-    // Whether these are the tables of the tree of nodes nodes at tree.
-    bool areFor(const std::uint8_t* tree, std::uint16_t nodes) const {
-        return built_ && nodes == nodes_ &&
-               (nodes == 0 || std::memcmp(tree, tree_.data(), 4u * nodes) == 0);
+// The index of the table of node (one past the tree: outside), made empty when
+// new; tableFill completes it.
+std::uint16_t tableFor(DecodeTables& t, std::uint16_t node) {
+    std::uint16_t& slot = node < t.nodes ? t.tableOf[node] : t.outside;
+    if (slot == kNoTable) {
+        slot = static_cast<std::uint16_t>(t.tables.size());
+        t.tables.emplace_back();
+        t.owner.push_back(node < t.nodes ? node : t.nodes);
     }
+    return slot;
+}
 
-    void build(const std::uint8_t* tree, std::uint16_t nodes) {
-        built_ = true;
-        nodes_ = nodes;
-        if (nodes) std::memcpy(tree_.data(), tree, 4u * nodes);
-        tables_.clear();
-        owner_.clear();
-        tableOf_.fill(kNone);
-        outside_ = kNone;
-        tableFor(0);
-        // Tables made for the nodes that earlier tables lead down to, in turn.
-        for (std::size_t t = 0; t < tables_.size(); ++t) fill(t);
-    }
-
-    const Table& root() const { return tables_[0]; }
-    const Table& at(unsigned index) const { return tables_[index]; }
-
-    void reset() { *this = Tables{}; }
-
-private:
-    static constexpr std::uint16_t kNone = 0xFFFF;
-
-    // The index of the table of node (one past the tree: outside), made empty
-    // when new; fill completes it.
-    std::uint16_t tableFor(std::uint16_t node) {
-        std::uint16_t& slot = node < nodes_ ? tableOf_[node] : outside_;
-        if (slot == kNone) {
-            slot = static_cast<std::uint16_t>(tables_.size());
-            tables_.emplace_back();
-            owner_.push_back(node < nodes_ ? node : nodes_);
-        }
-        return slot;
-    }
-
-    // Walks 8 bits from the table's node for each value of those bits, as the bit
-    // walk does: a bit is taken, then a node outside the tree ends the text, else
-    // the bit's child is a leaf or the next node.
-    void fill(std::size_t t) {
-        const std::uint16_t start = owner_[t];
-        for (unsigned bits = 0; bits < 256; ++bits) {
-            std::uint16_t node = start;
-            std::uint16_t e = 0;
-            for (unsigned i = 0; i < 8; ++i) {
-                if (node >= nodes_) {
-                    e = entry(kOutside, i + 1, 0);
-                    break;
-                }
-                const unsigned bit = bits >> (7 - i) & 1;
-                const std::uint16_t v = getU16(tree_.data() + 4 * node + 2 * bit);
-                if (v & format::kTreeLeafBit) {
-                    e = entry(kLeaf, i + 1, v & 0xFF);
-                    break;
-                }
-                node = v;
+// Walks 8 bits from the node of table k for each value of those bits, as the
+// bit walk does: a bit is taken, then a node outside the tree ends the text,
+// else the bit's child is a leaf or the next node.
+void tableFill(DecodeTables& t, std::size_t k) {
+    const std::uint16_t start = t.owner[k];
+    for (unsigned bits = 0; bits < 256; ++bits) {
+        std::uint16_t node = start;
+        std::uint16_t e = 0;
+        for (unsigned i = 0; i < 8; ++i) {
+            if (node >= t.nodes) {
+                e = entry(kOutside, i + 1, 0);
+                break;
             }
-            if (e == 0) e = entry(kDown, 8, tableFor(node < nodes_ ? node : nodes_));
-            tables_[t][bits] = e;
+            const unsigned bit = bits >> (7 - i) & 1;
+            const std::uint16_t v = getU16(t.tree.data() + 4 * node + 2 * bit);
+            if (v & format::kTreeLeafBit) {
+                e = entry(kLeaf, i + 1, v & 0xFF);
+                break;
+            }
+            node = v;
         }
+        if (e == 0) e = entry(kDown, 8, tableFor(t, node < t.nodes ? node : t.nodes));
+        t.tables[k][bits] = e;
     }
+}
 
-    bool built_ = false;
-    std::uint16_t nodes_ = 0;
-    std::array<std::uint8_t, format::kTreeMaxBytes> tree_{};
-    std::vector<Table> tables_;
-    std::vector<std::uint16_t> owner_;  // the node of each table; nodes_: outside
-    std::array<std::uint16_t, format::kTreeMaxNodes> tableOf_{};
-    std::uint16_t outside_ = kNone;
-};
-
-Tables tables;
+void tablesBuild(DecodeTables& t, const std::uint8_t* tree, std::uint16_t nodes) {
+    t.built = true;
+    t.nodes = nodes;
+    if (nodes) std::memcpy(t.tree.data(), tree, 4u * nodes);
+    t.tables.clear();
+    t.owner.clear();
+    t.tableOf.fill(kNoTable);
+    t.outside = kNoTable;
+    tableFor(t, 0);
+    // Tables made for the nodes that earlier tables lead down to, in turn.
+    for (std::size_t k = 0; k < t.tables.size(); ++k) tableFill(t, k);
+}
 
 std::uint16_t nodesOf(const std::uint8_t* tree, std::uint16_t treeBytes) {
     const std::size_t nodes = tree ? treeBytes / 4 : 0;
@@ -149,44 +120,38 @@ std::int16_t end(Decoder& d, bool atEnd) {
 
 }  // namespace
 
-void decodeStart(const std::uint8_t* data, const std::uint8_t* tree, std::uint16_t treeBytes,
-                 std::uint16_t length) {
+void decodeStart(Decoder& d, const std::uint8_t* data, const std::uint8_t* tree,
+                 std::uint16_t treeBytes, std::uint16_t length) {
     const std::uint16_t nodes = nodesOf(tree, treeBytes);
-    if (!tables.areFor(tree, nodes)) tables.build(tree, nodes);
-    decoder.src = data;
-    decoder.bytesLeft = data ? length : 0;
-    decoder.curByte = 0;
-    decoder.bitPos = -1;
+    if (!tablesAreFor(d.tables, tree, nodes)) tablesBuild(d.tables, tree, nodes);
+    d.src = data;
+    d.bytesLeft = data ? length : 0;
+    d.curByte = 0;
+    d.bitPos = -1;
 }
 
-void decodeAlign() {
-    decoder.bitPos = -1;
-    decoder.curByte = 0;
+void decodeAlign(Decoder& d) {
+    d.bitPos = -1;
+    d.curByte = 0;
 }
 
-std::int16_t decodeNext() {
-    Decoder& d = decoder;
-    const Table* t = &tables.root();
+std::int16_t decodeNext(Decoder& d) {
+    std::uint16_t table = 0;  // the root's
     for (;;) {
         unsigned avail = 0;
         const unsigned bits = peek(d, avail);
         if (avail == 0) return end(d, true);
-        const std::uint16_t e = (*t)[bits];
+        const std::uint16_t e = d.tables.tables[table][bits];
         const unsigned n = e >> 8 & 0xF;
         // A code cut off by the end of the data.
         if (n > avail) return end(d, true);
         take(d, n);
         switch (e & kKindMask) {
         case kLeaf: return static_cast<std::int16_t>(e & 0xFF);
-        case kDown: t = &tables.at(e & 0xFF); break;
+        case kDown: table = e & 0xFF; break;
         default: return end(d, false);  // a child outside the tree
         }
     }
-}
-
-void decodeReset() {
-    decoder = Decoder{};
-    tables.reset();
 }
 
 }  // namespace lv

@@ -5,28 +5,28 @@
 
 namespace lv {
 
-std::int32_t readLinkHead() {
-    const std::int16_t lo = decodeNext();
-    const std::int16_t hi = lo < 0 ? lo : decodeNext();
+std::int32_t readLinkHead(Decoder& d) {
+    const std::int16_t lo = decodeNext(d);
+    const std::int16_t hi = lo < 0 ? lo : decodeNext(d);
     if (hi < 0) return -1;
     for (;;) {
-        const std::int16_t s = decodeNext();
+        const std::int16_t s = decodeNext(d);
         if (s < 0) return -1;
         if (s >= format::kSymHiddenEnd) return lo | hi << 8;
     }
 }
 
-std::int16_t readShownLine(std::string& line) {
+std::int16_t readShownLine(Decoder& d, std::string& line) {
     line.clear();
     for (;;) {
-        const std::int16_t s = decodeNext();
+        const std::int16_t s = decodeNext(d);
         if (s < 0) return -1;
         if (s == format::kSymLineEnd) {
-            decodeAlign();
+            decodeAlign(d);
             return format::kSymLineEnd;
         }
         if (s == format::kSymLinkStart) {
-            if (readLinkHead() < 0) return -1;
+            if (readLinkHead(d) < 0) return -1;
             continue;
         }
         if (s == format::kSymLinkEnd) continue;

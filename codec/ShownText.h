@@ -5,16 +5,18 @@
 #include <cstdint>
 #include <string>
 
+#include "codec/Decoder.h"
+
 namespace lv {
 
-// After a link start from the Decoder: reads the link's target (two symbols, low
+// After a link start from d: reads the link's target (two symbols, low
 // byte first) and its hidden text up to its terminator (a symbol of 128 or more).
 // The target, or -1 when the text ends first.
-std::int32_t readLinkHead();
+std::int32_t readLinkHead(Decoder& d);
 
-// Reads the next line from the Decoder (started over an encoded text) into line,
+// Reads the next line from d (started over an encoded text) into line,
 // replacing what it held. 10 when the line ended with a line end, -1 when the text
 // ended with it (the last line, possibly empty).
-std::int16_t readShownLine(std::string& line);
+std::int16_t readShownLine(Decoder& d, std::string& line);
 
 }  // namespace lv

@@ -312,6 +312,7 @@ void MemoryPc::resetCounters() {
 // --- files ---
 
 bool MemoryPc::faultHere(FileOp op) {
+    const std::lock_guard<std::mutex> lock(servicesMutex_);
     std::size_t i = index(op);
     unsigned call = ++calls_[i];
     if (failAlways_[i]) return true;
@@ -378,6 +379,7 @@ bool MemoryPc::fullPath(const char* name, char* out, std::size_t outSize) {
 void MemoryPc::failAllocAfter(unsigned skip) { allocFaultAt_ = static_cast<long>(allocs_) + skip + 1; }
 
 void* MemoryPc::heapAlloc(std::size_t bytes) {
+    const std::lock_guard<std::mutex> lock(servicesMutex_);
     unsigned call = ++allocs_;
     if (allocFaultAt_ >= 0 && call == static_cast<unsigned long>(allocFaultAt_)) {
         allocFaultAt_ = -1;
@@ -394,6 +396,7 @@ void* MemoryPc::heapAlloc(std::size_t bytes) {
 
 void MemoryPc::heapFree(void* block) {
     if (!block) return;
+    const std::lock_guard<std::mutex> lock(servicesMutex_);
     auto it = blocks_.find(block);
     if (it == blocks_.end()) throw std::logic_error("heapFree of a block not from this heap");
     heapInUse_ -= it->second;

@@ -8,6 +8,7 @@
 #include <deque>
 #include <initializer_list>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -232,6 +233,9 @@ private:
     unsigned guardedWrites_ = 0;
     unsigned unguardedWrites_ = 0;
 
+    // The file faults and the heap serve threads at once, as the host's do
+    // (imports check their files side by side).
+    std::mutex servicesMutex_;
     PosixFiles files_;
     unsigned calls_[kOps] = {};
     long faultAt_[kOps] = {-1, -1, -1, -1, -1, -1};   // call number that fails

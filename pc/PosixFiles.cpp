@@ -35,6 +35,16 @@ std::int32_t readFully(void* buf, std::size_t count, ReadSome readSome) {
 
 }  // namespace
 
+bool PosixFiles::owns(int handle) const {
+    const std::lock_guard<std::mutex> lock(handlesMutex_);
+    return handles_.count(handle) != 0;
+}
+
+std::size_t PosixFiles::openCount() const {
+    const std::lock_guard<std::mutex> lock(handlesMutex_);
+    return handles_.size();
+}
+
 PosixFiles::~PosixFiles() {
     for (int fd : handles_) ::close(fd);
 }
@@ -63,25 +73,29 @@ int PosixFiles::open(const char* name, OpenMode mode) {
         ::close(fd);
         return -1;
     }
+    const std::lock_guard<std::mutex> lock(handlesMutex_);
     handles_.insert(fd);
     return fd;
 }
 
 bool PosixFiles::close(int handle) {
-    if (handles_.erase(handle) == 0) return false;
+    {
+        const std::lock_guard<std::mutex> lock(handlesMutex_);
+        if (handles_.erase(handle) == 0) return false;
+    }
     // A descriptor is released even when close reports an error; retrying could close another.
     return ::close(handle) == 0;
 }
 
 std::int32_t PosixFiles::read(int handle, void* buf, std::uint16_t count) {
-    if (!handles_.count(handle)) return -1;
+    if (!owns(handle)) return -1;
     return readFully(buf, count, [handle](unsigned char* at, std::size_t n, std::size_t) {
         return ::read(handle, at, n);
     });
 }
 
 std::int32_t PosixFiles::readAt(int handle, void* buf, std::size_t count, std::int32_t offset) {
-    if (!handles_.count(handle)) return -1;
+    if (!owns(handle)) return -1;
     if (offset < 0) return kFileBadPosition;
     if (count > INT32_MAX) return -1;
     return readFully(buf, count, [handle, offset](unsigned char* at, std::size_t n, std::size_t done) {
@@ -90,7 +104,7 @@ std::int32_t PosixFiles::readAt(int handle, void* buf, std::size_t count, std::i
 }
 
 std::int32_t PosixFiles::write(int handle, const void* buf, std::uint16_t count) {
-    if (!handles_.count(handle)) return -1;
+    if (!owns(handle)) return -1;
     const auto* p = static_cast<const unsigned char*>(buf);
     std::size_t done = 0;
     while (done < count) {
@@ -106,7 +120,7 @@ std::int32_t PosixFiles::write(int handle, const void* buf, std::uint16_t count)
 }
 
 std::int32_t PosixFiles::seek(int handle, std::int32_t offset, SeekOrigin origin) {
-    if (!handles_.count(handle)) return -1;
+    if (!owns(handle)) return -1;
     int whence = SEEK_SET;
     if (origin == SeekOrigin::current) whence = SEEK_CUR;
     if (origin == SeekOrigin::end) whence = SEEK_END;

@@ -1,9 +1,11 @@
 #pragma once
 // DOS-style binary file services over POSIX, shared by every PC. Handles are
-// the descriptors this object opened; any other handle is refused.
+// the descriptors this object opened; any other handle is refused. Threads may
+// use the services at once (lvtool's imports check their files side by side).
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <set>
 
 #include "pc/PcFiles.h"
@@ -30,7 +32,7 @@ public:
     // The new position; -1 on failure or when it does not fit 31 bits.
     std::int32_t seek(int handle, std::int32_t offset, SeekOrigin origin);
 
-    std::size_t openCount() const { return handles_.size(); }
+    std::size_t openCount() const;
 
     // Absolute path of name against the current directory: the part that exists as
     // the file system resolves it (links followed), the rest normalised as text.
@@ -40,6 +42,9 @@ public:
     static FileKind kind(const char* name);
 
 private:
+    bool owns(int handle) const;
+
+    mutable std::mutex handlesMutex_;  // over handles_ alone, never held over a call
     std::set<int> handles_;
 };
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "base/ProgramExit.h"
+#include "card/CardLoad.h"
 #include "card/Select.h"
 #include "cardfile/Path.h"
-#include "codec/Decoder.h"
 #include "screen/Video.h"
 #include "screen/Viewport.h"
 #include "screen/Window.h"
@@ -88,7 +88,7 @@ void viewerGlobalsReset() {
     commandLineReset();
     errorsReset();
     cardFileReset();
-    decodeReset();
+    decoder = Decoder{};
     selectReset();
     searchReset();
     viewerReset(viewer);

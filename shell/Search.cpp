@@ -33,10 +33,10 @@ Walk walkCard(Viewer& v, std::uint16_t c, const SearchPattern& pattern, Visit vi
     const std::uint8_t* text = nullptr;
     const int length = cardTextRead(v, c, buf, text);
     if (length < 0) return Walk::done;
-    decodeStart(text, v.tree, v.treeBytes, static_cast<std::uint16_t>(length));
+    decodeStart(decoder, text, v.tree, v.treeBytes, static_cast<std::uint16_t>(length));
     std::string line;
     for (int n = 0;; ++n) {
-        const std::int16_t ended = readShownLine(line);
+        const std::int16_t ended = readShownLine(decoder, line);
         pattern.prepare(line);
         std::size_t at = 0;
         std::size_t size = 0;

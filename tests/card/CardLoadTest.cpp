@@ -39,7 +39,7 @@ std::vector<LinkEntry> entries(const std::vector<TextLink>& links) {
 // Symbols read to the end of the stream the Decoder was started on.
 std::string decodeRest() {
     std::string out;
-    for (std::int16_t s; (s = decodeNext()) >= 0;) out.push_back(static_cast<char>(s));
+    for (std::int16_t s; (s = decodeNext(decoder)) >= 0;) out.push_back(static_cast<char>(s));
     return out;
 }
 
@@ -92,13 +92,13 @@ TEST_F(CardLoadTest, TablesOfACardWithLinksOnSeveralLinesAreTheEncodersAfterTheB
 
     // Every line can be positioned on its own.
     decodeAtLine(v, 1, false);
-    EXPECT_EQ(decodeNext(), 'p');
+    EXPECT_EQ(decodeNext(decoder), 'p');
     decodeAtLine(v, 3, false);
     EXPECT_EQ(decodeRest(), "end");
     // The button-bar text whatever the line number.
     decodeAtLine(v, 3, true);
-    EXPECT_EQ(decodeNext(), ' ');
-    EXPECT_EQ(decodeNext(), format::kSymLinkStart);
+    EXPECT_EQ(decodeNext(decoder), ' ');
+    EXPECT_EQ(decodeNext(decoder), format::kSymLinkStart);
 
     ASSERT_EQ(loadCard(1), 0);
     EXPECT_EQ(v.links.count, 2);   // the bar links are rebuilt, the card has none
@@ -155,7 +155,7 @@ TEST_F(CardLoadTest, AFinalLineEndGivesTheLengthAsLastLineStartWhichDecodesNothi
     ASSERT_EQ(v.lines.count, 3);
     EXPECT_EQ(lineStart(v, 2), v.cardData.count);
     decodeAtLine(v, 2, false);
-    EXPECT_EQ(decodeNext(), -1);
+    EXPECT_EQ(decodeNext(decoder), -1);
     decodeAtLine(v, 1, false);
     EXPECT_EQ(decodeRest(), "cd\n");
 }
@@ -280,7 +280,7 @@ TEST_F(CardLoadTest, ARecordThatIsJustItsHeaderGivesAnEmptyText) {
     EXPECT_EQ(v.cardWidth, -2);
     EXPECT_EQ(v.cardLines, 300);
     decodeAtLine(v, 0, false);
-    EXPECT_EQ(decodeNext(), -1);
+    EXPECT_EQ(decodeNext(decoder), -1);
 }
 
 struct BarCase {
@@ -311,7 +311,7 @@ TEST_P(BarRecordTest, BarTextAndBarLinks) {
         EXPECT_EQ(barText(v), nullptr);
         EXPECT_EQ(barTextLength(v), 0);
         decodeAtLine(v, 0, true);
-        EXPECT_EQ(decodeNext(), -1);
+        EXPECT_EQ(decodeNext(decoder), -1);
     }
 }
 
@@ -342,7 +342,7 @@ TEST_F(CardLoadTest, OnlyThe256FirstLineStartsAreKeptAndNoLineBeyondThemIsRead) 
     const std::int16_t lineCounts[] = {256, 299, -1, 32767};
     for (std::int16_t line : lineCounts) {
         decodeAtLine(v, line, false);
-        EXPECT_EQ(decodeNext(), -1) << line;
+        EXPECT_EQ(decodeNext(decoder), -1) << line;
     }
 }
 

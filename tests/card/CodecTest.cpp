@@ -68,7 +68,7 @@ protected:
     }
     ~CompiledFile() override {
         recClose(v->file);
-        decodeReset();
+        decoder = Decoder{};
         errorsReset();
         cardFileReset();
     }
@@ -127,7 +127,7 @@ TEST_F(CompiledFile, ViewerReadsBackEveryCardAsCompiled) {
         Symbols back;
         for (std::size_t line = 0; line < e.lines.size(); ++line) {
             decodeAtLine(*v, static_cast<std::int16_t>(line), false);
-            for (std::int16_t s; (s = decodeNext()) >= 0;) {
+            for (std::int16_t s; (s = decodeNext(decoder)) >= 0;) {
                 back.push_back(static_cast<std::uint8_t>(s));
                 if (s == '\n' && back.size() > 1) break;
             }
@@ -151,7 +151,7 @@ TEST_F(CompiledFile, FillerOfATinyCodeNeverDecodes) {
         ASSERT_EQ(cardLoad(*v), errOk);
         decodeAtLine(*v, 0, false);
         Symbols back;
-        for (std::int16_t s; (s = decodeNext()) >= 0;) back.push_back(static_cast<std::uint8_t>(s));
+        for (std::int16_t s; (s = decodeNext(decoder)) >= 0;) back.push_back(static_cast<std::uint8_t>(s));
         EXPECT_EQ(back, fileSpec.cards[n].text);
     }
 }
@@ -167,7 +167,7 @@ TEST_F(CompiledFile, AllCardsOfAFullFileAreFound) {
         ASSERT_EQ(cardLoad(*v), errOk) << n;
         decodeAtLine(*v, 0, false);
         std::string back;
-        for (std::int16_t s; (s = decodeNext()) >= 0;) back.push_back(static_cast<char>(s));
+        for (std::int16_t s; (s = decodeNext(decoder)) >= 0;) back.push_back(static_cast<char>(s));
         EXPECT_EQ(back, texts[n]);
     }
     v->pos.card = 4096;

@@ -11,6 +11,9 @@
 namespace lv {
 namespace {
 
+// The decoder of these tests; each test leaves it as new.
+Decoder decoder;
+
 // Tree bytes from (child0, child1) pairs.
 std::vector<std::uint8_t> tree(std::initializer_list<std::pair<std::uint16_t, std::uint16_t>> nodes) {
     std::vector<std::uint8_t> t;
@@ -27,11 +30,11 @@ const std::vector<std::uint8_t> kAbcd = tree({{0x141, 1}, {0x142, 2}, {0x143, 0x
 
 std::vector<int> decodeAll(const std::vector<std::uint8_t>& data, const std::vector<std::uint8_t>& t,
                            int extraCalls = 2) {
-    decodeStart(data.data(), t.data(), static_cast<std::uint16_t>(t.size()),
+    decodeStart(decoder, data.data(), t.data(), static_cast<std::uint16_t>(t.size()),
                 static_cast<std::uint16_t>(data.size()));
     std::vector<int> out;
     for (int guard = 0; guard < 10000; ++guard) {
-        const int s = decodeNext();
+        const int s = decodeNext(decoder);
         out.push_back(s);
         if (s < 0 && --extraCalls < 0) break;
     }
@@ -40,13 +43,13 @@ std::vector<int> decodeAll(const std::vector<std::uint8_t>& data, const std::vec
 
 class DecoderTest : public ::testing::Test {
 protected:
-    void TearDown() override { decodeReset(); }
+    void TearDown() override { decoder = Decoder{}; }
 };
 
 TEST_F(DecoderTest, EmptyStreamEndsAtOnceAndStaysEnded) {
     const auto t = tree({{0x141, 0x142}});
-    decodeStart(nullptr, t.data(), 4, 0);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(decodeNext(), -1);
+    decodeStart(decoder, nullptr, t.data(), 4, 0);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(decodeNext(decoder), -1);
 }
 
 TEST_F(DecoderTest, BitsGoMostSignificantFirstAndTheLastByteIsDecodedToItsEnd) {
@@ -58,15 +61,15 @@ TEST_F(DecoderTest, BitsGoMostSignificantFirstAndTheLastByteIsDecodedToItsEnd) {
 TEST_F(DecoderTest, AlignDropsTheRestOfTheCurrentByte) {
     const auto t = tree({{0x141, 0x142}});
     const std::vector<std::uint8_t> data{0xA5, 0x80};
-    decodeStart(data.data(), t.data(), 4, 2);
-    EXPECT_EQ(decodeNext(), 0x42);
-    EXPECT_EQ(decodeNext(), 0x41);
-    EXPECT_EQ(decodeNext(), 0x42);
-    decodeAlign();
+    decodeStart(decoder, data.data(), t.data(), 4, 2);
+    EXPECT_EQ(decodeNext(decoder), 0x42);
+    EXPECT_EQ(decodeNext(decoder), 0x41);
+    EXPECT_EQ(decodeNext(decoder), 0x42);
+    decodeAlign(decoder);
     EXPECT_EQ(decoder.bitPos, -1);
-    EXPECT_EQ(decodeNext(), 0x42);  // bit 7 of the second byte
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(decodeNext(), 0x41);
-    EXPECT_EQ(decodeNext(), -1);
+    EXPECT_EQ(decodeNext(decoder), 0x42);  // bit 7 of the second byte
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(decodeNext(decoder), 0x41);
+    EXPECT_EQ(decodeNext(decoder), -1);
 }
 
 TEST_F(DecoderTest, CodesStraddleBytes) {
@@ -86,6 +89,35 @@ TEST_F(DecoderTest, LeafIsBitEightAloneAndTheSymbolItsLowByte) {
     EXPECT_EQ(decodeAll({0x80}, t, 0), (std::vector<int>{255, 0, 0, 0, 0, 0, 0, 0, -1}));
 }
 
+
+// Decoders are independent: two over different trees, stepped in turn (each
+// start building its own tables), give what each gives alone, so readers on
+// other threads need no lock around them.
+TEST_F(DecoderTest, TwoDecodersSteppedInTurnGiveWhatEachGivesAlone) {
+    const auto binary = tree({{0x141, 0x142}});
+    const std::vector<std::uint8_t> first{0x01, 0x80}, second{0xA5, 0x3C};
+    const auto alone = [](const std::vector<std::uint8_t>& data, const std::vector<std::uint8_t>& t) {
+        Decoder d;
+        decodeStart(d, data.data(), t.data(), static_cast<std::uint16_t>(t.size()),
+                    static_cast<std::uint16_t>(data.size()));
+        std::vector<int> out;
+        for (int s; (s = decodeNext(d)) >= 0;) out.push_back(s);
+        return out;
+    };
+    Decoder a, b;
+    decodeStart(a, first.data(), kAbcd.data(), static_cast<std::uint16_t>(kAbcd.size()), 2);
+    decodeStart(b, second.data(), binary.data(), static_cast<std::uint16_t>(binary.size()), 2);
+    std::vector<int> gotA, gotB;
+    for (bool more = true; more;) {
+        const int sa = decodeNext(a), sb = decodeNext(b);
+        if (sa >= 0) gotA.push_back(sa);
+        if (sb >= 0) gotB.push_back(sb);
+        more = sa >= 0 || sb >= 0;
+    }
+    EXPECT_EQ(gotA, alone(first, kAbcd));
+    EXPECT_EQ(gotB, alone(second, binary));
+    EXPECT_EQ(gotB.size(), 16u);
+}
 struct OutsideCase {
     const char* name;
     std::vector<std::uint8_t> tree;
@@ -102,10 +134,10 @@ class DecoderOutsideTree : public DecoderTest, public ::testing::WithParamInterf
 TEST_P(DecoderOutsideTree, EndsTheText) {
     const OutsideCase& c = GetParam();
     const std::vector<std::uint8_t> data{0x7F, 0xFF, 0x00};  // A, then bit 1 into the missing node
-    decodeStart(data.data(), c.tree.data(), c.treeBytes, 3);
-    EXPECT_EQ(decodeNext(), 'A');
-    EXPECT_EQ(decodeNext(), -1);
-    EXPECT_EQ(decodeNext(), -1);
+    decodeStart(decoder, data.data(), c.tree.data(), c.treeBytes, 3);
+    EXPECT_EQ(decodeNext(decoder), 'A');
+    EXPECT_EQ(decodeNext(decoder), -1);
+    EXPECT_EQ(decodeNext(decoder), -1);
     EXPECT_EQ(decoder.bytesLeft, 0);
 }
 
@@ -129,8 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DecoderTest, EmptyTreeDecodesNothing) {
     const std::vector<std::uint8_t> data{0x00};
-    decodeStart(data.data(), nullptr, 0, 1);
-    EXPECT_EQ(decodeNext(), -1);
+    decodeStart(decoder, data.data(), nullptr, 0, 1);
+    EXPECT_EQ(decodeNext(decoder), -1);
 }
 
 TEST_F(DecoderTest, TreeThatLoopsEndsWithTheData) {
@@ -196,9 +228,9 @@ std::vector<long> steps(std::size_t bytes, Next next, Align align, Src src) {
 }
 
 std::vector<long> tableTrace(const std::vector<std::uint8_t>& data, const std::vector<std::uint8_t>& t) {
-    decodeStart(data.data(), t.data(), static_cast<std::uint16_t>(t.size()),
+    decodeStart(decoder, data.data(), t.data(), static_cast<std::uint16_t>(t.size()),
                 static_cast<std::uint16_t>(data.size()));
-    return steps(data.size(), [] { return decodeNext(); }, [] { decodeAlign(); },
+    return steps(data.size(), [] { return decodeNext(decoder); }, [] { decodeAlign(decoder); },
                  [&] { return static_cast<long>(decoder.src - data.data()); });
 }
 
@@ -266,10 +298,10 @@ TEST(DecoderTablesTest, CodesAroundTheStepsOf8BitsStartAnywhereInAByte) {
         // Filler of ones: a proper prefix of the 20-bit code, never a symbol.
         for (std::size_t i = bits.size(); i < data.size() * 8; ++i)
             data[i / 8] |= static_cast<std::uint8_t>(0x80 >> (i % 8));
-        decodeStart(data.data(), t.data(), static_cast<std::uint16_t>(t.size()),
+        decodeStart(decoder, data.data(), t.data(), static_cast<std::uint16_t>(t.size()),
                     static_cast<std::uint16_t>(data.size()));
         std::vector<int> got;
-        for (int s; (s = decodeNext()) >= 0;) got.push_back(s);
+        for (int s; (s = decodeNext(decoder)) >= 0;) got.push_back(s);
         EXPECT_EQ(got, symbols) << "lead " << lead << ", filler " << pad;
         ASSERT_EQ(tableTrace(data, t), walkTrace(data, t)) << "lead " << lead;
         for (std::size_t cut = 1; cut < data.size(); cut += data.size() - 2) {

@@ -205,7 +205,7 @@ TEST(PrefixCode, DeepPathCostsTheRarestSymbolOneBitAndLeavesDeepCodesAlone) {
     EXPECT_EQ(codeBuild(wide, true).tree, codeBuild(wide).tree);
 }
 
-// Encoding, then decoding with the viewer's decoder, gives back the symbols
+// Encoding, then decoding, gives back the symbols
 // exactly (nothing from the filler) and the line table the viewer builds.
 void expectRoundTrip(const PrefixCode& code, const Symbols& text) {
     const EncodedText e = encodeText(code, text);
@@ -281,6 +281,7 @@ TEST(EncodeText, LinesEndOnEveryBitPositionAndStartOnAByte) {
     const EncodedText e = encodeText(code, text);
     ASSERT_EQ(e.lines.size(), lines.size() + 1);
     std::set<std::size_t> endBits;
+    Decoder decoder;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::size_t bits = 0;
         for (std::uint8_t s : lines[i]) bits += code.codes[s].size();
@@ -288,16 +289,15 @@ TEST(EncodeText, LinesEndOnEveryBitPositionAndStartOnAByte) {
         endBits.insert(bits % 8);
         EXPECT_EQ(e.lines[i + 1] - e.lines[i], (bits + 7) / 8) << "line " << i;
         // Each line decodes from its own start, as the viewer draws it.
-        decodeStart(e.bytes.data() + e.lines[i], code.tree.data(), static_cast<std::uint16_t>(code.tree.size()),
+        decodeStart(decoder, e.bytes.data() + e.lines[i], code.tree.data(), static_cast<std::uint16_t>(code.tree.size()),
                     static_cast<std::uint16_t>(e.bytes.size() - e.lines[i]));
         Symbols got;
-        for (std::int16_t s; (s = decodeNext()) >= 0 && s != '\n';) got.push_back(static_cast<std::uint8_t>(s));
+        for (std::int16_t s; (s = decodeNext(decoder)) >= 0 && s != '\n';) got.push_back(static_cast<std::uint8_t>(s));
         EXPECT_EQ(got, lines[i]);
     }
     EXPECT_EQ(endBits.size(), 8u) << "some bit position never ends a line";
     EXPECT_EQ(e.lines.back(), e.bytes.size());
     expectRoundTrip(code, text);
-    decodeReset();
 }
 
 struct LayoutCase {

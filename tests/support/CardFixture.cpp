@@ -7,7 +7,6 @@
 #include "card/Select.h"
 #include "cardfile/CardWindow.h"
 #include "cardfile/RecFile.h"
-#include "codec/Decoder.h"
 #include "codec/Encoder.h"
 #include "screen/Window.h"
 #include "shell/ConfigBlock.h"
@@ -21,7 +20,7 @@ CardFixture::CardFixture() : v(viewer) {
     configReset();
     errorsReset();
     cardFileReset();
-    decodeReset();
+    decoder = Decoder{};
     selectReset();
     // A single-line frame with save-under, so frames are easy to read back.
     config.winFlags = 0x0101;
@@ -35,7 +34,7 @@ CardFixture::~CardFixture() {
     histDestroy(v.hist);
     viewerReset(v);
     selectReset();
-    decodeReset();
+    decoder = Decoder{};
     configReset();
 }
 

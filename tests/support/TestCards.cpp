@@ -131,10 +131,11 @@ DecodedText decodeText(const std::uint8_t* data, std::size_t length,
                        const std::vector<std::uint8_t>& tree) {
     DecodedText out;
     out.lines.push_back(0);
-    decodeStart(data, tree.data(), static_cast<std::uint16_t>(tree.size()),
+    Decoder decoder;
+    decodeStart(decoder, data, tree.data(), static_cast<std::uint16_t>(tree.size()),
                 static_cast<std::uint16_t>(length));
     int markup = 0;  // 0: text; 1, 2: target bytes to come; 3: hidden text
-    for (std::int16_t s; (s = decodeNext()) >= 0;) {
+    for (std::int16_t s; (s = decodeNext(decoder)) >= 0;) {
         out.symbols.push_back(static_cast<std::uint8_t>(s));
         if (markup == 3) {
             if (s >= format::kSymHiddenEnd) markup = 0;
@@ -144,7 +145,7 @@ DecodedText decodeText(const std::uint8_t* data, std::size_t length,
             markup = 1;
         } else if (s == format::kSymLineEnd) {
             out.lines.push_back(static_cast<std::uint16_t>(decoder.src - data));
-            decodeAlign();
+            decodeAlign(decoder);
         }
     }
     return out;

@@ -42,13 +42,13 @@ std::string visibleLine(Viewer& v, int line, bool bar) {
     decodeAtLine(v, static_cast<std::int16_t>(line), bar);
     std::string out;
     for (;;) {
-        const std::int16_t s = decodeNext();
+        const std::int16_t s = decodeNext(decoder);
         if (s < 0 || s == format::kSymLineEnd) break;
         if (s == format::kSymLinkStart) {
-            decodeNext();
-            decodeNext();
+            decodeNext(decoder);
+            decodeNext(decoder);
             std::int16_t h = 0;
-            do h = decodeNext();
+            do h = decodeNext(decoder);
             while (h >= 0 && h < format::kSymHiddenEnd);
         } else if (s != format::kSymLinkEnd) {
             out += static_cast<char>(s);

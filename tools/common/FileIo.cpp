@@ -64,6 +64,15 @@ bool fileRead(const std::string& path, std::string& out, std::string& reason) {
 
 namespace {
 
+// The file mode creation mask, read once before any thread starts: reading it
+// sets it for a moment, which would give what another thread creates then the
+// wrong mode.
+const mode_t kCreationMask = [] {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}();
+
 bool writeAndReplace(const std::string& path, const void* data, std::size_t size, std::string& reason,
                      const struct stat* like, const ReplacingCopy& copy) {
     std::string temp;
@@ -102,9 +111,7 @@ bool writeAndReplace(const std::string& path, const void* data, std::size_t size
         if (::fchmod(fd, like->st_mode & 07777) != 0) return fail(errno);
     } else {
         // mkstemp makes the file private; a new file is as readable as any other.
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        if (::fchmod(fd, 0666 & ~mask) != 0) return fail(errno);
+        if (::fchmod(fd, 0666 & ~kCreationMask) != 0) return fail(errno);
     }
     if (::fsync(fd) != 0) return fail(errno);
     if (::close(fd) != 0) {

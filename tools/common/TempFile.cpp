@@ -1,10 +1,13 @@
 #include "tools/common/TempFile.h"
 
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,9 +19,42 @@ namespace {
 constexpr std::size_t kTempRandom = 6;  // mkstemp's XXXXXX
 constexpr int kCleanupSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-// Read by the signal handler: a name that is whole whenever tempNoted is set.
-std::array<char, 8192> tempName{};
-volatile std::sig_atomic_t tempNoted = 0;
+// The copies being written, one a thread (imports write side by side). Read by
+// the signal handler: a slot's name is whole whenever it is noted.
+struct NotedCopy {
+    std::array<char, 8192> name{};
+    std::atomic<bool> noted{false};
+};
+static_assert(std::atomic<bool>::is_always_lock_free, "read in a signal handler");
+constexpr std::size_t kCopySlots = 64;
+std::array<NotedCopy, kCopySlots> copies;
+
+// Which slots belong to a thread; a thread past the last free one waits.
+std::mutex slotsMutex;
+std::condition_variable slotFreed;
+std::array<bool, kCopySlots> slotTaken{};  // under slotsMutex
+thread_local std::size_t mySlot = kCopySlots;
+
+std::size_t slotTake() {
+    std::unique_lock<std::mutex> lock(slotsMutex);
+    for (;;) {
+        for (std::size_t i = 0; i < kCopySlots; ++i) {
+            if (!slotTaken[i]) {
+                slotTaken[i] = true;
+                return i;
+            }
+        }
+        slotFreed.wait(lock);
+    }
+}
+
+void slotGiveBack(std::size_t slot) {
+    {
+        const std::lock_guard<std::mutex> lock(slotsMutex);
+        slotTaken[slot] = false;
+    }
+    slotFreed.notify_one();
+}
 
 void removeTempAndEnd(int sig) {
     tempRemoveNow();
@@ -63,8 +99,9 @@ bool earlier(const timespec& a, const timespec& b) {
 }  // namespace
 
 void tempRemoveNow() {
-    if (tempNoted) ::unlink(tempName.data());
-    tempNoted = 0;
+    for (NotedCopy& c : copies) {
+        if (c.noted.exchange(false, std::memory_order_acquire)) ::unlink(c.name.data());
+    }
 }
 
 void tempCleanupOnSignals() {
@@ -84,22 +121,33 @@ void tempCleanupOnSignals() {
 
 int tempCreate(const std::string& path, std::string& temp, const std::string& mark) {
     temp = path + mark + std::string(kTempRandom, 'X');
-    if (temp.size() >= tempName.size()) {
+    if (temp.size() >= copies[0].name.size()) {
         errno = ENAMETOOLONG;
         return -1;
     }
+    if (mySlot == kCopySlots) mySlot = slotTake();
+    NotedCopy& c = copies[mySlot];
     const CleanupSignalsBlocked blocked;
     const int fd = ::mkstemp(temp.data());
     if (fd >= 0) {
-        std::memcpy(tempName.data(), temp.c_str(), temp.size() + 1);
-        tempNoted = 1;
+        std::memcpy(c.name.data(), temp.c_str(), temp.size() + 1);
+        c.noted.store(true, std::memory_order_release);
+    } else {
+        const int error = errno;
+        tempDone();
+        errno = error;
     }
     return fd;
 }
 
 void tempDone() {
-    const CleanupSignalsBlocked blocked;
-    tempNoted = 0;
+    if (mySlot == kCopySlots) return;
+    {
+        const CleanupSignalsBlocked blocked;
+        copies[mySlot].noted.store(false, std::memory_order_release);
+    }
+    slotGiveBack(mySlot);
+    mySlot = kCopySlots;
 }
 
 void tempRemoveStale(const std::string& path, timespec before) {

@@ -1,7 +1,7 @@
 #pragma once
 // The temporary copy lvtool writes beside a file before renaming it over that
-// file (NAME.lvtool-XXXXXX): one at a time, and never left behind by a run
-// that a signal ends.
+// file (NAME.lvtool-XXXXXX): one at a time in each thread, and never left behind
+// by a run that a signal ends.
 
 #include <ctime>
 #include <string>
@@ -15,7 +15,7 @@ namespace lv::tool {
 // "File too large" and the file is left as it was.
 void tempCleanupOnSignals();
 
-// Removes the copy being written, if any, allocating nothing: for an end that
+// Removes the copies being written, if any, allocating nothing: for an end that
 // cannot unwind (a signal, the heap run dry).
 void tempRemoveNow();
 
@@ -24,10 +24,11 @@ inline constexpr const char* kTempMark = ".lvtool-";
 
 // Creates path's temporary copy (PATH + mark + six random characters), open for
 // writing, and notes it for removal; its name in temp. -1 with errno set when it
-// cannot be created.
+// cannot be created. A thread writes one copy at a time; while 64 threads write
+// theirs, another waits for one to be done.
 int tempCreate(const std::string& path, std::string& temp, const std::string& mark = kTempMark);
 
-// The copy is gone (renamed over its file, or removed).
+// The thread's copy is gone (renamed over its file, or removed).
 void tempDone();
 
 // Removes the copies of path (with kTempMark) left by runs that were killed

@@ -1,21 +1,20 @@
 #include "tools/inspect/CardText.h"
 
 #include "cardfile/Format.h"
-#include "codec/Decoder.h"
 
 namespace lv::tool {
 
 using namespace format;
 
-DecodedText cardTextDecode(const std::uint8_t* tree, std::uint16_t treeBytes,
+DecodedText cardTextDecode(Decoder& decoder, const std::uint8_t* tree, std::uint16_t treeBytes,
                            const std::uint8_t* data, std::size_t length) {
     DecodedText out;
     if (length > kRecordMax) length = kRecordMax;
-    decodeStart(length ? data : nullptr, tree, treeBytes, static_cast<std::uint16_t>(length));
+    decodeStart(decoder, length ? data : nullptr, tree, treeBytes, static_cast<std::uint16_t>(length));
     // 0: a symbol; 1, 2: target bytes; 3: hidden text.
     int state = 0;
     for (;;) {
-        const std::int16_t s = decodeNext();
+        const std::int16_t s = decodeNext(decoder);
         if (s < 0) break;
         const auto sym = static_cast<std::uint8_t>(s);
         out.symbols.push_back(sym);
@@ -26,7 +25,7 @@ DecodedText cardTextDecode(const std::uint8_t* tree, std::uint16_t treeBytes,
         } else if (sym == kSymLinkStart) {
             state = 1;
         } else if (sym == kSymLineEnd) {
-            decodeAlign();
+            decodeAlign(decoder);
         }
     }
     out.stoppedEarly = length != 0 && decoder.src != data + length;

@@ -1,5 +1,5 @@
 #pragma once
-// Card text read back from a card file: decoded with the viewer's decoder, and
+// Card text read back from a card file: decoded as the viewer decodes it, and
 // its markup split into lines of plain text and links for dump and decompile.
 
 #include <cstddef>
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "codec/Decoder.h"
 #include "codec/Encoder.h"
 
 namespace lv::tool {
@@ -19,7 +20,7 @@ struct DecodedText {
 
 // Decodes as the viewer's table builder reads: after a line end (not one in a
 // link's target or hidden text) the next symbol begins at a byte boundary.
-DecodedText cardTextDecode(const std::uint8_t* tree, std::uint16_t treeBytes,
+DecodedText cardTextDecode(Decoder& decoder, const std::uint8_t* tree, std::uint16_t treeBytes,
                            const std::uint8_t* data, std::size_t length);
 
 struct TextPiece {

@@ -197,7 +197,7 @@ private:
     }
 
     DecodedText decode(const std::uint8_t* data, std::size_t length) {
-        return cardTextDecode(out_.tree.data(), static_cast<std::uint16_t>(out_.tree.size()),
+        return cardTextDecode(decoder_, out_.tree.data(), static_cast<std::uint16_t>(out_.tree.size()),
                               data, length);
     }
 
@@ -300,6 +300,7 @@ private:
     }
 
     Viewer v_;
+    Decoder decoder_;  // this scan's own: scans may run side by side
     std::uint8_t kwBuf_[kKeywordNodeMax];
     ScanDepth depth_;
     CardFileScan& out_;

@@ -19,11 +19,8 @@ namespace {
 
 constexpr std::string_view kCopyMark = ".import-";
 
-// The card file readers share the PC's file table and the decoder, the writer
-// sets the process's umask for a moment, and a signal removes the one copy
-// noted: one file at a time.
-std::mutex fileMutex;
-std::set<std::string> sweptFolders;  // under fileMutex
+std::mutex sweptMutex;
+std::set<std::string> sweptFolders;  // under sweptMutex
 
 std::string copyMark() { return std::string(kCopyMark) + std::to_string(::getpid()) + '-'; }
 
@@ -52,7 +49,10 @@ pid_t copyWriter(const std::string& name) {
 void sweepDeadCopies(const std::string& path) {
     const auto slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    if (!sweptFolders.insert(folder).second) return;
+    {
+        const std::lock_guard<std::mutex> lock(sweptMutex);
+        if (!sweptFolders.insert(folder).second) return;
+    }
     DIR* d = ::opendir(folder.c_str());
     if (!d) return;
     while (const dirent* e = ::readdir(d)) {
@@ -68,7 +68,6 @@ void sweepDeadCopies(const std::string& path) {
 
 bool writeCopy(const std::string& path, std::string_view bytes, std::string& reason,
                std::function<bool(const std::string&, std::string&)> accept) {
-    const std::lock_guard<std::mutex> lock(fileMutex);
     sweepDeadCopies(path);
     return tool::fileWriteReplacing(path, bytes.data(), bytes.size(), reason, {copyMark(), std::move(accept)});
 }
