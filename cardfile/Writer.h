@@ -3,7 +3,7 @@
 // Every record is written as a chain of blocks; the front part carries both
 // headers and the decoding tree; the card index and the keyword tree are built
 // here. The records themselves (cards, button bar) and the tree come ready-made
-// (see card/Compile.h). Inputs that cannot be stored throw std::invalid_argument.
+// (see codec/Compile.h). Inputs that cannot be stored throw std::invalid_argument.
 
 #include <cstdint>
 #include <string>
