@@ -12,7 +12,7 @@
 
 #include "tools/import/man/FilterProcess.h"
 
-namespace lv::import {
+namespace lv::import::man {
 namespace {
 
 // Running (not a zombie waiting for a parent to reap it).
@@ -55,4 +55,4 @@ TEST(FilterProcess, AKilledFilterLeavesNothingItStartedRunning) {
 }
 
 }  // namespace
-}  // namespace lv::import
+}  // namespace lv::import::man

@@ -11,7 +11,7 @@
 #include "tools/import/common/CardLayout.h"
 #include "tools/import/man/ManDocument.h"
 
-namespace lv::import {
+namespace lv::import::man {
 namespace {
 
 const std::vector<std::string> kPage = {
@@ -172,4 +172,4 @@ TEST(ManDocument, ALineAStandInMakesWiderThanTheCardWrapsWithItsParagraph) {
 }
 
 }  // namespace
-}  // namespace lv::import
+}  // namespace lv::import::man

@@ -17,7 +17,7 @@
 #include "tools/inspect/Check.h"
 #include "tools/inspect/Dump.h"
 
-namespace lv::import {
+namespace lv::import::man {
 namespace {
 
 namespace fs = std::filesystem;
@@ -192,4 +192,4 @@ TEST_F(ManImport, APageReadsNoFileOutsideItsTree) {
 }
 
 }  // namespace
-}  // namespace lv::import
+}  // namespace lv::import::man

@@ -13,7 +13,7 @@
 #include "tools/import/man/ManPages.h"
 #include "tools/import/man/ManSource.h"
 
-namespace lv::import {
+namespace lv::import::man {
 namespace {
 
 namespace fs = std::filesystem;
@@ -242,4 +242,4 @@ TEST(ManFormat, FormatterFailureIsReported) {
 }
 
 }  // namespace
-}  // namespace lv::import
+}  // namespace lv::import::man

@@ -12,7 +12,7 @@
 #include "tools/import/man/ManReferences.h"
 #include "tools/import/man/ManSections.h"
 
-namespace lv::import {
+namespace lv::import::man {
 namespace {
 
 TEST(ManPlainText, OverstrikesAndColoursGo) {
@@ -158,4 +158,4 @@ TEST(ManOptions, TagLinesOnly) {
 }
 
 }  // namespace
-}  // namespace lv::import
+}  // namespace lv::import::man

@@ -13,7 +13,7 @@
 #include "tools/inspect/Check.h"
 #include "tools/inspect/Dump.h"
 
-namespace lv::import {
+namespace lv::import::md {
 namespace {
 
 namespace fs = std::filesystem;
@@ -142,4 +142,4 @@ TEST_F(MarkdownImport, HostileFilesAreWrittenCutOrRefused) {
 }
 
 }  // namespace
-}  // namespace lv::import
+}  // namespace lv::import::md

@@ -62,25 +62,29 @@ struct Format {
 };
 
 #ifndef LV_IMPORT_MD
+namespace md {
+
 constexpr const char* kImportMdUsage = "md FILE... (not in this build)";
 
 int importMdCommand(const std::vector<std::string>&, std::ostream&, std::ostream& err) {
     err << "lvtool import md: this lvtool was built without md4c; install libmd4c-dev and build it again\n";
     return 1;
 }
+
+}  // namespace md
 #endif
 
 const Format kFormats[] = {
     {"info", info::kInfoUsage,
      "a GNU info manual, by name along INFOPATH or as a file, plain or gzipped",
      kInfoOptions, info::importInfoCommand},
-    {"man", kImportManUsage,
+    {"man", man::kImportManUsage,
      "a manual page (ls, ls.1, ls(1) along MANPATH, or a page file), formatted by\n"
      "      groff or mandoc",
-     kManOptions, importManCommand},
-    {"md", kImportMdUsage,
+     kManOptions, man::importManCommand},
+    {"md", md::kImportMdUsage,
      "Markdown files, each into a card file beside it; links between them kept",
-     kMdOptions, importMdCommand},
+     kMdOptions, md::importMdCommand},
 };
 
 void options(std::ostream& out, std::span<const Option> list) {

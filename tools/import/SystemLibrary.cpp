@@ -113,7 +113,7 @@ int importSystemCommand(const std::vector<std::string>& words, std::ostream& out
     ::setenv("MANPATH", manTree.c_str(), 1);
     const int info = info::importInfoCommand({"--all", "--into", library}, out, err);
     const std::string sections = sectionsUnder(manTree);
-    const int pages = sections.empty() ? 0 : importManCommand({"--all", sections, "--into", library}, out, err);
+    const int pages = sections.empty() ? 0 : man::importManCommand({"--all", sections, "--into", library}, out, err);
     return std::max(info, pages);
 }
 

@@ -16,7 +16,7 @@
 
 extern char** environ;
 
-namespace lv::import {
+namespace lv::import::man {
 namespace {
 
 constexpr std::size_t kOutputMax = std::size_t{256} << 20;
@@ -219,4 +219,4 @@ bool runFilter(const std::vector<std::string>& argv, const std::vector<std::stri
     return !failed;
 }
 
-}  // namespace lv::import
+}  // namespace lv::import::man

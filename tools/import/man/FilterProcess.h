@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace lv::import {
+namespace lv::import::man {
 
 struct FilterRun {
     int status = -1;       // the exit status, or 128 + the signal that ended it
@@ -23,4 +23,4 @@ struct FilterRun {
 bool runFilter(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                std::string_view input, int timeoutMs, FilterRun& out, std::string& reason);
 
-}  // namespace lv::import
+}  // namespace lv::import::man

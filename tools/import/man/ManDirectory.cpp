@@ -7,7 +7,7 @@
 
 #include "tools/import/common/Directory.h"
 
-namespace lv::import {
+namespace lv::import::man {
 namespace {
 
 constexpr const char* kPartName = "man";
@@ -77,4 +77,4 @@ bool saveManDirectory(const std::string& library, const ManIndex& index,
     return writeDirectory(library, stats, reason);
 }
 
-}  // namespace lv::import
+}  // namespace lv::import::man

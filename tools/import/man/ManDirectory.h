@@ -8,7 +8,7 @@
 
 #include "tools/import/man/ManPages.h"
 
-namespace lv::import {
+namespace lv::import::man {
 
 // "User commands" for "1"; empty for a section without a name.
 std::string sectionName(const std::string& section);
@@ -20,4 +20,4 @@ std::string sectionName(const std::string& section);
 bool saveManDirectory(const std::string& library, const ManIndex& index,
                       const std::map<std::string, std::string>& described, std::string& reason);
 
-}  // namespace lv::import
+}  // namespace lv::import::man

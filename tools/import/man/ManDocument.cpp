@@ -8,7 +8,7 @@
 #include "tools/import/man/ManReferences.h"
 #include "tools/import/man/ManSections.h"
 
-namespace lv::import {
+namespace lv::import::man {
 namespace {
 
 constexpr std::size_t kContentsWidth = 78;
@@ -233,4 +233,4 @@ ManDocument manDocument(const std::string& title, const std::string& self, const
     return out;
 }
 
-}  // namespace lv::import
+}  // namespace lv::import::man

@@ -10,7 +10,7 @@
 
 #include "tools/import/common/Document.h"
 
-namespace lv::import {
+namespace lv::import::man {
 
 // The card file of an installed page (without .lvc: "ls.1"), or empty when
 // the page is not installed, so that its reference stays text.
@@ -26,4 +26,4 @@ struct ManDocument {
 ManDocument manDocument(const std::string& title, const std::string& self, const std::vector<std::string>& lines,
                         const PageCardFile& cardFile);
 
-}  // namespace lv::import
+}  // namespace lv::import::man

@@ -8,7 +8,7 @@
 #include "tools/import/common/ImportLimits.h"
 #include "tools/import/man/FilterProcess.h"
 
-namespace lv::import {
+namespace lv::import::man {
 namespace {
 
 // A page that takes longer is taken to loop.
@@ -172,4 +172,4 @@ std::vector<std::string> plainManText(std::string_view formatted) {
     return lines;
 }
 
-}  // namespace lv::import
+}  // namespace lv::import::man

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace lv::import {
+namespace lv::import::man {
 
 struct ManFormatter {
     enum class Kind { groff, mandoc };
@@ -33,4 +33,4 @@ bool formatManPage(const ManFormatter& f, const std::string& source, int width,
 // X, terminal colour sequences go, and trailing blanks are dropped.
 std::vector<std::string> plainManText(std::string_view formatted);
 
-}  // namespace lv::import
+}  // namespace lv::import::man

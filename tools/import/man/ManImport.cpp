@@ -21,7 +21,7 @@
 #include "tools/import/man/ManFormatter.h"
 #include "tools/import/man/ManSource.h"
 
-namespace lv::import {
+namespace lv::import::man {
 namespace {
 
 constexpr const char* kCommand = "lvtool import man";
@@ -353,4 +353,4 @@ int importManCommand(const std::vector<std::string>& args, std::ostream& out, st
     return o.all ? importAll(o, run, index, out, err) : importOne(o, run, index, out, err);
 }
 
-}  // namespace lv::import
+}  // namespace lv::import::man

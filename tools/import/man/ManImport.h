@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace lv::import {
+namespace lv::import::man {
 
 // After "lvtool import ".
 constexpr const char* kImportManUsage = "man PAGE|FILE [-o OUT.lvc | --into DIR]\n"
@@ -17,4 +17,4 @@ constexpr const char* kImportManUsage = "man PAGE|FILE [-o OUT.lvc | --into DIR]
 // 2 a usage error.
 int importManCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-}  // namespace lv::import
+}  // namespace lv::import::man

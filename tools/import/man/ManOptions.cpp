@@ -1,6 +1,6 @@
 #include "tools/import/man/ManOptions.h"
 
-namespace lv::import {
+namespace lv::import::man {
 namespace {
 
 constexpr std::size_t kTagShownMax = 60;
@@ -88,4 +88,4 @@ std::vector<ManOptionTag> findManOptions(const std::vector<std::string>& lines) 
     return out;
 }
 
-}  // namespace lv::import
+}  // namespace lv::import::man

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace lv::import {
+namespace lv::import::man {
 
 struct ManOptionTag {
     std::size_t line = 0;
@@ -20,4 +20,4 @@ struct ManOptionTag {
 
 std::vector<ManOptionTag> findManOptions(const std::vector<std::string>& lines);
 
-}  // namespace lv::import
+}  // namespace lv::import::man

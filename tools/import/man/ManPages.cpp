@@ -10,7 +10,7 @@
 
 #include "tools/import/common/Library.h"
 
-namespace lv::import {
+namespace lv::import::man {
 namespace {
 
 // The suffixes of compressed pages that can be read (zlib reads gzip).
@@ -138,4 +138,4 @@ std::vector<std::string> ManIndex::sections() const {
 
 std::string ManPage::base() const { return cardFileBase(name + '.' + ext); }
 
-}  // namespace lv::import
+}  // namespace lv::import::man

@@ -11,7 +11,7 @@
 
 #include "shell/ManPageName.h"
 
-namespace lv::import {
+namespace lv::import::man {
 
 struct ManPage {
     std::string name;     // "ls"
@@ -61,4 +61,4 @@ private:
 
 using lv::splitPageName;   // a page named on the command line
 
-}  // namespace lv::import
+}  // namespace lv::import::man

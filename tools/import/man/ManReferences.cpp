@@ -1,6 +1,6 @@
 #include "tools/import/man/ManReferences.h"
 
-namespace lv::import {
+namespace lv::import::man {
 namespace {
 
 constexpr std::size_t kSectionMax = 10;
@@ -76,4 +76,4 @@ std::vector<ManReference> findManReferences(const std::vector<std::string>& line
     return out;
 }
 
-}  // namespace lv::import
+}  // namespace lv::import::man

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace lv::import {
+namespace lv::import::man {
 
 // Where a reference stands: bytes [begin, end) of a line.
 struct TextPiece {
@@ -31,4 +31,4 @@ using PageExists = std::function<bool(std::string_view name, std::string_view se
 // Every reference of the lines, in reading order.
 std::vector<ManReference> findManReferences(const std::vector<std::string>& lines, const PageExists& exists);
 
-}  // namespace lv::import
+}  // namespace lv::import::man

@@ -1,6 +1,6 @@
 #include "tools/import/man/ManSections.h"
 
-namespace lv::import {
+namespace lv::import::man {
 namespace {
 
 bool blank(const std::string& l) { return l.find_first_not_of(' ') == std::string::npos; }
@@ -35,4 +35,4 @@ ManParts splitManPage(const std::vector<std::string>& lines) {
     return parts;
 }
 
-}  // namespace lv::import
+}  // namespace lv::import::man

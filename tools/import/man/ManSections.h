@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace lv::import {
+namespace lv::import::man {
 
 struct ManSection {
     std::string heading;              // "SEE ALSO"
@@ -22,4 +22,4 @@ struct ManParts {
 // Text before the first heading becomes a section with an empty heading.
 ManParts splitManPage(const std::vector<std::string>& lines);
 
-}  // namespace lv::import
+}  // namespace lv::import::man

@@ -8,7 +8,7 @@
 
 #include "tools/import/common/CompressedFile.h"
 
-namespace lv::import {
+namespace lv::import::man {
 namespace {
 
 // A page of more is no manual page; a compressed file that expands past it is
@@ -127,4 +127,4 @@ bool readManSource(const std::string& path, const std::string& root, ManSource& 
     return expand(path, {root, realPath(root)}, 0, out, reason);
 }
 
-}  // namespace lv::import
+}  // namespace lv::import::man

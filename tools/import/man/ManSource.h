@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace lv::import {
+namespace lv::import::man {
 
 struct ManSource {
     std::string text;                   // roff, as the page's bytes are
@@ -22,4 +22,4 @@ struct ManSource {
 // installed or the inclusions nest too deep (a page that includes itself).
 bool readManSource(const std::string& path, const std::string& root, ManSource& out, std::string& reason);
 
-}  // namespace lv::import
+}  // namespace lv::import::man

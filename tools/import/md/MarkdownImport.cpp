@@ -13,7 +13,7 @@
 #include "tools/import/md/MarkdownLayout.h"
 #include "tools/import/md/MarkdownReader.h"
 
-namespace lv::import {
+namespace lv::import::md {
 namespace {
 
 namespace fs = std::filesystem;
@@ -141,4 +141,4 @@ int importMdCommand(const std::vector<std::string>& args, std::ostream& out, std
     return status;
 }
 
-}  // namespace lv::import
+}  // namespace lv::import::md

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace lv::import {
+namespace lv::import::md {
 
 // After "lvtool import ".
 constexpr const char* kImportMdUsage = "md FILE... [-o OUT.lvc | -o FOLDER]";
@@ -15,4 +15,4 @@ constexpr const char* kImportMdUsage = "md FILE... [-o OUT.lvc | -o FOLDER]";
 // 2 a usage error.
 int importMdCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-}  // namespace lv::import
+}  // namespace lv::import::md
