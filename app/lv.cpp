@@ -14,6 +14,7 @@
 #include "shell/CommandLine.h"
 #include "shell/Errors.h"
 #include "shell/Main.h"
+#include "shell/Usage.h"
 #include "terminal/Cp437.h"
 #include "terminal/TerminalPc.h"
 #include "terminal/TerminalProfile.h"

@@ -5,6 +5,7 @@
 
 #include "card/CardShow.h"
 #include "card/NodeHead.h"
+#include "screen/Frame.h"
 #include "screen/Video.h"
 #include "screen/Viewport.h"
 #include "screen/Window.h"

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "cardfile/KeywordTree.h"
+
 #include "cardfile/ByteOrder.h"
 #include "cardfile/Format.h"
 #include "cardfile/Keyword.h"

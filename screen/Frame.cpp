@@ -1,5 +1,5 @@
+#include "screen/Frame.h"
 #include "screen/Video.h"
-#include "screen/Viewport.h"
 
 namespace lv {
 

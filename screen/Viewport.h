@@ -1,8 +1,7 @@
 #pragma once
 // The viewport (interior of the current window), the cursor relative to it,
-// rectangle fills, frames and the one text output operation.
+// rectangle fills and the one text output operation.
 
-#include <array>
 #include <cstdint>
 
 #include "screen/Rect.h"
@@ -15,10 +14,6 @@ constexpr std::int16_t kCentre = -3;
 
 // Initially the whole 80 x 25 screen: 0, 0, 79, 24, 80, 25.
 extern Rect viewport;
-
-// Styles 1 to 4: top-left, horizontal, top-right, vertical, bottom-left, bottom-right.
-using FrameChars = std::array<std::uint8_t, 6>;
-extern const std::array<FrameChars, 4> frameChars;
 
 void vpSet(const Rect& rect);
 // Cursor relative to the viewport; an axis outside it gives 0.
@@ -45,11 +40,6 @@ void vpText(std::int16_t col, std::int16_t row, const char* text, std::uint8_t a
 // paints |n| cells, one character with n < 0 repeats it |n| times, else text.
 void vpWrite(std::int16_t col, std::int16_t row, const char* text, std::uint8_t attr,
              std::int16_t n, bool move);
-// Style 0 or less draws nothing, above 4 draws as 1. Rectangles smaller than
-// 2 x 2 or not wholly on the screen draw nothing.
-void drawFrame(std::int16_t left, std::int16_t top, std::int16_t width, std::int16_t height,
-               std::int16_t style, std::uint8_t attr);
-
 // Tests: the viewport back to the whole screen.
 void vpReset();
 

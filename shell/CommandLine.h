@@ -37,12 +37,6 @@ struct CommandLine {
 // Changes nothing.
 CommandLine readCommandLine(int argc, const char* const argv[], const ConfigBlock& stored);
 
-// What the program prints for an action other than run, lines ending in "\n": the
-// usage (after the problem, when there is one) or the version.
-std::string commandLineAnswer(const CommandLine& line);
-// Its exit status: 0 for help and version, 1 for the usage.
-int commandLineStatus(const CommandLine& line);
-
 // readCommandLine against `config`. A run takes its settings into `config` and
 // `mouseChoice`, its file name (the stored `config.start.file` when none is named)
 // into file, which holds fileSize bytes, and the words after the name (as -c takes
@@ -55,9 +49,6 @@ struct NamedWords {
 };
 NamedWords readArguments(int argc, const char* const argv[], char* file, std::size_t fileSize);
 
-
-// The version number of the project, for --version and the usage text.
-const char* versionNumber();
 
 // Tests: mouseChoice back to standard, import on demand on.
 void commandLineReset();

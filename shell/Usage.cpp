@@ -1,6 +1,6 @@
-#include <string>
+#include "shell/Usage.h"
 
-#include "shell/CommandLine.h"
+#include <string>
 
 #ifndef LV_VERSION
 #error "LV_VERSION is set by the build from the project's version"

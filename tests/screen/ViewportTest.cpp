@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "screen/Frame.h"
 #include "screen/Video.h"
 #include "support/MemoryPcFixture.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "shell/Apropos.h"
-#include "shell/CommandLine.h"
+#include "shell/Usage.h"
 #include "terminal/Cp437.h"
 #include "tools/common/FileIo.h"
 #include "tools/common/MessageText.h"

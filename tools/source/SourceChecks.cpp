@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cardfile/CardWindow.h"
+#include "cardfile/Keyword.h"
 #include "cardfile/Writer.h"
 #include "tools/source/SourceParser.h"
 

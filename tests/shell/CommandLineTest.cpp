@@ -7,6 +7,7 @@
 #include "base/ErrorCodes.h"
 #include "base/ProgramExit.h"
 #include "shell/CommandLine.h"
+#include "shell/Usage.h"
 #include "support/MemoryPcFixture.h"
 #include "support/TestCards.h"
 

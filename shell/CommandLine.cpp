@@ -1,3 +1,5 @@
+#include "shell/CommandLine.h"
+
 #include <charconv>
 #include <cstring>
 #include <string_view>
@@ -7,11 +9,11 @@
 #include "cardfile/Path.h"
 #include "pc/PcFiles.h"
 #include "screen/Video.h"
-#include "shell/CommandLine.h"
 #include "shell/Errors.h"
 #include "shell/ManPageName.h"
 #include "shell/OnDemandImport.h"
 #include "shell/StartRequest.h"
+#include "shell/Usage.h"
 
 namespace lv {
 
