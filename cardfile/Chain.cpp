@@ -119,7 +119,10 @@ private:
     }
 
     Status load(std::int32_t offset) {
-        const std::int32_t got = recReadAt(f_, buf_, want_, offset);
+        // Nothing lies past the file's length: a read that would only find its end there is not made.
+        const std::int32_t room = f_.header.fileLength - offset;
+        const std::size_t want = room > 0 ? std::min(want_, static_cast<std::size_t>(room)) : want_;
+        const std::int32_t got = recReadAt(f_, buf_, want, offset);
         if (got < 0) return static_cast<Status>(got);
         start_ = offset;
         got_ = got;

@@ -125,7 +125,7 @@ Status recOpenHeader(RecFile& f, const char* name, int mode) {
     }
     std::uint8_t bytes[kFileHeaderSize] = {};
     const auto records = static_cast<std::uint16_t>(f.recSize ? kFileHeaderSize / f.recSize : 0);
-    const std::int32_t got = recTransfer(f, RecDirection::read, bytes, records, 0);
+    const std::int32_t got = recReadAt(f, bytes, records, 0);
     if (got < 0) return static_cast<Status>(got);
     fileHeaderDecode(bytes, f.header);
     return errOk;

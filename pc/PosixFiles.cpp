@@ -51,8 +51,9 @@ PosixFiles::~PosixFiles() {
 
 int PosixFiles::open(const char* name, OpenMode mode) {
     if (!name || !*name) return -1;
-    // Non-blocking only for the open itself: a named pipe must not hold the viewer
-    // waiting for a writer before it can be refused.
+    // Non-blocking, so that a named pipe cannot hold the viewer waiting for a
+    // writer before it is refused; a regular file, the only kind kept, reads and
+    // writes alike with the flag or without it.
     int flags = O_CLOEXEC | O_NONBLOCK;
     switch (mode) {
     case OpenMode::readOnly: flags |= O_RDONLY; break;
@@ -67,9 +68,7 @@ int PosixFiles::open(const char* name, OpenMode mode) {
     struct stat st {};
     // Only a regular file can be positioned in and has a length: directories, pipes
     // and devices are refused.
-    const int status = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || status < 0 ||
-        ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return -1;
     }

@@ -114,10 +114,12 @@ Status cardFileReadTables(Viewer& v) {
 Status cardFileCheck(RecFile& f) {
     const std::int32_t length = recSeek(f, 0, SeekOrigin::end);
     if (length < 0) return static_cast<Status>(length);
-    if (f.header.fileLength != length) return errNotLvc;
-    if (f.header.version < kVersion || (f.header.flags & kRefusedFlagBits) != 0) {
-        return errWrongFormat;
-    }
+    return cardFileCheck(f.header, length);
+}
+
+Status cardFileCheck(const FileHeader& header, std::int32_t length) {
+    if (header.fileLength != length) return errNotLvc;
+    if (header.version < kVersion || (header.flags & kRefusedFlagBits) != 0) return errWrongFormat;
     return errOk;
 }
 

@@ -56,6 +56,8 @@ Status cardFileClose(Viewer& v);
 // Length field and format of the open stream: 0, errNotLvc or errWrongFormat
 // (or errSeek when its length cannot be had).
 Status cardFileCheck(RecFile& f);
+// The same for a header read from a file of `length` bytes.
+Status cardFileCheck(const FileHeader& header, std::int32_t length);
 
 // Reads the tables of the open file; the Viewer takes them over only when all were
 // read, so a failure leaves it as it was.

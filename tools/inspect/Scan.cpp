@@ -106,7 +106,7 @@ private:
         }
         const bool foreign =
             out_.file.version < kVersion || (out_.file.flags & kRefusedFlagBits) != 0;
-        const Status st = cardFileCheck(file());
+        const Status st = cardFileCheck(file().header, out_.realLength);
         // The readers bound their walks by the file's length: the real one, whatever
         // the header says.
         file().header.fileLength = out_.realLength;
@@ -148,8 +148,7 @@ private:
 
     void cardHeader() {
         std::uint8_t bytes[kCardHeaderSize] = {};
-        const std::int32_t got =
-            recTransfer(file(), RecDirection::read, bytes, kCardHeaderSize, kCardHeaderOffset);
+        const std::int32_t got = recReadAt(file(), bytes, kCardHeaderSize, kCardHeaderOffset);
         if (got != static_cast<std::int32_t>(kCardHeaderSize)) {
             out_.problem("card file header", kCardHeaderOffset,
                          "cut short by the end of the file: " + statusText(errReadWrite));
