@@ -1,5 +1,6 @@
 #include "cardfile/ImportStamp.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -15,13 +16,15 @@ namespace {
 
 bool isDigits(std::string_view s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos; }
 
-// "PATH:SIZE:SECONDS.NANOSECONDS": the length of PATH, or npos.
+// "PATH:SIZE:SECONDS.NANOSECONDS:INODE": the length of PATH, or npos.
 std::size_t sourcePathLength(std::string_view piece) {
-    const std::size_t time = piece.rfind(':');
+    const std::size_t inode = piece.rfind(':');
+    if (inode == std::string_view::npos || inode == 0 || !isDigits(piece.substr(inode + 1))) return std::string_view::npos;
+    const std::size_t time = piece.rfind(':', inode - 1);
     if (time == std::string_view::npos || time == 0) return std::string_view::npos;
     const std::size_t size = piece.rfind(':', time - 1);
     if (size == std::string_view::npos || size == 0) return std::string_view::npos;
-    const std::string_view seconds = piece.substr(time + 1);
+    const std::string_view seconds = piece.substr(time + 1, inode - time - 1);
     const std::size_t dot = seconds.find('.');
     if (dot == std::string_view::npos || !isDigits(seconds.substr(0, dot)) || !isDigits(seconds.substr(dot + 1)) ||
         !isDigits(piece.substr(size + 1, time - size - 1)))
@@ -52,6 +55,7 @@ bool splitStamp(std::string_view stamp, std::size_t& tagEnd, std::vector<std::st
 }  // namespace
 
 std::string stampField(std::string_view text) {
+    if (text.find_first_of("\\\t\n\r") == std::string_view::npos) return std::string(text);
     std::string out;
     for (const char c : text) {
         if (c == '\\') out += "\\\\";
@@ -64,6 +68,7 @@ std::string stampField(std::string_view text) {
 }
 
 std::string unstampField(std::string_view field) {
+    if (field.find('\\') == std::string_view::npos) return std::string(field);
     std::string out;
     for (std::size_t i = 0; i < field.size(); ++i) {
         if (field[i] != '\\' || i + 1 == field.size()) {
@@ -88,8 +93,13 @@ std::string sourceStamp(const std::vector<std::string>& sources, std::string_vie
         }
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0) return {};
-        stamp += ' ' + path + ':' + std::to_string(st.st_size) + ':' + std::to_string(st.st_mtim.tv_sec) + '.' +
-                 std::to_string(st.st_mtim.tv_nsec);
+        char numbers[96];
+        const int length = std::snprintf(numbers, sizeof numbers, ":%lld:%lld.%ld:%llu",
+                                         static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+                                         static_cast<long>(st.st_mtim.tv_nsec), static_cast<unsigned long long>(st.st_ino));
+        stamp += ' ';
+        stamp += path;
+        stamp.append(numbers, static_cast<std::size_t>(length));
     }
     return stamp;
 }

@@ -3,8 +3,10 @@
 // the library, one line a card file, "NAME.lvc<TAB>STAMP" (a tab, line end or
 // backslash in either written \t, \n, \\), sorted by name. A stamp is the
 // importer's name and version and its settings ("info 3", "man-2 /usr/bin/groff
-// width 78"), then " PATH:SIZE:SECONDS.NANOSECONDS" for each source, the first of
-// them the file that was imported. lvtool writes the file; lv reads it to import
+// width 78"), then " PATH:SIZE:SECONDS.NANOSECONDS:INODE" for each source (its
+// size, modification time and inode as stat gives them: a file renamed into
+// place, as a package upgrade does, is another file even at the same size and
+// time), the first of them the file that was imported. lvtool writes the file; lv reads it to import
 // again what changed since.
 
 #include <string>

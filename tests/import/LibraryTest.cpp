@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -84,6 +85,38 @@ TEST(Library, StampsSayWhatChangedSinceTheLastRun) {
     EXPECT_FALSE(again.unchanged("grep.lvc", sourceStamp({source}, "info 1")));
     ::unlink(dir.file("lib/deep/grep.lvc").c_str());
     EXPECT_FALSE(again.unchanged("grep.lvc", stamp));  // the card file is gone
+}
+
+// A run tells an unchanged card file by one stat a source: a source rewritten,
+// or put in place by a copy of the same size and time (a package upgrade that
+// renames its files in), is a change; so is another first source or importer.
+TEST(Library, StampsAreCheckedByStatAlone) {
+    const lv::test::TempDir dir;
+    std::string reason;
+    const std::string page = dir.file("a:b c.1"), part = dir.file("part.1");
+    std::ofstream(page) << "page";
+    std::ofstream(part) << "part";
+    const std::string stamp = sourceStamp({page, part}, "man-3 /usr/bin/groff width 78");
+    {
+        ImportStamps stamps(dir.path());
+        stamps.record("a.1.lvc", stamp);
+        ASSERT_TRUE(stamps.save(reason)) << reason;
+    }
+    const ImportStamps again(dir.path());
+    EXPECT_TRUE(again.upToDate("a.1.lvc", "man-3 /usr/bin/groff width 78", page));
+    EXPECT_FALSE(again.upToDate("a.1.lvc", "man-4 /usr/bin/groff width 78", page));
+    EXPECT_FALSE(again.upToDate("a.1.lvc", "man-3 /usr/bin/groff width 78", part));
+    EXPECT_FALSE(again.upToDate("b.1.lvc", "man-3 /usr/bin/groff width 78", page));
+
+    struct stat before{};
+    ASSERT_EQ(::stat(part.c_str(), &before), 0);
+    const std::string copy = dir.file("part.new");
+    std::ofstream(copy) << "PART";
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, copy.c_str(), times, 0), 0);
+    ASSERT_EQ(::rename(copy.c_str(), part.c_str()), 0);
+    EXPECT_EQ(sourcesNow(stamp), SourcesNow::changed);
+    EXPECT_FALSE(again.upToDate("a.1.lvc", "man-3 /usr/bin/groff width 78", page));
 }
 
 // Whatever a name holds, its card file has a name of its own that a link can

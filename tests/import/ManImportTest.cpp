@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -139,6 +141,21 @@ TEST_F(ManImport, AllPagesOfSectionsIncrementally) {
     EXPECT_EQ(run({"--all", "1,8", "--into", library_.path()}), 0) << err_.str();
     EXPECT_NE(out_.str().find("6 pages, 1 imported, 4 unchanged, 1 empty, 0 failed"), std::string::npos)
         << out_.str();
+
+    // Nothing changed: nothing is formatted, and nothing of the library written.
+    const auto written = [&] {
+        std::vector<std::pair<ino_t, std::int64_t>> files;
+        for (const char* f : {"dir.lvc", ".dir-man", ".import-stamps", ".library-index", "a.1.lvc"}) {
+            struct stat st{};
+            EXPECT_EQ(::stat(library_.file(f).c_str(), &st), 0) << f;
+            files.emplace_back(st.st_ino, st.st_mtim.tv_sec * 1000000000 + st.st_mtim.tv_nsec);
+        }
+        return files;
+    };
+    const auto before = written();
+    EXPECT_EQ(run({"--all", "1,8", "--into", library_.path()}), 0) << err_.str();
+    EXPECT_NE(out_.str().find("6 pages, 0 imported, 5 unchanged, 1 empty"), std::string::npos) << out_.str();
+    EXPECT_EQ(written(), before);
 
     // A page imported on its own joins the directory; the others keep their lines.
     EXPECT_EQ(run({"z(3)", "--into", library_.path()}), 0) << err_.str();

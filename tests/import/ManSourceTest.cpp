@@ -55,30 +55,63 @@ TEST(ManPath, FromTheEnvironment) {
               (std::vector<std::string>{"/a", "/usr/local/share/man", "/usr/share/man"}));
 }
 
-TEST_F(ManTreeTest, IndexFindsPagesAsAReaderWould) {
+// A page is found by name as man finds it; a listing of the sections of a run
+// holds the same pages.
+TEST_F(ManTreeTest, PagesAreFoundAsAReaderWould) {
     write("man1/ls.1", "x");
     write("man1/openssl.1ssl", "x");
     write("man3/printf.3", "x");
-    write("man1/printf.1", "x");
+    write("man1/printf.1.gz", "x");
     write("man3/open.3p", "x");
+    write("man3/open.3p.gz", "x");      // the plain file first, as a sorted listing has it
     write("man1/notapage", "x");
-    write("man8/broken.8/file", "x");  // a folder named like a page
+    write("man8/broken.8/file", "x");   // a folder named like a page
+    write("man8/odd.1", "x");           // a file whose section is not its folder's: no page
+    write("man3p/perl.3", "x");         // a page in the folder of the section asked for
+    write("man0p/stdio.h.0p", "x");     // a section the order leaves out
+    ASSERT_EQ(::symlink("nowhere", (root_ + "/man1/dangling.1").c_str()), 0);
     const std::string second = root_ + "/second";
     write("second/man1/ls.1", "later tree");
-    const ManIndex index({root_, second});
-    EXPECT_EQ(index.size(), 5u);
-    ASSERT_NE(index.find("ls", ""), nullptr);
-    EXPECT_EQ(index.find("ls", "")->path, root_ + "/man1/ls.1");  // the earlier tree wins
-    EXPECT_EQ(index.find("printf", "")->ext, "1");                  // section 1 before 3
-    EXPECT_EQ(index.find("printf", "3")->ext, "3");
-    EXPECT_EQ(index.find("openssl", "1")->ext, "1ssl");
-    EXPECT_EQ(index.find("open", "3")->ext, "3p");
-    EXPECT_EQ(index.find("ls", "8"), nullptr);
-    EXPECT_EQ(index.find("nothing", ""), nullptr);
-    EXPECT_EQ(index.find("ls", "")->cardFile(), "ls.1.lvc");
-    EXPECT_EQ(index.find("open", "3")->title(), "open(3p)");
-    ASSERT_EQ(index.section("1").size(), 3u);
-    EXPECT_EQ(index.section("1")[0]->name, "ls");
+    write("second/man1/dangling.1", "a real page");
+    write("second/man8/only.8", "x");
+    const ManLookup lookup({root_, second});
+    const struct {
+        const char* name;
+        const char* section;
+        std::string path;  // empty: none
+    } cases[] = {
+        {"ls", "", root_ + "/man1/ls.1"},                  // the earlier tree wins
+        {"printf", "", root_ + "/man1/printf.1.gz"},       // section 1 before 3
+        {"printf", "3", root_ + "/man3/printf.3"},
+        {"openssl", "1", root_ + "/man1/openssl.1ssl"},    // a file section that begins with it
+        {"openssl", "1ssl", root_ + "/man1/openssl.1ssl"},
+        {"open", "3", root_ + "/man3/open.3p"},
+        {"open", "", root_ + "/man3/open.3p"},
+        {"odd", "8", ""},
+        {"perl", "3p", root_ + "/man3p/perl.3"},
+        {"stdio.h", "", root_ + "/man0p/stdio.h.0p"},
+        {"dangling", "1", second + "/man1/dangling.1"},    // a dangling link is no page
+        {"only", "", second + "/man8/only.8"},
+        {"ls", "8", ""},
+        {"broken", "8", ""},
+        {"nothing", "", ""},
+        {"../man1/ls", "1", ""},                           // a name is no path
+        {"ls", "1/../../x", ""},
+    };
+    for (const auto& c : cases) {
+        const auto p = lookup.find(c.name, c.section);
+        EXPECT_EQ(p ? p->path : "", c.path) << c.name << '(' << c.section << ')';
+    }
+    EXPECT_EQ(lookup.find("open", "3")->title(), "open(3p)");
+    EXPECT_EQ(lookup.find("openssl", "1")->section, "1");
+    EXPECT_EQ(lookup.find("ls", "")->cardFile(), "ls.1.lvc");
+
+    const ManIndex index({root_, second}, {"1"});
+    std::vector<std::string> section1;
+    for (const ManPage* p : index.section("1")) section1.push_back(p->path);
+    EXPECT_EQ(section1, (std::vector<std::string>{second + "/man1/dangling.1", root_ + "/man1/ls.1",
+                                                  root_ + "/man1/openssl.1ssl", root_ + "/man1/printf.1.gz"}));
+    EXPECT_TRUE(index.section("8").empty());  // not listed
 }
 
 TEST_F(ManTreeTest, SoStubsAreFollowedAndGzipRead) {

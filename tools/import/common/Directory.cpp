@@ -125,8 +125,9 @@ void underlined(std::vector<Line>& body, const std::string& title, char rule) {
 
 }  // namespace
 
-bool saveDirPart(const std::string& library, const std::string& name, const DirPart& part,
-                 std::string& reason) {
+namespace {
+
+std::string partText(const DirPart& part) {
     std::string text = "P\t" + field(part.title) + '\n';
     for (const auto& s : part.sections) {
         text += "S\t" + field(s.title) + '\t' + (s.ownCard ? "1" : "0") + '\n';
@@ -135,7 +136,23 @@ bool saveDirPart(const std::string& library, const std::string& name, const DirP
                     field(e.description) + '\n';
         }
     }
-    return writeImportFile(library + '/' + kPartPrefix + name, text, reason);
+    return text;
+}
+
+}  // namespace
+
+bool saveDirPart(const std::string& library, const std::string& name, const DirPart& part,
+                 std::string& reason) {
+    return writeImportFile(dirPartFile(library, name), partText(part), reason);
+}
+
+std::string dirPartFile(const std::string& library, const std::string& name) {
+    return library + '/' + kPartPrefix + name;
+}
+
+bool dirPartHolds(const std::string& library, const std::string& name, const DirPart& part) {
+    std::string text, reason;
+    return tool::fileRead(dirPartFile(library, name), text, reason) && text == partText(part);
 }
 
 std::vector<DirPart> loadDirParts(const std::string& library) {

@@ -33,6 +33,12 @@ struct DirPart {
 bool saveDirPart(const std::string& library, const std::string& name, const DirPart& part,
                  std::string& reason);
 
+// The file that keeps part `name` in the library.
+std::string dirPartFile(const std::string& library, const std::string& name);
+
+// The library keeps part `name` as it is already.
+bool dirPartHolds(const std::string& library, const std::string& name, const DirPart& part);
+
 // Every part kept in the library, in order of their names.
 std::vector<DirPart> loadDirParts(const std::string& library);
 

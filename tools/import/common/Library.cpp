@@ -108,14 +108,21 @@ bool ImportStamps::unchanged(const std::string& cardFile, const std::string& sta
            ::stat((dir_ + '/' + cardFile).c_str(), &st) == 0;
 }
 
+bool ImportStamps::upToDate(const std::string& cardFile, const std::string& importer,
+                            const std::string& firstSource) const {
+    const auto it = stamps_.find(cardFile);
+    if (it == stamps_.end()) return false;
+    const std::vector<std::string> sources = stampSources(it->second);
+    return !sources.empty() && sources.front() == firstSource && sourceStamp(sources, importer) == it->second;
+}
+
 void ImportStamps::record(const std::string& cardFile, const std::string& stamp) {
     stamps_[cardFile] = stamp;
     changes_[cardFile] = stamp;
 }
 
 void ImportStamps::forget(const std::string& cardFile) {
-    stamps_.erase(cardFile);
-    changes_[cardFile].clear();
+    if (stamps_.erase(cardFile)) changes_[cardFile].clear();
 }
 
 std::vector<std::string> ImportStamps::withSourcesGone() const {
@@ -133,6 +140,7 @@ std::vector<std::string> ImportStamps::withSourcesGone() const {
 }
 
 bool ImportStamps::save(std::string& reason) const {
+    if (changes_.empty()) return true;
     std::map<std::string, std::string> now = readStamps(dir_);
     for (const auto& [file, stamp] : changes_) {
         if (stamp.empty()) now.erase(file);

@@ -41,6 +41,10 @@ public:
 
     // Up to date: made from sources with this stamp, and still there.
     bool unchanged(const std::string& cardFile, const std::string& stamp) const;
+    // Made by this importer from `firstSource` and what its stamp names with it,
+    // none of them changed since: one stat a source, nothing read. Whether the card
+    // file is still there is the caller's to see (a run of many lists the library).
+    bool upToDate(const std::string& cardFile, const std::string& importer, const std::string& firstSource) const;
     void record(const std::string& cardFile, const std::string& stamp);
     void forget(const std::string& cardFile);
     // The card files made from a source that is no longer there (a package that
@@ -48,8 +52,8 @@ public:
     std::vector<std::string> withSourcesGone() const;
     // Writes the record as it is in the library now with this run's records and
     // forgets applied, so that imports running together keep each other's lines.
-    // Under the library's lock, which the caller holds. False with a reason when
-    // the record cannot be written.
+    // Under the library's lock, which the caller holds. Writes nothing when the
+    // run changed nothing. False with a reason when the record cannot be written.
     bool save(std::string& reason) const;
 
 private:

@@ -9,12 +9,14 @@
 #include <exception>
 #include <map>
 #include <set>
+#include <unordered_set>
 
 #include "tools/common/FileIo.h"
 #include "tools/common/MessageText.h"
 #include "tools/import/common/CardFileOut.h"
 #include "tools/import/common/CardLayout.h"
 #include "tools/import/common/Library.h"
+#include "tools/import/common/LibraryIndexUpdate.h"
 #include "tools/import/common/Parallel.h"
 #include "tools/import/man/ManDirectory.h"
 #include "tools/import/man/ManDocument.h"
@@ -41,7 +43,7 @@ struct Options {
 // What is needed to import a page, the same for every page of a run.
 struct Run {
     ManFormatter formatter;
-    const ManIndex* index = nullptr;
+    const ManLookup* lookup = nullptr;
     std::string stampTag;
     // Pages whose card files a link may name: --all links only to the
     // sections it imports and to pages already in the library.
@@ -92,7 +94,7 @@ ManPage pageOfFile(const std::string& path) {
 }
 
 std::string linkFile(const Run& run, std::string_view name, std::string_view section) {
-    const ManPage* p = run.index->find(name, section);
+    const auto p = run.lookup->find(name, section);
     if (!p) return {};
     if (!run.sections.empty() && !run.sections.count(p->section) && !run.libraryFiles.count(p->cardFile()))
         return {};
@@ -100,10 +102,16 @@ std::string linkFile(const Run& run, std::string_view name, std::string_view sec
 }
 
 // Reads, formats, lays out and writes one page, and gives its stamp. `stamps`
-// (with --all) skips a page whose sources have not changed.
+// (with --all) skips a page whose sources have not changed, as their stamp
+// says: nothing is read.
 PageResult importPage(const Run& run, const ManPage& page, const std::string& outPath, const ImportStamps* stamps) {
     PageResult r;
     try {
+        const std::string cardFile = page.cardFile();
+        if (stamps && run.libraryFiles.count(cardFile) && stamps->upToDate(cardFile, run.stampTag, page.path)) {
+            r.outcome = PageResult::Outcome::unchanged;
+            return r;
+        }
         ManSource src;
         if (!readManSource(page.path, page.root, src, r.reason)) return r;
         if (src.text.find_first_not_of(" \t\r\n") == std::string::npos) {
@@ -111,10 +119,6 @@ PageResult importPage(const Run& run, const ManPage& page, const std::string& ou
             return r;
         }
         r.stamp = sourceStamp(src.files, run.stampTag);
-        if (stamps && stamps->unchanged(page.cardFile(), r.stamp)) {
-            r.outcome = PageResult::Outcome::unchanged;
-            return r;
-        }
         r.refused = src.refused;
         std::vector<std::string> lines;
         if (!formatManPage(run.formatter, src.text, kCardWidth, lines, r.reason)) return r;
@@ -190,7 +194,7 @@ std::string joined(const std::vector<std::string>& words) {
     return out;
 }
 
-int importOne(const Options& o, Run& run, const ManIndex& index, std::ostream& out, std::ostream& err) {
+int importOne(const Options& o, Run& run, std::ostream& out, std::ostream& err) {
     const std::string& word = o.words[0];
     ManPage page;
     if (word.find('/') != std::string::npos || isFile(word)) {
@@ -202,7 +206,7 @@ int importOne(const Options& o, Run& run, const ManIndex& index, std::ostream& o
     } else {
         std::string name, section;
         splitPageName(word, name, section);
-        const ManPage* p = index.find(name, section);
+        const auto p = run.lookup->find(name, section);
         if (!p) {
             err << kCommand << ": no manual page " << tool::escapeControls(word) << " is installed\n";
             return 1;
@@ -242,7 +246,9 @@ int importOne(const Options& o, Run& run, const ManIndex& index, std::ostream& o
         ImportStamps stamps(library);
         if (r.stamp.empty()) stamps.forget(page.cardFile());
         else stamps.record(page.cardFile(), r.stamp);
-        if (!stamps.save(reason) || !saveManDirectory(library, index, {{page.base(), r.description}}, reason)) {
+        bool written = false;
+        if (!stamps.save(reason) || !saveManDirectory(library, {}, {}, {{&page, r.description}}, written, reason) ||
+            (!written && !rewriteLibraryIndex(library, reason))) {
             err << kCommand << ": " << tool::escapeControls(reason) << '\n';
             return 1;
         }
@@ -251,17 +257,7 @@ int importOne(const Options& o, Run& run, const ManIndex& index, std::ostream& o
     return 0;
 }
 
-std::set<std::string> libraryFiles(const std::string& library, const ManIndex& index) {
-    std::set<std::string> out;
-    for (const auto& s : index.sections()) {
-        for (const ManPage* p : index.section(s)) {
-            if (isFile(library + '/' + p->cardFile())) out.insert(p->cardFile());
-        }
-    }
-    return out;
-}
-
-int importAll(const Options& o, Run& run, const ManIndex& index, std::ostream& out, std::ostream& err) {
+int importAll(const Options& o, Run& run, std::ostream& out, std::ostream& err) {
     const auto started = std::chrono::steady_clock::now();
     std::string reason;
     const std::string library = libraryDir(o.into, reason);
@@ -270,6 +266,7 @@ int importAll(const Options& o, Run& run, const ManIndex& index, std::ostream& o
         return 1;
     }
     const auto sections = sectionsOf(o.words);
+    const ManIndex index(manPath(std::getenv("MANPATH")), sections);
     std::vector<const ManPage*> pages;
     for (const auto& s : sections) {
         const auto list = index.section(s);
@@ -277,7 +274,7 @@ int importAll(const Options& o, Run& run, const ManIndex& index, std::ostream& o
         pages.insert(pages.end(), list.begin(), list.end());
     }
     run.sections = {sections.begin(), sections.end()};
-    run.libraryFiles = libraryFiles(library, index);
+    run.libraryFiles = libraryListing(library);
 
     ImportStamps stamps(library);
     std::vector<PageResult> results(pages.size());
@@ -295,16 +292,16 @@ int importAll(const Options& o, Run& run, const ManIndex& index, std::ostream& o
     }
     std::size_t imported = 0, unchanged = 0, empty = 0, failed = 0, refused = 0;
     ImportStats total;
-    std::map<std::string, std::string> described;
+    std::vector<ListedPage> listed;
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const PageResult& r = results[i];
+        listed.push_back({pages[i], r.description});
         refused += r.refused.size();
         switch (r.outcome) {
         case PageResult::Outcome::imported:
             ++imported;
             total += r.stats;
             stamps.record(pages[i]->cardFile(), r.stamp);
-            described[pages[i]->base()] = r.description;
             break;
         case PageResult::Outcome::unchanged: ++unchanged; break;
         case PageResult::Outcome::empty:
@@ -317,9 +314,22 @@ int importAll(const Options& o, Run& run, const ManIndex& index, std::ostream& o
             break;
         }
     }
+    // With nothing imported and the directory listing what it did, nothing is written.
+    const std::set<std::string> whole(sections.begin(), sections.end());
+    const auto listedAsBefore = [&] {
+        std::unordered_set<std::string> files;
+        for (const ManPage* p : pages) {
+            std::string base = p->base();
+            if (run.libraryFiles.count(base + ".lvc")) files.insert(std::move(base));
+        }
+        return manDirectoryLists(library, whole, files);
+    };
     tool::FileLock lock;
+    bool written = false;
     if (!lockLibrary(library, lock, reason) || !stamps.save(reason) ||
-        !saveManDirectory(library, index, described, reason)) {
+        (!(imported == 0 && listedAsBefore()) &&
+         (!saveManDirectory(library, run.libraryFiles, whole, listed, written, reason) ||
+          (!written && imported > 0 && !rewriteLibraryIndex(library, reason))))) {
         err << kCommand << ": " << tool::escapeControls(reason) << '\n';
         return 1;
     }
@@ -348,9 +358,9 @@ int importManCommand(const std::vector<std::string>& args, std::ostream& out, st
         return 1;
     }
     run.stampTag = std::string(kImporterVersion) + ' ' + run.formatter.program + " width " + std::to_string(kCardWidth);
-    const ManIndex index(manPath(std::getenv("MANPATH")));
-    run.index = &index;
-    return o.all ? importAll(o, run, index, out, err) : importOne(o, run, index, out, err);
+    const ManLookup lookup(manPath(std::getenv("MANPATH")));
+    run.lookup = &lookup;
+    return o.all ? importAll(o, run, out, err) : importOne(o, run, out, err);
 }
 
 }  // namespace lv::import::man

@@ -1,10 +1,13 @@
 #pragma once
-// The manual pages installed on the machine: every page file under the
-// section folders (man1, man8, ...) of the manual path, by name and section,
-// as a reader of manual pages finds them.
+// The manual pages installed on the machine: the page files under the section
+// folders (man1, man8, ...) of the manual path, by name and section, as a
+// reader of manual pages finds them.
 
 #include <cstddef>
 #include <map>
+#include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,28 +38,47 @@ std::vector<std::string> manPath(const char* manpathEnv);
 // The order sections are searched for a name given without one.
 inline constexpr const auto& kSectionOrder = kManSectionOrder;
 
+// Every page of some sections, for a run that imports them all.
 class ManIndex {
 public:
-    // Lists the section folders of each tree; of two pages with the same name
-    // and file section, the one of the earlier tree wins.
-    explicit ManIndex(const std::vector<std::string>& roots);
-
-    // "ls" in section "1": a page named ls whose file section is 1, else one
-    // whose file section starts with it ("1ssl" for "1"), else one in folder
-    // man1. An empty section searches kSectionOrder, then every section.
-    const ManPage* find(std::string_view name, std::string_view section) const;
+    // Lists the folders manS of each tree for the sections S given (every
+    // section folder when none are); of two pages with the same name and file
+    // section, the one of the earlier tree wins.
+    explicit ManIndex(const std::vector<std::string>& roots, const std::vector<std::string>& sections = {});
 
     // Every page of folder manS, sorted by name and file section.
     std::vector<const ManPage*> section(const std::string& s) const;
-
-    // The sections that have a folder with pages: "1", "3", "8"...
-    std::vector<std::string> sections() const;
 
     std::size_t size() const { return pages_.size(); }
 
 private:
     std::vector<ManPage> pages_;
-    std::multimap<std::string, std::size_t, std::less<>> byName_;
+};
+
+// One page found by name as man finds it, without listing the manual path:
+// for each section in turn, the file names NAME.SECTION, NAME.SECTION.gz...
+// are tried in the section's folder of each tree. Only when no tree has the
+// name with that section is a folder listed (a page "openssl.1ssl" for section
+// 1), each folder once. Safe to call from several threads.
+class ManLookup {
+public:
+    explicit ManLookup(std::vector<std::string> roots);
+    // "ls" in section "1": a page named ls whose file section is 1, else one
+    // whose file section starts with it ("1ssl" for "1"), else one in folder
+    // man1; of two, the one of the earlier tree. An empty section tries
+    // kSectionOrder, then the sections it leaves out.
+    std::optional<ManPage> find(std::string_view name, std::string_view section) const;
+
+private:
+    std::optional<ManPage> exact(const std::string& name, const std::string& ext) const;
+    std::optional<ManPage> listed(const std::string& name, const std::string& section) const;
+    std::optional<ManPage> anySection(const std::string& name) const;
+    // The names in a folder, sorted; listed once, and kept as they are from then on.
+    const std::vector<std::string>& entries(const std::string& dir) const;
+
+    std::vector<std::string> roots_;
+    mutable std::mutex mutex_;
+    mutable std::map<std::string, std::vector<std::string>> listings_;
 };
 
 using lv::splitPageName;   // a page named on the command line
