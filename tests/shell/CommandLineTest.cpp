@@ -35,7 +35,7 @@ const char* const kUsage[] = {
     "  -mi Initialize mouse on entry, turn off on exit",
     "  -ma Assume mouse already on and leave on",
     "  -nm Don't use mouse",
-    "  -ni Don't import installed documentation the library lacks",
+    "  -ni Don't import installed documentation on demand",
     "  --screen auto|80x25|terminal  Screen: the terminal's for imported files",
     "  --  End of options",
     "  --help, --version  Show this text, or the version",
