@@ -7,6 +7,7 @@
 #include "screen/Video.h"
 #include "screen/Window.h"
 #include "shell/Apropos.h"
+#include "shell/OnDemandImport.h"
 #include "shell/Prompt.h"
 #include "viewer/Viewer.h"
 
@@ -219,6 +220,7 @@ bool indexPrompt(Viewer& v, std::string& keyword, std::string& file) {
                 if (scope.library) {
                     keyword = scope.found[at].keyword;
                     file = scope.found[at].path;
+                    importAgainIfChanged(file);
                 } else {
                     keyword = keywords[at];
                 }

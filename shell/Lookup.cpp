@@ -105,6 +105,7 @@ bool libraryKeyword(const std::string& word, std::string& path, std::string& key
         if (found.empty()) continue;
         path = folder + kPathSeparator + found.front().file.name + kCardFileExt;
         keyword = found.front().keyword;
+        importAgainIfChanged(path);
         return true;
     }
     return false;

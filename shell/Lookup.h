@@ -27,7 +27,8 @@ struct NameLookup {
 NameLookup lookupName(const std::string& name, bool alone);
 
 // A keyword of the help libraries, exactly (ASCII case ignored): the card file
-// that holds it, best first as lv -k ranks them, and the keyword to open there.
+// that holds it, best first as lv -k ranks them (imported again first when its
+// documentation changed), and the keyword to open there.
 bool libraryKeyword(const std::string& word, std::string& path, std::string& keyword);
 
 // The man page name (without a section: the first in man's order) in the library

@@ -209,6 +209,9 @@ TEST_F(LibraryE2e, DocumentationThatChangedSinceItsImportIsImportedAgain) {
         opens(c.name, c.after, env());
         EXPECT_NE(inodeOf(library() + "/" + c.file), imported);
     }
+    // Found by a keyword of the library, as context help finds it too.
+    replaceIn(dir + "/info/tiny.info", "with care", "with more care");
+    opens("Frobbing", "Frob the widget with more care.", env());
 }
 
 // A reference to a page that is installed but not in the library is a link;
