@@ -39,10 +39,12 @@ std::string indexedPage(const LibraryIndex& index, const std::string& name, cons
     return best;
 }
 
-std::string joinedFolders(const std::vector<std::string>& folders) {
-    std::string out;
-    for (const std::string& f : folders) out += (out.empty() ? "" : ", ") + f;
-    return out.empty() ? "(none: neither XDG_DATA_HOME nor HOME is set)" : out;
+// A heading, then each folder on a line of its own, so that long paths stay
+// whole on the console.
+void addFolders(std::vector<std::string>& lines, const std::string& heading, const std::vector<std::string>& folders) {
+    lines.push_back(heading);
+    for (const std::string& f : folders) lines.push_back("    " + f);
+    if (folders.empty()) lines.push_back("    (none: neither XDG_DATA_HOME nor HOME is set)");
 }
 
 }  // namespace
@@ -132,15 +134,15 @@ std::vector<std::string> lookedIn(const std::string& name, ImportOutcome importe
     if (!pcFiles().fullPath(".", here, sizeof here)) here[0] = '\0';
     std::vector<std::string> folders{here};
     for (const std::string& f : helpFolders()) folders.push_back(f);
-    std::vector<std::string> lines{
-        "  card files " + name + " and " + name + kCardFileExt + " in: " + joinedFolders(folders),
-        "  manuals, man pages and keywords in the help library: " + joinedFolders(libraryFolders()),
-    };
+    std::vector<std::string> lines;
+    addFolders(lines, "  card files " + name + " and " + name + kCardFileExt + " in:", folders);
+    addFolders(lines, "  manuals, man pages and keywords of the help library in:", libraryFolders());
     switch (imported) {
     case ImportOutcome::notInstalled:
-    case ImportOutcome::imported: lines.push_back("  installed info manuals and man pages: none of that name was imported"); break;
+    case ImportOutcome::imported: lines.push_back("  installed info manuals and man pages: none of that name"); break;
     case ImportOutcome::off:
-        lines.push_back("  installed documentation is not imported on demand (-ni, LV_NO_IMPORT); to import it:");
+        lines.push_back("  installed documentation is not imported on demand (-ni, LV_NO_IMPORT);");
+        lines.push_back("  to import it:");
         lines.push_back("    " + importAdvice(name));
         break;
     case ImportOutcome::readOnly:

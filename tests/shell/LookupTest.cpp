@@ -123,9 +123,9 @@ TEST_F(LookupTest, NothingOfThatNameSaysWhereItLooked) {
     EXPECT_EQ(run({"nosuch"}, {}), 256 + errOpen);
     const std::string log = machine.teletypeLog();
     EXPECT_NE(log.find("No card file, manual, man page or keyword: nosuch\r\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("nosuch.lvc in: "), std::string::npos) << log;
-    EXPECT_NE(log.find(dir.file("nowhere")), std::string::npos) << log;
-    EXPECT_NE(log.find("help library: " + library), std::string::npos) << log;
+    EXPECT_NE(log.find("nosuch.lvc in:\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("\r\n    " + dir.file("nowhere") + "\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("help library in:\r\n    " + library + "\r\n"), std::string::npos) << log;
 }
 
 }  // namespace
