@@ -1,7 +1,6 @@
 #include "cardfile/ImportStamp.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/mman.h>
