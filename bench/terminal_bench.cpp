@@ -142,6 +142,30 @@ BENCHMARK(BM_NextLineScrollFullRow);
 void BM_Page(benchmark::State& state) { scroll(state, 1, 21); }
 BENCHMARK(BM_Page);
 
+// A writer kept from key to key, as in the viewer: the card moved by `by` lines
+// down and back up in turn, the time and bytes of one move.
+void inTurn(benchmark::State& state, int by) {
+    const CardScreen there(1, true);
+    const CardScreen back(1 + by, true);
+    ScreenWriter w;
+    w.clear();
+    w.update(there.data(), 1, 3);
+    std::size_t bytes = 0;
+    bool down = true;
+    for (auto _ : state) {
+        const std::string& out = w.update((down ? back : there).data(), 1, 3);
+        bytes += out.size();
+        down = !down;
+    }
+    state.counters["bytes"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
+}
+
+void BM_LineScrollsInTurn(benchmark::State& state) { inTurn(state, 1); }
+BENCHMARK(BM_LineScrollsInTurn);
+
+void BM_PagesInTurn(benchmark::State& state) { inTurn(state, 21); }
+BENCHMARK(BM_PagesInTurn);
+
 double cpuSeconds(const rusage& r) {
     return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
            static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;

@@ -16,12 +16,10 @@ constexpr int kEraseMin = 8;
 // there are at most this many of them.
 constexpr int kRewriteGap = 3;
 
-bool blankChar(std::uint8_t ch) { return ch == 0x20 || ch == 0x00; }
-
 }  // namespace
 
-ScreenWriter::ScreenWriter(WriterOptions options)
-    : shown_(static_cast<std::size_t>(kClassicCols) * kClassicRows) {
+ScreenWriter::ScreenWriter(WriterOptions options) {
+    term_.shown.assign(static_cast<std::size_t>(kClassicCols) * kClassicRows, kUnknownCell);
     auto look = std::make_shared<Look>();
     look->options = options;
     for (int a = 0; a < 256; ++a) {
@@ -40,6 +38,15 @@ ScreenWriter::ScreenWriter(WriterOptions options)
         // reverse video and underline show on blanks too.
         if (mono) look->blank[a] = look->style[a];
         else look->blank[a] = a == kNormalAttr ? 8 : static_cast<std::uint8_t>((a >> 4) & 0x07);
+        const auto ch = static_cast<std::uint8_t>(a);
+        if (options.utf8) {
+            const std::string_view bytes = cp437Utf8(ch);
+            std::copy(bytes.begin(), bytes.end(), look->glyph[a]);
+            look->glyphBytes[a] = static_cast<std::uint8_t>(bytes.size());
+        } else {
+            look->glyph[a][0] = cp437Ascii(ch);
+            look->glyphBytes[a] = 1;
+        }
     }
     look_ = std::move(look);
 }
@@ -53,38 +60,41 @@ void ScreenWriter::setSize(int cols, int rows, const ScreenRegion& region, bool 
     rows_ = std::max(rows, 1);
     region_ = region;
     ownsTerminal_ = ownsTerminal;
-    shown_.assign(static_cast<std::size_t>(screenCols()) * static_cast<std::size_t>(screenRows()), Shown{});
+    term_.shown.assign(static_cast<std::size_t>(screenCols()) * static_cast<std::size_t>(screenRows()), kUnknownCell);
     forget();
-    outsideDirty_ = ownsTerminal;
+    term_.outsideDirty = ownsTerminal;
 }
 
 void ScreenWriter::assumeShown(const std::uint8_t* cells) {
+    last_.valid = false;
     for (int y = firstRow(); y < endRow(); ++y)
         for (int x = firstCol(); x < endCol(); ++x) {
-            const std::uint8_t* c = cells + (y * screenCols() + x) * kCellBytes;
-            shownAt(y, x) = Shown{c[0], c[1], true};
+            const std::uint8_t* c = cells + cellIndex(y, x) * kCellBytes;
+            shownAt(y, x) = keyOf(c[0], c[1]);
         }
 }
 
 void ScreenWriter::forget() {
-    for (auto& cell : shown_) cell.known = false;
-    regionTop_ = -1;
-    regionBottom_ = -1;
-    sgrKnown_ = false;
-    cursorKnown_ = false;
-    cursorShown_ = -1;
+    last_.valid = false;
+    std::fill(term_.shown.begin(), term_.shown.end(), kUnknownCell);
+    term_.regionTop = -1;
+    term_.regionBottom = -1;
+    term_.sgrKnown = false;
+    term_.cursorKnown = false;
+    term_.cursorShown = -1;
 }
 
 std::string ScreenWriter::clear() {
-    for (auto& cell : shown_) cell = Shown{0x20, kNormalAttr, true};
-    outsideDirty_ = false;
-    sgrKnown_ = true;
-    sgrAttr_ = kNormalAttr;
-    cursorKnown_ = true;
-    curCol_ = 0;
-    curRow_ = 0;
-    regionTop_ = -1;
-    regionBottom_ = -1;
+    last_.valid = false;
+    std::fill(term_.shown.begin(), term_.shown.end(), keyOf(0x20, kNormalAttr));
+    term_.outsideDirty = false;
+    term_.sgrKnown = true;
+    term_.sgrAttr = kNormalAttr;
+    term_.cursorKnown = true;
+    term_.curCol = 0;
+    term_.curRow = 0;
+    term_.regionTop = -1;
+    term_.regionBottom = -1;
     std::string out = look_->sgr[kNormalAttr];
     escScrollRegionReset(out);
     escCursorTo(out, 0, 0);
@@ -108,25 +118,14 @@ bool ScreenWriter::scrollable(int top, int bottom) const {
 }
 
 void ScreenWriter::appendGlyph(std::string& out, std::uint8_t ch, std::uint8_t attr) const {
-    if (look_->options.colours == ColourDepth::mono && monoHidden(attr)) {
-        out += ' ';
-    } else if (look_->options.utf8) {
-        out += cp437Utf8(ch);
-    } else {
-        out += cp437Ascii(ch);
-    }
+    if (look_->options.colours == ColourDepth::mono && monoHidden(attr)) out += ' ';
+    else out.append(look_->glyph[ch], look_->glyphBytes[ch]);
 }
 
 std::string ScreenWriter::glyph(std::uint8_t ch, std::uint8_t attr) const {
     std::string s;
     appendGlyph(s, ch, attr);
     return s;
-}
-
-bool ScreenWriter::same(const std::uint8_t* cell, const Shown& shown) const {
-    if (!shown.known) return false;
-    if (blankChar(cell[0]) && blankChar(shown.ch)) return look_->blank[shown.attr] == look_->blank[cell[1]];
-    return shown.ch == cell[0] && look_->style[shown.attr] == look_->style[cell[1]];
 }
 
 // Whether the terminal can erase cells to look like blanks of attr.
@@ -140,139 +139,36 @@ bool ScreenWriter::erasesTo(std::uint8_t attr) const {
 // enough.
 void ScreenWriter::prepareErase(std::uint8_t attr) {
     if (!look_->options.backgroundErase || look_->options.colours == ColourDepth::mono) return;
-    if (sgrKnown_ && look_->blank[sgrAttr_] == look_->blank[attr]) return;
-    const auto mixed = static_cast<std::uint8_t>((sgrAttr_ & 0x8F) | (attr & 0x70));
-    const bool keepForeground = sgrKnown_ && sgrAttr_ != kNormalAttr && attr != kNormalAttr && mixed != kNormalAttr;
+    if (term_.sgrKnown && look_->blank[term_.sgrAttr] == look_->blank[attr]) return;
+    const auto mixed = static_cast<std::uint8_t>((term_.sgrAttr & 0x8F) | (attr & 0x70));
+    const bool keepForeground = term_.sgrKnown && term_.sgrAttr != kNormalAttr && attr != kNormalAttr && mixed != kNormalAttr;
     setAttr(keepForeground ? mixed : attr);
 }
 
 // The look of the cells the terminal erases now.
 std::uint8_t ScreenWriter::erasedAttr() const {
-    if (!look_->options.backgroundErase || look_->options.colours == ColourDepth::mono || !sgrKnown_) return kNormalAttr;
-    return sgrAttr_;
-}
-
-bool ScreenWriter::rowMatches(const std::uint8_t* cells, int newRow, int shownRow) const {
-    const std::uint8_t* p = cells + newRow * screenCols() * kCellBytes;
-    for (int x = firstCol(); x < endCol(); ++x)
-        if (!same(p + x * kCellBytes, shownAt(shownRow, x))) return false;
-    return true;
-}
-
-bool ScreenWriter::rowBlank(const std::uint8_t* cells, int row) const {
-    const std::uint8_t* p = cells + row * screenCols() * kCellBytes;
-    const std::uint8_t attr = p[firstCol() * kCellBytes + 1];
-    for (int x = firstCol(); x < endCol(); ++x)
-        if (!blankChar(p[x * kCellBytes]) || look_->blank[p[x * kCellBytes + 1]] != look_->blank[attr]) return false;
-    return erasesTo(attr);
-}
-
-// The attribute of the most blanks in rows [top, bottom] of cells other than
-// those that look like except's (-1: none), that the terminal can erase to;
-// the terminal's own colours when there is none.
-std::uint8_t ScreenWriter::commonBlank(const std::uint8_t* cells, int top, int bottom, int except) const {
-    int ofAttr[256] = {};
-    for (int y = top; y <= bottom; ++y)
-        for (int x = firstCol(); x < endCol(); ++x) {
-            const std::uint8_t* c = cells + (y * screenCols() + x) * kCellBytes;
-            if (blankChar(c[0])) ++ofAttr[c[1]];
-        }
-    // Blanks that look alike counted together, each look named by its most
-    // frequent attribute.
-    int count[256] = {};
-    std::uint8_t attrOf[256] = {};
-    for (int a = 0; a < 256; ++a) {
-        const int k = look_->blank[a];
-        if (ofAttr[a] > ofAttr[attrOf[k]] || count[k] == 0) attrOf[k] = static_cast<std::uint8_t>(a);
-        count[k] += ofAttr[a];
-    }
-    std::uint8_t best = kNormalAttr;
-    int most = 0;
-    for (int k = 0; k < 256; ++k)
-        if (count[k] > most && (except < 0 || k != look_->blank[except]) && erasesTo(attrOf[k])) {
-            most = count[k];
-            best = attrOf[k];
-        }
-    return best;
-}
-
-// The scrolls worth trying, those that keep most rows first; how many there are.
-int ScreenWriter::findScrolls(const std::uint8_t* cells, Scroll (&found)[kScrollTrials]) const {
-    const int y0 = firstRow();
-    const int vr = endRow();
-    std::vector<char> unchanged(static_cast<std::size_t>(screenRows()));
-    std::vector<char> blank(static_cast<std::size_t>(screenRows()));
-    bool anyChanged = false;
-    for (int y = y0; y < vr; ++y) {
-        unchanged[static_cast<std::size_t>(y)] = rowMatches(cells, y, y);
-        blank[static_cast<std::size_t>(y)] = rowBlank(cells, y);
-        anyChanged = anyChanged || !unchanged[static_cast<std::size_t>(y)];
-    }
-    // A scroll saves only rows that changed: with none (each wake-up while
-    // waiting for a key, say) the search below cannot find one.
-    if (!anyChanged) return 0;
-    int nets[kScrollTrials] = {};
-    int n = 0;
-    for (int k = 1; k < vr - y0; ++k) {
-        for (int dir = 1; dir >= -1; dir -= 2) {
-            // Rows y of the new screen that the terminal holds at y + dir * k.
-            int runStart = -1;
-            for (int y = y0; y <= vr; ++y) {
-                const int from = y + dir * k;
-                const bool match = y < vr && from >= y0 && from < vr && rowMatches(cells, y, from);
-                if (match) {
-                    if (runStart < 0) runStart = y;
-                    continue;
-                }
-                if (runStart < 0) continue;
-                const int a = runStart;
-                const int b = y - 1;
-                runStart = -1;
-                int net = 0;
-                for (int r = a; r <= b; ++r) net += unchanged[static_cast<std::size_t>(r)] ? 0 : 1;
-                // Rows the scroll blanks: a loss where they were already right.
-                const int e0 = dir > 0 ? b + 1 : a - k;
-                for (int r = e0; r < e0 + k; ++r)
-                    net -= (unchanged[static_cast<std::size_t>(r)] && !blank[static_cast<std::size_t>(r)]) ? 1 : 0;
-                const Scroll scroll = dir > 0 ? Scroll{a, b + k, k} : Scroll{a - k, b, -k};
-                if (net <= 0 || !scrollable(scroll.top, scroll.bottom)) continue;
-                int at = n < kScrollTrials ? n++ : kScrollTrials;
-                while (at > 0 && nets[at - 1] < net) {
-                    if (at < kScrollTrials) {
-                        nets[at] = nets[at - 1];
-                        found[at] = found[at - 1];
-                    }
-                    --at;
-                }
-                if (at < kScrollTrials) {
-                    nets[at] = net;
-                    found[at] = scroll;
-                }
-            }
-        }
-    }
-    return n;
+    if (!look_->options.backgroundErase || look_->options.colours == ColourDepth::mono || !term_.sgrKnown) return kNormalAttr;
+    return term_.sgrAttr;
 }
 
 void ScreenWriter::eraseAll(std::uint8_t fill) {
     prepareErase(fill);
     escEraseAll(out_);   // the whole terminal; the cursor stays
-    const Shown blankCell{0x20, erasedAttr(), true};
-    for (auto& cell : shown_) cell = blankCell;
-    if (!regionIsTerminal()) outsideDirty_ = true;
+    std::fill(term_.shown.begin(), term_.shown.end(), keyOf(0x20, erasedAttr()));
+    if (!regionIsTerminal()) term_.outsideDirty = true;
 }
 
 void ScreenWriter::applyScroll(const Scroll& s, std::uint8_t fill) {
     prepareErase(fill);   // lines the terminal blanks take the current background
     // The region stays set: only line feed and reverse index, which nothing
     // else sends, heed it. Setting it homes the cursor.
-    if (regionTop_ != s.top || regionBottom_ != s.bottom) {
+    if (term_.regionTop != s.top || term_.regionBottom != s.bottom) {
         escScrollRegion(out_, terminalRow(s.top), terminalRow(s.bottom));
-        regionTop_ = s.top;
-        regionBottom_ = s.bottom;
-        cursorKnown_ = true;
-        curCol_ = 0;
-        curRow_ = 0;
+        term_.regionTop = s.top;
+        term_.regionBottom = s.bottom;
+        term_.cursorKnown = true;
+        term_.curCol = 0;
+        term_.curRow = 0;
     }
     const int k = s.lines > 0 ? s.lines : -s.lines;
     if (s.lines > 0) {
@@ -283,78 +179,81 @@ void ScreenWriter::applyScroll(const Scroll& s, std::uint8_t fill) {
         for (int i = 0; i < k; ++i) escReverseIndex(out_);
     }
 
-    const Shown blankCell{0x20, erasedAttr(), true};
+    const CellKey blankCell = keyOf(0x20, erasedAttr());
     // Beside a narrower region the rows scrolled in took the pen's background
     // across the terminal.
     if ((region_.cols.at != 0 || region_.cols.count != cols_) && look_->blank[erasedAttr()] != look_->blank[kNormalAttr])
-        outsideDirty_ = true;
+        term_.outsideDirty = true;
+    const auto rowAt = [&](int y) { return term_.shown.begin() + static_cast<std::ptrdiff_t>(cellIndex(y, 0)); };
+    const auto cols = static_cast<std::ptrdiff_t>(screenCols());
     if (s.lines > 0) {
-        for (int y = s.top; y <= s.bottom; ++y)
-            for (int x = 0; x < screenCols(); ++x)
-                shownAt(y, x) = y + k <= s.bottom ? shownAt(y + k, x) : blankCell;
+        const int kept = std::max(s.bottom - s.top + 1 - k, 0);
+        std::copy(rowAt(s.top + k), rowAt(s.top + k) + kept * cols, rowAt(s.top));
+        std::fill(rowAt(s.top + kept), rowAt(s.bottom) + cols, blankCell);
     } else {
-        for (int y = s.bottom; y >= s.top; --y)
-            for (int x = 0; x < screenCols(); ++x)
-                shownAt(y, x) = y - k >= s.top ? shownAt(y - k, x) : blankCell;
+        const int kept = std::max(s.bottom - s.top + 1 - k, 0);
+        std::copy_backward(rowAt(s.top), rowAt(s.top) + kept * cols, rowAt(s.bottom) + cols);
+        std::fill(rowAt(s.top), rowAt(s.bottom - kept) + cols, blankCell);
     }
 }
 
 void ScreenWriter::moveTo(int col, int row) { moveToTerminal(terminalCol(col), terminalRow(row)); }
 
 void ScreenWriter::moveToTerminal(int col, int row) {
-    if (cursorKnown_ && row == curRow_) {
-        if (col == curCol_) return;
-        if (col > curCol_) {
-            escCursorRight(out_, col - curCol_);
+    if (term_.cursorKnown && row == term_.curRow) {
+        if (col == term_.curCol) return;
+        if (col > term_.curCol) {
+            escCursorRight(out_, col - term_.curCol);
         } else if (col == 0) {
             out_ += '\r';
         } else {
-            escCursorLeft(out_, curCol_ - col);
+            escCursorLeft(out_, term_.curCol - col);
         }
     } else {
         escCursorTo(out_, col, row);
     }
-    cursorKnown_ = true;
-    curCol_ = col;
-    curRow_ = row;
+    term_.cursorKnown = true;
+    term_.curCol = col;
+    term_.curRow = row;
 }
 
 void ScreenWriter::setAttr(std::uint8_t attr) {
-    if (sgrKnown_ && look_->style[sgrAttr_] == look_->style[attr]) return;
-    if (sgrKnown_ && look_->options.colours != ColourDepth::mono && attr != kNormalAttr) {
+    if (term_.sgrKnown && look_->style[term_.sgrAttr] == look_->style[attr]) return;
+    if (term_.sgrKnown && look_->options.colours != ColourDepth::mono && attr != kNormalAttr) {
         // From the terminal's own colours nothing needs resetting.
-        if (sgrAttr_ == kNormalAttr) out_ += look_->sgrOverNormal[attr];
-        else out_ += sgrChange(sgrAttr_, attr, look_->options.colours);
+        if (term_.sgrAttr == kNormalAttr) out_ += look_->sgrOverNormal[attr];
+        else out_ += sgrChange(term_.sgrAttr, attr, look_->options.colours);
     } else {
         out_ += look_->sgr[attr];
     }
-    sgrKnown_ = true;
-    sgrAttr_ = attr;
+    term_.sgrKnown = true;
+    term_.sgrAttr = attr;
 }
 
 void ScreenWriter::putCell(std::uint8_t ch, std::uint8_t attr, int col, int row) {
     // A blank needs only the right background; where the pen has another, the
     // cell's own look serves the cells that follow best.
-    if (!(blankChar(ch) && sgrKnown_ && look_->blank[sgrAttr_] == look_->blank[attr])) setAttr(attr);
+    if (!(blankChar(ch) && term_.sgrKnown && look_->blank[term_.sgrAttr] == look_->blank[attr])) setAttr(attr);
     appendGlyph(out_, ch, attr);
-    shownAt(row, col) = Shown{ch, attr, true};
-    ++curCol_;
+    shownAt(row, col) = keyOf(ch, attr);
+    ++term_.curCol;
     // With autowrap off the cursor stays on the last column; do not count on it.
-    if (curCol_ >= cols_) cursorKnown_ = false;
+    if (term_.curCol >= cols_) term_.cursorKnown = false;
 }
 
 void ScreenWriter::drawRow(const std::uint8_t* cells, int row) {
     const std::uint8_t* p = cells + row * screenCols() * kCellBytes;
     const int vc = endCol();
     auto cell = [&](int x) { return p + x * kCellBytes; };
-    auto isSame = [&](int x) { return same(cell(x), shownAt(row, x)); };
+    const CellKey* want = newKeys_.data() + cellIndex(row, 0);
+    auto isSame = [&](int x) { return want[x] == shownAt(row, x); };
     // Whether the unchanged cells [from, to) cost a byte each to send again, as
     // they are, in the current pen.
     auto cheap = [&](int from, int to) {
-        if (!sgrKnown_) return false;
+        if (!term_.sgrKnown) return false;
         for (int i = from; i < to; ++i) {
             const std::uint8_t* c = cell(i);
-            const bool looks = blankChar(c[0]) ? look_->blank[c[1]] == look_->blank[sgrAttr_] : look_->style[c[1]] == look_->style[sgrAttr_];
+            const bool looks = blankChar(c[0]) ? look_->blank[c[1]] == look_->blank[term_.sgrAttr] : look_->style[c[1]] == look_->style[term_.sgrAttr];
             if (!looks || c[0] >= 0x80) return false;
         }
         return true;
@@ -368,8 +267,8 @@ void ScreenWriter::drawRow(const std::uint8_t* cells, int row) {
         }
         // A cell or two ahead on the cursor's row: sending them again is
         // shorter than a move.
-        const int cursor = curCol_ - terminalCol(0);   // the screen column of the cursor
-        if (cursorKnown_ && curRow_ == terminalRow(row) && cursor >= firstCol() && cursor < x &&
+        const int cursor = term_.curCol - terminalCol(0);   // the screen column of the cursor
+        if (term_.cursorKnown && term_.curRow == terminalRow(row) && cursor >= firstCol() && cursor < x &&
             x - cursor <= 2 && cheap(cursor, x))
             for (int i = cursor; i < x; ++i) putCell(cell(i)[0], cell(i)[1], i, row);
         moveTo(x, row);
@@ -385,7 +284,7 @@ void ScreenWriter::drawRow(const std::uint8_t* cells, int row) {
                     // the cursor stays.
                     if (x + n == vc && terminalCol(vc) >= cols_) escEraseToRowEnd(out_);
                     else escEraseCells(out_, n);
-                    const Shown erased{0x20, erasedAttr(), true};
+                    const CellKey erased = keyOf(0x20, erasedAttr());
                     for (int i = 0; i < n; ++i) shownAt(row, x + i) = erased;
                     x += n;
                     break;
@@ -413,8 +312,8 @@ void ScreenWriter::drawRow(const std::uint8_t* cells, int row) {
 }
 
 void ScreenWriter::clearOutside() {
-    if (!outsideDirty_) return;
-    outsideDirty_ = false;
+    if (!term_.outsideDirty) return;
+    term_.outsideDirty = false;
     const RegionSpan& c = region_.cols;
     const RegionSpan& r = region_.rows;
     if (r.at > 0) {
@@ -441,78 +340,24 @@ void ScreenWriter::clearOutside() {
     }
 }
 
-std::string ScreenWriter::update(const std::uint8_t* cells, int cursorCol, int cursorRow) {
-    Plan plans[2 * kScrollTrials + 3];
-    int n = 1;   // plans[0]: cells drawn over what is shown
-    Scroll scrolls[kScrollTrials];
-    const int found = findScrolls(cells, scrolls);
-    // Rows scrolled in take the colour of most of their blanks or the next most.
-    for (int i = 0; i < found; ++i) {
-        const Scroll& sc = scrolls[i];
-        const int k = sc.lines > 0 ? sc.lines : -sc.lines;
-        const int first = sc.lines > 0 ? sc.bottom - k + 1 : sc.top;
-        const std::uint8_t most = commonBlank(cells, first, first + k - 1);
-        const std::uint8_t next = commonBlank(cells, first, first + k - 1, most);
-        plans[n++] = Plan{sc, false, most};
-        if (look_->blank[next] != look_->blank[most]) plans[n++] = Plan{sc, false, next};
-    }
-    const int scrollPlans = n - 1;
-    // Many rows changed: erasing the screen first in a colour of many of its
-    // blanks may be cheaper.
-    // Only on a terminal of the writer's own: erasing it all is the one way.
-    int changed = 0;
-    for (int y = firstRow(); y < endRow(); ++y) changed += rowMatches(cells, y, y) ? 0 : 1;
-    if (ownsTerminal_ && changed * 2 >= region_.rows.count) {
-        const std::uint8_t first = commonBlank(cells, firstRow(), endRow() - 1);
-        plans[n++] = Plan{{}, true, first};
-        const std::uint8_t second = commonBlank(cells, firstRow(), endRow() - 1, first);
-        if (look_->blank[second] != look_->blank[first]) plans[n++] = Plan{{}, true, second};
-    }
-    if (n == 1) {
-        render(cells, plans[0], cursorCol, cursorRow, std::string::npos);
-        return out_;
-    }
-    // The fewest bytes win, the earlier plan on a tie. The scrolls are tried
-    // first, as they mostly win, and a trial stops once it has more bytes than the
-    // best so far: most trials end after a row or two.
-    int order[2 * kScrollTrials + 3];
-    int ordered = 0;
-    for (int i = 1; i <= scrollPlans; ++i) order[ordered++] = i;
-    order[ordered++] = 0;
-    for (int i = scrollPlans + 1; i < n; ++i) order[ordered++] = i;
-    ScreenWriter best = *this;
-    int bestPlan = -1;
-    for (int j = 0; j < n; ++j) {
-        const int i = order[j];
-        ScreenWriter trial = *this;
-        if (!trial.render(cells, plans[i], cursorCol, cursorRow,
-                          bestPlan < 0 ? std::string::npos : best.out_.size()))
-            continue;
-        if (bestPlan < 0 || trial.out_.size() < best.out_.size() ||
-            (trial.out_.size() == best.out_.size() && i < bestPlan)) {
-            best = std::move(trial);
-            bestPlan = i;
-        }
-    }
-    *this = std::move(best);
-    return out_;
-}
-
 bool ScreenWriter::render(const std::uint8_t* cells, const Plan& plan, int cursorCol, int cursorRow,
-                          std::size_t budget) {
+                          std::size_t budget, const std::size_t* leastAfter) {
     out_.clear();
-    const bool startKnown = cursorKnown_;
-    const int startCol = curCol_;
-    const int startRow = curRow_;
-    const bool startSgrKnown = sgrKnown_;
-    const std::uint8_t startSgr = sgrAttr_;
+    const bool startKnown = term_.cursorKnown;
+    const int startCol = term_.curCol;
+    const int startRow = term_.curRow;
+    const bool startSgrKnown = term_.sgrKnown;
+    const std::uint8_t startSgr = term_.sgrAttr;
     // The bytes only grow until the cursor is placed, and placing it never
     // takes off more than it adds: past the budget the plan cannot win.
     if (plan.eraseAll) eraseAll(plan.fill);
     else if (plan.scroll.lines != 0) applyScroll(plan.scroll, plan.fill);
     for (int y = firstRow(); y < endRow(); ++y) {
+        const int from = sourceRow(plan, y);
+        if (from >= 0 && rowMatches(y, from, y)) continue;
         drawRow(cells, y);
-        if (out_.size() > budget) return false;
+        const std::size_t least = leastAfter ? leastAfter[y + 1] : 0;
+        if (out_.size() > budget || least > budget - out_.size()) return false;
     }
     clearOutside();
 
@@ -525,21 +370,21 @@ bool ScreenWriter::render(const std::uint8_t* cells, const Plan& plan, int curso
         // cursor first and restoring it here may cost less than moving it back.
         // Restoring puts back the pen of the start too.
         constexpr std::size_t kSaveRestoreBytes = 4;
-        if (startKnown && startCol == curCol_ && startRow == curRow_ &&
+        if (startKnown && startCol == term_.curCol && startRow == term_.curRow &&
             out_.size() - beforeMove > kSaveRestoreBytes) {
             out_.resize(beforeMove);
             std::string saved;
             escSaveCursor(saved);
             out_.insert(0, saved);
             escRestoreCursor(out_);
-            sgrKnown_ = startSgrKnown;
-            sgrAttr_ = startSgr;
+            term_.sgrKnown = startSgrKnown;
+            term_.sgrAttr = startSgr;
         }
-        if (cursorShown_ != 1) escCursorVisible(out_, true);
-        cursorShown_ = 1;
+        if (term_.cursorShown != 1) escCursorVisible(out_, true);
+        term_.cursorShown = 1;
     } else {
-        if (cursorShown_ != 0) escCursorVisible(out_, false);
-        cursorShown_ = 0;
+        if (term_.cursorShown != 0) escCursorVisible(out_, false);
+        term_.cursorShown = 0;
     }
     return true;
 }

@@ -71,11 +71,11 @@ public:
     std::string glyph(std::uint8_t ch, std::uint8_t attr) const;
 
 private:
-    struct Shown {
-        std::uint8_t ch = 0;
-        std::uint8_t attr = 0;
-        bool known = false;
-    };
+    // A cell as far as the terminal's look of it goes: cells of equal keys look
+    // the same (a blank shows only its background), so a row compares as its keys.
+    using CellKey = std::uint32_t;
+    static constexpr CellKey kUnknownCell = 0x20000;
+    static bool blankChar(std::uint8_t ch) { return ch == 0x20 || ch == 0x00; }
     struct Scroll {
         int top = 0;
         int bottom = 0;
@@ -88,6 +88,21 @@ private:
         std::uint8_t fill = 0;   // the attribute erased or scrolled-in cells are to look like
     };
     static constexpr int kScrollTrials = 3;
+    static constexpr int kPlansMax = 2 * kScrollTrials + 3;
+    // What the terminal has: everything a trial of a plan changes, so that it can
+    // be put back for the next trial.
+    struct Terminal {
+        std::vector<CellKey> shown;   // the screen's cells as the terminal shows them, row after row
+        bool outsideDirty = false;    // the terminal beyond the region may hold junk
+        bool sgrKnown = false;
+        std::uint8_t sgrAttr = 0;
+        bool cursorKnown = false;
+        int curCol = 0;               // terminal cell
+        int curRow = 0;
+        int cursorShown = -1;         // -1 unknown, 0 hidden, 1 shown
+        int regionTop = -1;           // the scroll region the terminal has (screen rows), -1 unknown
+        int regionBottom = -1;
+    };
 
     int firstCol() const { return region_.cols.first; }
     int endCol() const { return region_.cols.first + region_.cols.count; }
@@ -98,17 +113,39 @@ private:
     bool regionIsTerminal() const;
     bool scrollable(int top, int bottom) const;
     void appendGlyph(std::string& out, std::uint8_t ch, std::uint8_t attr) const;
-    bool same(const std::uint8_t* cell, const Shown& shown) const;
-    bool rowMatches(const std::uint8_t* cells, int newRow, int shownRow) const;
-    bool rowBlank(const std::uint8_t* cells, int row) const;
-    int findScrolls(const std::uint8_t* cells, Scroll (&found)[kScrollTrials]) const;
-    std::uint8_t commonBlank(const std::uint8_t* cells, int top, int bottom, int except = -1) const;
+    CellKey keyOf(std::uint8_t ch, std::uint8_t attr) const {
+        if (blankChar(ch)) return 0x10000u | look_->blank[attr];
+        return static_cast<CellKey>(ch) << 8 | look_->style[attr];
+    }
     bool erasesTo(std::uint8_t attr) const;
     void prepareErase(std::uint8_t attr);
     std::uint8_t erasedAttr() const;
-    // False, and out_ unfinished, once out_ has grown past budget.
+
+    // Choosing the plan (ScreenPlan.cpp). The keys and hashes of the new cells'
+    // rows and of the shown rows are taken once for all the plans.
+    void takeKeys(const std::uint8_t* cells);
+    // Whether the terminal shows row newRow of the new cells at shownRow, or at
+    // nowAt where a scroll has taken it.
+    bool rowMatches(int newRow, int shownRow, int nowAt) const;
+    bool rowMatches(int newRow, int shownRow) const { return rowMatches(newRow, shownRow, shownRow); }
+    bool rowBlank(const std::uint8_t* cells, int row) const;
+    int findScrolls(const std::uint8_t* cells, Scroll (&found)[kScrollTrials]) const;
+    void countBlanks(const std::uint8_t* cells, int top, int bottom, int (&ofAttr)[256]) const;
+    std::uint8_t commonBlank(const int (&ofAttr)[256], int except = -1) const;
+    int sourceRow(const Plan& plan, int row) const;
+    struct RowLeast {
+        std::size_t bytes = 0;
+        std::size_t move = 0;
+    };
+    RowLeast leastRowBytes(int row, int from, CellKey erased) const;
+    std::size_t firstBytes(const Plan& plan) const;
+    std::size_t quickLeast(const Plan& plan) const;
+    std::size_t leastBytes(const Plan& plan, std::size_t* leastAfter) const;
+
+    // Drawing (ScreenWriter.cpp). False, and out_ unfinished, once out_ cannot end
+    // within budget: leastAfter (when given) tells what each row on costs at least.
     bool render(const std::uint8_t* cells, const Plan& plan, int cursorCol, int cursorRow,
-                std::size_t budget);
+                std::size_t budget, const std::size_t* leastAfter = nullptr);
     void eraseAll(std::uint8_t fill);
     void applyScroll(const Scroll& s, std::uint8_t fill);
     void drawRow(const std::uint8_t* cells, int row);
@@ -118,40 +155,48 @@ private:
     void putCell(std::uint8_t ch, std::uint8_t attr, int col, int row);
     void clearOutside();
 
-    // What the options make of each attribute. The trials of update are copies of
-    // the writer: they share it.
+    // What the options make of each attribute and character, shared by copies of
+    // the writer.
     struct Look {
         WriterOptions options;
         std::string sgr[256];
         std::string sgrOverNormal[256];  // from the terminal's own colours: no reset
         std::uint8_t style[256];         // attributes with the same SGR share a style
         std::uint8_t blank[256];         // attributes whose blanks look the same share this
+        char glyph[256][4];              // the bytes sent for a character (UTF-8 or ASCII)
+        std::uint8_t glyphBytes[256];
     };
     std::shared_ptr<const Look> look_;
     int screenCols() const { return region_.screen.cols; }
     int screenRows() const { return region_.screen.rows; }
-    Shown& shownAt(int row, int col) {
-        return shown_[static_cast<std::size_t>(row) * static_cast<std::size_t>(screenCols()) + static_cast<std::size_t>(col)];
+    std::size_t cellIndex(int row, int col) const {
+        return static_cast<std::size_t>(row) * static_cast<std::size_t>(screenCols()) + static_cast<std::size_t>(col);
     }
-    const Shown& shownAt(int row, int col) const {
-        return shown_[static_cast<std::size_t>(row) * static_cast<std::size_t>(screenCols()) + static_cast<std::size_t>(col)];
-    }
+    CellKey& shownAt(int row, int col) { return term_.shown[cellIndex(row, col)]; }
+    CellKey shownAt(int row, int col) const { return term_.shown[cellIndex(row, col)]; }
 
-    std::vector<Shown> shown_;   // the screen's cells as the terminal shows them, row after row
+    Terminal term_;
     int cols_ = kScreenCols;
     int rows_ = kScreenRows;
     ScreenRegion region_;
     bool ownsTerminal_ = true;
-    bool outsideDirty_ = false;      // the terminal beyond the region may hold junk
-    bool sgrKnown_ = false;
-    std::uint8_t sgrAttr_ = 0;
-    bool cursorKnown_ = false;
-    int curCol_ = 0;                 // terminal cell
-    int curRow_ = 0;
-    int cursorShown_ = -1;           // -1 unknown, 0 hidden, 1 shown
-    int regionTop_ = -1;             // the scroll region the terminal has (screen rows), -1 unknown
-    int regionBottom_ = -1;
     std::string out_;
+    // Scratch of update, kept for their capacity.
+    std::vector<CellKey> newKeys_;        // the new cells' keys, as shown's
+    std::vector<std::uint64_t> newHash_;   // a row's keys in the region, hashed
+    std::vector<std::uint64_t> shownHash_;
+    std::vector<std::size_t> newGlyphBytes_;   // the bytes of a new row's characters
+    std::vector<std::size_t> leastAfter_;   // a plan's least bytes from each row on, for every plan
+    struct LastUpdate {
+        bool valid = false;   // nothing has changed what the terminal shows since
+        std::vector<std::uint8_t> cells;
+        int cursorCol = 0;
+        int cursorRow = 0;
+    };
+    LastUpdate last_;
+    Terminal before_;                       // the terminal before the trials
+    Terminal best_;                         // and after the best of them
+    std::string bestOut_;
 };
 
 }  // namespace lv

@@ -1,0 +1,358 @@
+// Choosing how the screen writer reaches the new cells: the scrolls worth trying,
+// erasing the screen first, or drawing over what is shown; each plan that may
+// send the fewest bytes is tried, and the least of them kept.
+
+#include "terminal/ScreenWriter.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "terminal/Escapes.h"
+
+namespace lv {
+
+namespace {
+
+bool isGlyph(std::uint32_t key) { return key < 0x10000; }
+
+// Each key mixed with its place on its own, so that the multiplications do not
+// wait for one another.
+std::uint64_t hashKeys(const std::uint32_t* keys, int count) {
+    std::uint64_t h = 0;
+    for (int i = 0; i < count; ++i)
+        h += (keys[i] | static_cast<std::uint64_t>(i) << 32) * 0x9E3779B97F4A7C15u;
+    return h;
+}
+
+}  // namespace
+
+void ScreenWriter::takeKeys(const std::uint8_t* cells) {
+    const auto rows = static_cast<std::size_t>(screenRows());
+    newKeys_.resize(rows * static_cast<std::size_t>(screenCols()));
+    newHash_.resize(rows);
+    shownHash_.resize(rows);
+    newGlyphBytes_.resize(rows);
+    const bool mono = look_->options.colours == ColourDepth::mono;   // a hidden character is a blank
+    const int width = endCol() - firstCol();
+    for (int y = firstRow(); y < endRow(); ++y) {
+        const std::size_t row = cellIndex(y, firstCol());
+        std::size_t glyphBytes = 0;
+        for (std::size_t i = row; i < row + static_cast<std::size_t>(width); ++i) {
+            const std::uint8_t ch = cells[i * kCellBytes];
+            newKeys_[i] = keyOf(ch, cells[i * kCellBytes + 1]);
+            if (isGlyph(newKeys_[i])) glyphBytes += mono ? 1 : look_->glyphBytes[ch];
+        }
+        const auto at = static_cast<std::size_t>(y);
+        newGlyphBytes_[at] = glyphBytes;
+        newHash_[at] = hashKeys(newKeys_.data() + row, width);
+        shownHash_[at] = hashKeys(term_.shown.data() + row, width);
+    }
+}
+
+bool ScreenWriter::rowMatches(int newRow, int shownRow, int nowAt) const {
+    if (newHash_[static_cast<std::size_t>(newRow)] != shownHash_[static_cast<std::size_t>(shownRow)]) return false;
+    const auto want = newKeys_.begin() + static_cast<std::ptrdiff_t>(cellIndex(newRow, firstCol()));
+    const auto has = term_.shown.begin() + static_cast<std::ptrdiff_t>(cellIndex(nowAt, firstCol()));
+    return std::equal(want, want + (endCol() - firstCol()), has);
+}
+
+bool ScreenWriter::rowBlank(const std::uint8_t* cells, int row) const {
+    const std::uint8_t* p = cells + row * screenCols() * kCellBytes;
+    const std::uint8_t attr = p[firstCol() * kCellBytes + 1];
+    for (int x = firstCol(); x < endCol(); ++x)
+        if (!blankChar(p[x * kCellBytes]) || look_->blank[p[x * kCellBytes + 1]] != look_->blank[attr]) return false;
+    return erasesTo(attr);
+}
+
+void ScreenWriter::countBlanks(const std::uint8_t* cells, int top, int bottom, int (&ofAttr)[256]) const {
+    std::fill(std::begin(ofAttr), std::end(ofAttr), 0);
+    for (int y = top; y <= bottom; ++y)
+        for (int x = firstCol(); x < endCol(); ++x) {
+            const std::uint8_t* c = cells + cellIndex(y, x) * kCellBytes;
+            if (blankChar(c[0])) ++ofAttr[c[1]];
+        }
+}
+
+// The attribute of the most blanks counted in ofAttr other than those that look
+// like except's (-1: none), that the terminal can erase to; the terminal's own
+// colours when there is none.
+std::uint8_t ScreenWriter::commonBlank(const int (&ofAttr)[256], int except) const {
+    // Blanks that look alike counted together, each look named by its most
+    // frequent attribute.
+    int count[256] = {};
+    std::uint8_t attrOf[256] = {};
+    for (int a = 0; a < 256; ++a) {
+        const int k = look_->blank[a];
+        if (ofAttr[a] > ofAttr[attrOf[k]] || count[k] == 0) attrOf[k] = static_cast<std::uint8_t>(a);
+        count[k] += ofAttr[a];
+    }
+    std::uint8_t best = kNormalAttr;
+    int most = 0;
+    for (int k = 0; k < 256; ++k)
+        if (count[k] > most && (except < 0 || k != look_->blank[except]) && erasesTo(attrOf[k])) {
+            most = count[k];
+            best = attrOf[k];
+        }
+    return best;
+}
+
+// The scrolls worth trying, those that keep most rows first; how many there are.
+int ScreenWriter::findScrolls(const std::uint8_t* cells, Scroll (&found)[kScrollTrials]) const {
+    const int y0 = firstRow();
+    const int vr = endRow();
+    std::vector<char> unchanged(static_cast<std::size_t>(screenRows()));
+    std::vector<char> blank(static_cast<std::size_t>(screenRows()));
+    bool anyChanged = false;
+    for (int y = y0; y < vr; ++y) {
+        unchanged[static_cast<std::size_t>(y)] = rowMatches(y, y);
+        blank[static_cast<std::size_t>(y)] = rowBlank(cells, y);
+        anyChanged = anyChanged || !unchanged[static_cast<std::size_t>(y)];
+    }
+    // A scroll saves only rows that changed: with none (each wake-up while
+    // waiting for a key, say) the search below cannot find one.
+    if (!anyChanged) return 0;
+    int nets[kScrollTrials] = {};
+    int n = 0;
+    for (int k = 1; k < vr - y0; ++k) {
+        for (int dir = 1; dir >= -1; dir -= 2) {
+            // Rows y of the new screen that the terminal holds at y + dir * k.
+            int runStart = -1;
+            for (int y = y0; y <= vr; ++y) {
+                const int from = y + dir * k;
+                const bool match = y < vr && from >= y0 && from < vr && rowMatches(y, from);
+                if (match) {
+                    if (runStart < 0) runStart = y;
+                    continue;
+                }
+                if (runStart < 0) continue;
+                const int a = runStart;
+                const int b = y - 1;
+                runStart = -1;
+                int net = 0;
+                for (int r = a; r <= b; ++r) net += unchanged[static_cast<std::size_t>(r)] ? 0 : 1;
+                // Rows the scroll blanks: a loss where they were already right.
+                const int e0 = dir > 0 ? b + 1 : a - k;
+                for (int r = e0; r < e0 + k; ++r)
+                    net -= (unchanged[static_cast<std::size_t>(r)] && !blank[static_cast<std::size_t>(r)]) ? 1 : 0;
+                const Scroll scroll = dir > 0 ? Scroll{a, b + k, k} : Scroll{a - k, b, -k};
+                if (net <= 0 || !scrollable(scroll.top, scroll.bottom)) continue;
+                int at = n < kScrollTrials ? n++ : kScrollTrials;
+                while (at > 0 && nets[at - 1] < net) {
+                    if (at < kScrollTrials) {
+                        nets[at] = nets[at - 1];
+                        found[at] = found[at - 1];
+                    }
+                    --at;
+                }
+                if (at < kScrollTrials) {
+                    nets[at] = net;
+                    found[at] = scroll;
+                }
+            }
+        }
+    }
+    return n;
+}
+
+// The shown row that row will hold once plan has scrolled or erased the screen,
+// before any drawing; -1 for a row blanked.
+int ScreenWriter::sourceRow(const Plan& plan, int row) const {
+    if (plan.eraseAll) return -1;
+    const Scroll& s = plan.scroll;
+    if (s.lines == 0 || row < s.top || row > s.bottom) return row;
+    const int from = row + s.lines;
+    return from >= s.top && from <= s.bottom ? from : -1;
+}
+
+// The fewest bytes a plan can take to draw row, which it has brought from row from
+// or blanked to erased (from -1), besides reaching the row: the bytes of each
+// character it leaves wrong; for each stretch between characters of the blanks it
+// leaves wrong, one a blank or an erase of at least kCsiBytes for them all; for
+// each run of right cells between wrong ones, one a cell sent again or a move
+// past them all, unless an erase may take it (blanks between blanks). And the
+// cursor position that reaches the first wrong cell.
+ScreenWriter::RowLeast ScreenWriter::leastRowBytes(int row, int from, CellKey erased) const {
+    constexpr std::size_t kCsiBytes = 3;   // CSI K, CSI C
+    if (from >= 0 && rowMatches(row, from)) return {};
+    const bool mono = look_->options.colours == ColourDepth::mono;   // a hidden character is a blank
+    const CellKey* want = newKeys_.data() + cellIndex(row, 0);
+    const CellKey* has = from >= 0 ? term_.shown.data() + cellIndex(from, 0) : nullptr;
+    RowLeast least;
+    std::size_t blanks = 0;   // wrong, since the last character
+    std::size_t right = 0;    // since the last wrong cell
+    bool erasable = true;     // the last wrong cell and those right since are blanks
+    int firstWrong = -1;
+    for (int x = firstCol(); x < endCol(); ++x) {
+        const bool glyph = isGlyph(want[x]);
+        if (glyph) {
+            least.bytes += std::min(blanks, kCsiBytes);
+            blanks = 0;
+        }
+        if (want[x] == (has ? has[x] : erased)) {
+            ++right;
+            erasable = erasable && !glyph;
+            continue;
+        }
+        if (firstWrong < 0) firstWrong = x;
+        else if (!(erasable && !glyph)) least.bytes += std::min(right, kCsiBytes);
+        right = 0;
+        erasable = !glyph;
+        if (!glyph) ++blanks;
+        else least.bytes += mono ? 1 : look_->glyphBytes[want[x] >> 8];
+    }
+    least.bytes += std::min(blanks, kCsiBytes);
+    if (firstWrong >= 0) {
+        std::string move;
+        escCursorTo(move, terminalCol(firstWrong), terminalRow(row));
+        least.move = move.size();
+    }
+    return least;
+}
+
+// The bytes that erase or scroll the screen for plan, before any row is drawn.
+std::size_t ScreenWriter::firstBytes(const Plan& plan) const {
+    std::string first;
+    if (plan.eraseAll) escEraseAll(first);
+    const int k = std::abs(plan.scroll.lines);
+    if (plan.scroll.lines > 0) first.append(static_cast<std::size_t>(k), '\n');
+    for (int i = 0; i < -plan.scroll.lines; ++i) escReverseIndex(first);
+    if (k > 0 && (term_.regionTop != plan.scroll.top || term_.regionBottom != plan.scroll.bottom))
+        escScrollRegion(first, terminalRow(plan.scroll.top), terminalRow(plan.scroll.bottom));
+    return first.size();
+}
+
+// Fewer bytes than plan can take, found from whole rows: a row it blanks takes
+// every character of the new row, another that is wrong at least a byte.
+std::size_t ScreenWriter::quickLeast(const Plan& plan) const {
+    std::size_t least = firstBytes(plan);
+    for (int y = firstRow(); y < endRow(); ++y) {
+        const int from = sourceRow(plan, y);
+        if (from < 0) least += newGlyphBytes_[static_cast<std::size_t>(y)];
+        else if (!rowMatches(y, from)) ++least;
+    }
+    return least;
+}
+
+// No way of drawing plan sends fewer bytes than this; leastAfter[y] takes rows y
+// on. Each row drawn is reached by a cursor position, but for one that the cursor
+// may be on already; erasing the screen or scrolling it comes first.
+std::size_t ScreenWriter::leastBytes(const Plan& plan, std::size_t* leastAfter) const {
+    // What erased cells look like (prepareErase).
+    const bool eraseInPen = look_->options.backgroundErase && look_->options.colours != ColourDepth::mono;
+    const CellKey erased = keyOf(0x20, eraseInPen ? plan.fill : kNormalAttr);
+    std::size_t bytes = 0;
+    std::size_t moves = 0;
+    std::size_t longestMove = 0;
+    leastAfter[endRow()] = 0;
+    for (int y = endRow() - 1; y >= firstRow(); --y) {
+        const RowLeast row = leastRowBytes(y, sourceRow(plan, y), erased);
+        bytes += row.bytes;
+        moves += row.move;
+        longestMove = std::max(longestMove, row.move);
+        leastAfter[y] = bytes + moves - longestMove;
+    }
+    return firstBytes(plan) + leastAfter[firstRow()];
+}
+
+std::string ScreenWriter::update(const std::uint8_t* cells, int cursorCol, int cursorRow) {
+    // The same again (each wake-up while waiting for a key, say): the terminal shows it.
+    const std::size_t cellBytes = static_cast<std::size_t>(screenCols()) * static_cast<std::size_t>(screenRows()) * kCellBytes;
+    if (last_.valid && last_.cursorCol == cursorCol && last_.cursorRow == cursorRow &&
+        std::equal(cells, cells + cellBytes, last_.cells.begin()))
+        return {};
+    last_.cells.assign(cells, cells + cellBytes);
+    last_.cursorCol = cursorCol;
+    last_.cursorRow = cursorRow;
+    last_.valid = true;
+    takeKeys(cells);
+    Plan plans[kPlansMax];
+    int n = 1;   // plans[0]: cells drawn over what is shown
+    Scroll scrolls[kScrollTrials];
+    const int found = findScrolls(cells, scrolls);
+    int ofAttr[256];
+    // Rows scrolled in take the colour of most of their blanks or the next most.
+    for (int i = 0; i < found; ++i) {
+        const Scroll& sc = scrolls[i];
+        const int k = sc.lines > 0 ? sc.lines : -sc.lines;
+        const int first = sc.lines > 0 ? sc.bottom - k + 1 : sc.top;
+        countBlanks(cells, first, first + k - 1, ofAttr);
+        const std::uint8_t most = commonBlank(ofAttr);
+        const std::uint8_t next = commonBlank(ofAttr, most);
+        plans[n++] = Plan{sc, false, most};
+        if (look_->blank[next] != look_->blank[most]) plans[n++] = Plan{sc, false, next};
+    }
+    // Many rows changed: erasing the screen first in a colour of many of its
+    // blanks may be cheaper.
+    // Only on a terminal of the writer's own: erasing it all is the one way.
+    // Their colours are found when they are first needed.
+    int changed = 0;
+    for (int y = firstRow(); y < endRow(); ++y) changed += rowMatches(y, y) ? 0 : 1;
+    int erasing = -1;   // the first of the two, in the colour of most blanks; the second in the next
+    bool erasingKnown = false;
+    if (ownsTerminal_ && changed * 2 >= region_.rows.count) {
+        erasing = n;
+        plans[n++] = Plan{{}, true, 0};
+        plans[n++] = Plan{{}, true, 0};
+    }
+    if (n == 1) {
+        render(cells, plans[0], cursorCol, cursorRow, std::string::npos);
+        return out_;
+    }
+    // The fewest bytes win, the earlier plan on a tie. The plan that could take the
+    // fewest is taken next: its quick bound is made exact (cell by cell) first, and
+    // then it is tried. A trial stops once it cannot end within the best so far,
+    // and once no plan can send fewer the search ends.
+    struct Trial {
+        std::size_t least;
+        bool exact = false;
+        bool tried = false;
+    };
+    Trial trials[kPlansMax];
+    const auto rows = static_cast<std::size_t>(screenRows()) + 1;
+    leastAfter_.resize(kPlansMax * rows);
+    const auto leastAfter = [&](int plan) { return &leastAfter_[static_cast<std::size_t>(plan) * rows]; };
+    for (int i = 0; i < n; ++i) trials[i].least = quickLeast(plans[i]);
+    before_ = term_;
+    bool afterTrial = false;   // term_ is as a trial left it
+    int bestPlan = -1;
+    std::size_t bestSize = std::string::npos;
+    for (;;) {
+        int next = -1;
+        for (int i = 0; i < n; ++i)
+            if (!trials[i].tried && (next < 0 || trials[i].least < trials[next].least)) next = i;
+        if (next < 0) break;
+        Trial& t = trials[next];
+        if (bestPlan >= 0 && (t.least > bestSize || (t.least == bestSize && next > bestPlan))) break;
+        if (erasing >= 0 && (next == erasing || next == erasing + 1) && !erasingKnown) {
+            countBlanks(cells, firstRow(), endRow() - 1, ofAttr);
+            plans[erasing].fill = commonBlank(ofAttr);
+            plans[erasing + 1].fill = commonBlank(ofAttr, plans[erasing].fill);
+            erasingKnown = true;
+            // The next most is no other colour.
+            if (look_->blank[plans[erasing + 1].fill] == look_->blank[plans[erasing].fill]) trials[erasing + 1].tried = true;
+            continue;
+        }
+        if (afterTrial) term_ = before_;
+        afterTrial = false;
+        if (!t.exact) {
+            t.least = leastBytes(plans[next], leastAfter(next));
+            t.exact = true;
+            continue;
+        }
+        t.tried = true;
+        afterTrial = true;
+        if (!render(cells, plans[next], cursorCol, cursorRow, bestSize, leastAfter(next))) continue;
+        if (bestPlan < 0 || out_.size() < bestSize || (out_.size() == bestSize && next < bestPlan)) {
+            bestPlan = next;
+            bestSize = out_.size();
+            std::swap(term_, best_);
+            out_.swap(bestOut_);
+        }
+    }
+    std::swap(term_, best_);
+    out_.swap(bestOut_);
+    return out_;
+}
+
+}  // namespace lv
