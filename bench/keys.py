@@ -11,6 +11,7 @@ file of one card, no links, for lv (so its arrows scroll) and given as it is to
 less.
 
     bench/keys.py build/lv build/lvtool
+    bench/keys.py build/lv build/lvtool --before OLD_LV   # an earlier lv in the same rounds
 """
 
 import argparse
@@ -72,6 +73,7 @@ def main():
     parser.add_argument("--text", default="/usr/share/common-licenses/GPL-3")
     parser.add_argument("--keys", type=int, default=100)
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--before", help="another lv (say, an earlier build) run in the same rounds")
     opts = parser.parse_args()
     less = subprocess.run(["sh", "-c", "command -v less"], capture_output=True,
                           text=True).stdout.strip()
@@ -82,12 +84,14 @@ def main():
         card_file = os.path.join(folder, "text.lvc")
         subprocess.run([os.path.abspath(opts.lvtool), "build", source, "-o", card_file],
                        check=True, stdout=subprocess.DEVNULL)
-        programs = {"lv": ([os.path.abspath(opts.lv), card_file], b"\x1b"),
-                    "less": ([less, text], b"q")}
+        programs = {"lv": ([os.path.abspath(opts.lv), card_file], b"\x1b")}
+        if opts.before:
+            programs["lv before"] = ([os.path.abspath(opts.before), card_file], b"\x1b")
+        programs["less"] = ([less, text], b"q")
         # Down first: both start at the top. Pages go down 4 and back up, lines 20.
         cases = {"line scroll": [DOWN] * 20 + [UP, DOWN] * ((opts.keys - 20) // 2),
                  "page": ([PGDN] * 4 + [PGUP] * 4) * (opts.keys // 8)}
-        print(f"{'':18}{'program':>8}{'CPU a key':>12}{'bytes a key':>13}{'to last byte':>14}")
+        print(f"{'':18}{'program':>10}{'CPU a key':>12}{'bytes a key':>13}{'to last byte':>14}")
         for name, keys in cases.items():
             cpu = {p: [] for p in programs}
             sent = {p: [] for p in programs}
@@ -100,7 +104,7 @@ def main():
                     sent[program].append(nbytes / len(keys))
                     latency[program].extend(lat)
             for program in programs:
-                print(f"{name:18}{program:>8}{statistics.median(cpu[program]):9.0f} us"
+                print(f"{name:18}{program:>10}{statistics.median(cpu[program]):9.0f} us"
                       f"{statistics.median(sent[program]):13.1f}"
                       f"{statistics.median(latency[program]):11.2f} ms")
 
