@@ -12,7 +12,6 @@
 #include <unistd.h>
 #include <utility>
 
-#include "terminal/Cp437.h"
 #include "terminal/Escapes.h"
 #include "terminal/PaneCapture.h"
 #include "terminal/TmuxPane.h"
@@ -58,8 +57,8 @@ ColourDepth colourDepth(const TerminalEnv& env, const TerminalProfile& profile) 
 
 TerminalPc::TerminalPc(int fd, TerminalEnv env)
     : fd_(fd),
-      consoleFd_(fd),
       env_(std::move(env)),
+      console_(fd, env_.utf8),
       profile_(terminalProfile(env_.term, env_.inTmux)),
       mode_(colourDepth(env_, profile_) == ColourDepth::mono ? 7 : 3),
       writer_(WriterOptions{colourDepth(env_, profile_), env_.utf8, profile_.backgroundErase}),
@@ -226,29 +225,9 @@ std::uint8_t TerminalPc::inPort(std::uint16_t port) {
     return port_;
 }
 
-void TerminalPc::teletype(std::uint8_t ch) {
-    std::string& out = fullScreen_ ? teletypeLater_ : teletypeOut_;
-    switch (ch) {
-    case '\r': out += '\r'; break;
-    case '\n': out += '\n'; break;
-    case 0x08: out += '\b'; break;
-    case 0x07: out += '\a'; break;
-    default: teletypeGlyph(ch); return;
-    }
-    if (ch == '\n' && !fullScreen_) flushTeletype();
-}
+void TerminalPc::teletype(std::uint8_t ch) { console_.put(ch); }
 
-void TerminalPc::teletypeGlyph(std::uint8_t ch) {
-    std::string& out = fullScreen_ ? teletypeLater_ : teletypeOut_;
-    if (env_.utf8) out += cp437Utf8(ch);
-    else out += cp437Ascii(ch);
-}
-
-void TerminalPc::flushTeletype() {
-    if (teletypeOut_.empty()) return;
-    TerminalState::writeAll(consoleFd_, teletypeOut_);
-    teletypeOut_.clear();
-}
+void TerminalPc::teletypeGlyph(std::uint8_t ch) { console_.putGlyph(ch); }
 
 bool TerminalPc::startTrace(const std::string& path, std::string& message) {
     return trace_.open(path, {env_.term, env_.inTmux, env_.utf8, env_.escDelay}, nowMs(), message);
@@ -360,7 +339,7 @@ std::string TerminalPc::notice() const {
 }
 
 void TerminalPc::enterFullScreen() {
-    flushTeletype();
+    console_.hold();
     if (!state_.enterRaw()) hangUp();
     // The modes go out with the first paint, in one write.
     auto enter = [this](const ModeSwitch& mode) {
@@ -518,7 +497,7 @@ void TerminalPc::finish() {
     } else {
         querySize();
     }
-    flushTeletype();
+    console_.flush();
     const std::uint8_t* cells = page();
     if (!drawn && std::memcmp(cells, found_.data(), found_.size()) != 0) {
         int last = screen_.rows - 1;
@@ -532,8 +511,7 @@ void TerminalPc::finish() {
         while (last > 0 && blankRow(last)) --last;
         send(writer_.lines(cells, 0, last));
     }
-    if (!teletypeLater_.empty()) TerminalState::writeAll(consoleFd_, teletypeLater_);
-    teletypeLater_.clear();
+    console_.release();
 }
 
 }  // namespace lv

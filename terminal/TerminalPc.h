@@ -23,6 +23,7 @@
 
 #include "pc/PcInput.h"
 #include "pc/PcScreen.h"
+#include "terminal/Console.h"
 #include "terminal/KeyDecoder.h"
 #include "terminal/ScreenRegion.h"
 #include "terminal/ScreenWriter.h"
@@ -71,7 +72,7 @@ public:
 
     // Where teletype text (the console) goes: the terminal itself unless set; the
     // lv program sets its standard error.
-    void setConsole(int fd) { consoleFd_ = fd; }
+    void setConsole(int fd) { console_.setFd(fd); }
 
     // --- PcScreen ---
     std::uint8_t videoMode() override { return mode_; }
@@ -120,7 +121,6 @@ private:
     std::uint8_t* page();
     void enterFullScreen();
     void flushScreen();
-    void flushTeletype();
     void waitForKey(bool orResize);   // orResize: also returns once the terminal was resized
     void takeInput();
     void enterMouse();
@@ -134,8 +134,8 @@ private:
     void send(const std::string& bytes);
 
     int fd_;
-    int consoleFd_;
     TerminalEnv env_;
+    Console console_;
     TerminalProfile profile_;
     std::uint8_t mode_;
     ScreenWriter writer_;
@@ -171,8 +171,6 @@ private:
     Cursor cursors_[8];
     std::uint8_t port_ = 0;
 
-    std::string teletypeOut_;   // waiting for the end of its line
-    std::string teletypeLater_; // written while full-screen: shown after it
     std::string startup_;       // modes and the like not sent yet: they go with the next paint
     struct Pending {
         std::uint16_t key = 0;
