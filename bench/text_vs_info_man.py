@@ -20,6 +20,8 @@ as `man -d` tells), run in the same go:
   words lost      words of the manual (runs of letters and digits, accents
                   and case folded) missing from the card file
   in order        words of the manual found in the same order
+  characters      replaced by a stand-in and lost (shown as '?'), and the
+                  lines whose columns a stand-in moved, as the import counts
 
 The reference is read with the rewrites the importers document: `*Note X::`
 shows `See X`, a menu entry `* Label: Node.` and a reference `*note Label:
@@ -47,6 +49,7 @@ import unicodedata
 import zlib
 
 WIDTH = 78
+CHARS = re.compile(r"(\d+) characters replaced, (\d+) lost, (\d+) lines? with columns moved")
 ORPHAN = re.compile(r"^\s*[).,;:]")
 HEAD = re.compile(r"^File: .*?,\s+Node: (.*?)(,\s+(Next|Prev|Up): |$)")
 NOTE = re.compile(r"\*(?P<n>[Nn])ote(?P<ws>\s+)(?P<label>\x7f[^\x7f]*\x7f|[^:]*?)"
@@ -200,6 +203,13 @@ class Figures:
         self.show = show
         self.where = ""
 
+    def count_chars(self, summary):
+        """Adds the characters an import's summary line counts."""
+        m = CHARS.search(summary)
+        if m:
+            for name, n in zip(("replaced", "chars lost", "moved"), m.groups()):
+                self.c[name] += int(n)
+
     def note(self, what, text):
         if self.show:
             print(f"  {self.where}: {what}: {text}")
@@ -299,6 +309,7 @@ def compare_man(lvtool, library, pages, work, fig):
         out = os.path.join(library, (base[:-3] if base.endswith(".gz") else base) + ".lvc")
         # One at a time, since each joins the library's directory.
         r = subprocess.run([lvtool, "import", "man", page, "--into", library], capture_output=True)
+        fig.count_chars(r.stdout.decode("utf-8", "replace"))
         return out if r.returncode == 0 and os.path.exists(out) else None
     with concurrent.futures.ThreadPoolExecutor(4) as pool:
         refs = pool.map(man_text, pages)
@@ -345,6 +356,8 @@ def report(name, fig):
     print(f"  words lost             {c['lost']:>8}   {pct(c['lost'], c['words'])}")
     print(f"  words cut from sight   {c['cut']:>8}   past column {WIDTH} of the wide prose lines")
     print(f"  words in order         {c['in order']:>8}   {pct(c['in order'], c['words'])}")
+    print(f"  characters replaced    {c['replaced']:>8}   lost {c['chars lost']}; "
+          f"lines with columns moved {c['moved']}")
 
 
 def main():
@@ -365,9 +378,11 @@ def main():
     sources = os.path.join(work, "sources")
     os.makedirs(sources, exist_ok=True)
     env = dict(os.environ, INFOPATH=args.info_dir)
-    subprocess.run([lvtool, "import", "info", "--all", "--into", library], env=env, check=False,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    imported = subprocess.run([lvtool, "import", "info", "--all", "--into", library], env=env, check=False,
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     info, man = Figures(args.show), Figures(args.show)
+    # The last line sums up every manual.
+    info.count_chars(imported.stdout.decode("utf-8", "replace").strip().split("\n")[-1])
     compare_info(lvtool, library, args.info_dir, sources, info)
     pages = man_sample(args.man_sample)
     compare_man(lvtool, library, pages, sources, man)

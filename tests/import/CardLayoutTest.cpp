@@ -307,6 +307,7 @@ TEST(CardLayout, AStandInWiderThanItsCharacterTakesItsCellsFromTheNextColumnGap)
         {"\xC2\xA9 ok     next", "(C) ok   next", 0},      // the gap gives up two blanks
         {"a\xC2\xA9  b  c", "a(C) b c", 1},               // one blank each: b is off its column
         {"x\tA\xC2\xA9\ty", "x       A(C)    y", 0},     // a tab stop takes it up
+        {"   a\xE2\x80\x94" "b c", "   a--b c", 0},          // an indentation is no column gap
     };
     for (const auto& c : cases) {
         Document doc;

@@ -126,13 +126,21 @@ TEST(ManDocument, ALineTheFormatterCouldNotBreakIsFilled) {
     // wider than a line: no table, however narrow.
     const std::string group = "              [--boot-disk-kms-key=KEY : --boot-disk-kms-keyring=KEYRING --boot-disk-kms-location=LOCATION]";
     const std::string word = "              [--discard-local-ssds-at-termination-timestamp=DISCARD_LOCAL_SSDS_AT_TERMINATION_TIMESTAMP]";
-    const std::string table = "       " + std::string(200, '-');  // wide, but no wider than a table may be
+    const std::string table = "       " + std::string(100, '-') + "  " + std::string(100, '-');  // no wider than a table may be
+    std::string rule = "       ";
+    for (int i = 0; i < 80; ++i) rule += "\xE2\x94\x80";  // a table's rule
+    // One word is no table's row.
+    const std::string url = "           https://cloud.google.com/compute/docs/reference/rest/v1/instanceGroupManagers/resize.";
     const ManDocument md = manDocument(
-        "w(1)", "w.1", {"W(1)  x  W(1)", "SYNOPSIS", wide, group, word, "DESCRIPTION", table, "w  1  W(1)"}, cardFileOf);
+        "w(1)", "w.1", {"W(1)  x  W(1)", "SYNOPSIS", wide, group, word, "DESCRIPTION", table, rule, url, "w  1  W(1)"},
+        cardFileOf);
     ASSERT_EQ(md.doc.nodes.size(), 2u);
-    const auto& description = md.doc.nodes[1].body;
-    ASSERT_EQ(shown(description[1]), table);
-    ASSERT_EQ(shown(description.back()), "w  1  W(1)");
+    std::vector<std::string> description;
+    for (const auto& line : md.doc.nodes[1].body) description.push_back(shown(line));
+    const std::vector<std::string> described = {
+        "DESCRIPTION", table, rule, "           https://cloud.google.com/compute/docs/reference/rest/v1/",
+        "           instanceGroupManagers/resize.", "", "w  1  W(1)"};
+    EXPECT_EQ(description, described);
     std::vector<std::string> synopsis;
     for (const auto& line : md.doc.nodes[0].body) synopsis.push_back(shown(line));
     std::string joined;

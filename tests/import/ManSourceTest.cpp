@@ -2,8 +2,10 @@
 // formatting them with the machine's formatters.
 
 #include <gtest/gtest.h>
+
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -226,8 +228,8 @@ TEST(ManFormat, CardWidthNoHyphensNoOverstrikes) {
     }
 }
 
-// Filled text whose words are wider than the room: a URL, a list without
-// blanks, an option with its value; and an example wider than the line.
+// Filled text whose words are wider than the room: a URL, a list of choices,
+// an option with its value; and an example wider than the line.
 const char* const kBreakPointsPage =
     ".TH BREAK 1\n"
     ".SH NAME\n"
@@ -235,35 +237,35 @@ const char* const kBreakPointsPage =
     ".SH DESCRIPTION\n"
     "See https://example.com/documentation/reference/commands/break/index.html now.\n"
     ".PP\n"
-    "Choices are alpha\\-one,beta\\-two,gamma\\-three,delta\\-four,epsilon\\-five,zeta.\n"
+    "One of (first\\-choice|second\\-choice|third\\-choice|fourth\\-choice).\n"
     ".PP\n"
     "Set \\-\\-the\\-option\\-name=THE_VALUE_OF_THE_OPTION_SET always.\n"
-    ".PP\n"
-    "One of (first\\-choice|second\\-choice|third\\-choice|fourth\\-choice).\n"
     ".PP\n"
     ".nf\n"
     "an/example/path/wider/than/the/forty/columns/of/the/line\n"
     ".fi\n";
 
-TEST(ManFormat, GroffBreaksLongWordsAfterSlashCommaBarAndEqualsButNotInExamples) {
+TEST(ManFormat, GroffBreaksLongWordsAfterSlashAndBarButNotOptionsNorExamples) {
     if (::access("/usr/bin/groff", X_OK) != 0) GTEST_SKIP() << "groff is not installed";
     const ManFormatter groff{ManFormatter::Kind::groff, "/usr/bin/groff"};
     std::vector<std::string> lines;
     std::string reason;
     ASSERT_TRUE(formatManPage(groff, kBreakPointsPage, 40, lines, reason)) << reason;
+    const std::vector<std::string> whole = {"       --the-option-name=THE_VALUE_OF_THE_OPTION_SET",
+                                            "       an/example/path/wider/than/the/forty/columns/of/the/line"};
     std::string ends;
-    bool example = false;
+    std::size_t found = 0;
     for (const auto& l : lines) {
-        if (l.find("an/example/path") != std::string::npos) {
-            example = true;
-            EXPECT_EQ(l, "       an/example/path/wider/than/the/forty/columns/of/the/line");
+        if (std::find(whole.begin(), whole.end(), l) != whole.end()) {
+            ++found;
             continue;
         }
         EXPECT_LE(l.size(), 40u) << l;
-        if (!l.empty() && std::string_view("/,|=").find(l.back()) != std::string_view::npos) ends += l.back();
+        if (!l.empty() && (l.back() == '/' || l.back() == '|')) ends += l.back();
     }
-    EXPECT_TRUE(example);
-    for (const char c : {'/', ',', '|', '='}) EXPECT_NE(ends.find(c), std::string::npos) << c << " in " << ends;
+    EXPECT_EQ(found, whole.size());
+    EXPECT_NE(ends.find('/'), std::string::npos) << ends;
+    EXPECT_NE(ends.find('|'), std::string::npos) << ends;
 }
 
 TEST(ManFormat, FormatterFailureIsReported) {

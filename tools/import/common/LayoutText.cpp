@@ -94,7 +94,7 @@ private:
                     const std::ptrdiff_t taken = std::min(extra_, run - 1);
                     run -= taken;
                     extra_ -= taken;
-                    afterColumn_ = true;
+                    afterColumn_ = afterColumn_ || column_ > 0;  // indentation sets no column
                 }
                 out.append(static_cast<std::size_t>(run), ' ');
                 column_ += static_cast<std::size_t>(run);

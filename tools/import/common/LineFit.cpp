@@ -203,7 +203,7 @@ std::size_t wordCut(std::string_view word, std::size_t room) {
     if (cut == 0) return most;  // no character begins within the room: malformed text, cut as bytes
     const std::string_view head = word.substr(0, cut);
     const auto later = [&](std::size_t at) { return at != std::string_view::npos && at > cut / 2; };
-    if (const auto after = head.find_last_of(" ,|="); later(after)) return after + 1;
+    if (const auto after = head.find_last_of(" /,|="); later(after)) return after + 1;
     if (const auto before = head.find_last_of('['); later(before)) return before;
     if (const auto after = head.find_last_of("-_.:"); later(after)) return after + 1;
     return cut;

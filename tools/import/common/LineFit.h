@@ -20,8 +20,8 @@ std::vector<LaidLine> fitLine(LaidLine line, Line::Fit fit, int hang, std::size_
 
 // Where a word (UTF-8) wider than `room` columns is cut, in bytes, for a word
 // that must be cut to fit at all: between its parts when there is a break in
-// the later half (after a blank, ',', '|' or '=', else before a '['), else
-// after a '-', '_', '.' or ':', else at the room.
+// the later half (after a blank, '/', ',', '|' or '=', else before a '['),
+// else after a '-', '_', '.' or ':', else at the room.
 std::size_t wordCut(std::string_view word, std::size_t room);
 
 }  // namespace lv::import

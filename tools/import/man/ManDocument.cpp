@@ -14,8 +14,9 @@ namespace {
 constexpr std::size_t kContentsWidth = 78;
 // A wider line is no table but text the formatter could not break (blanks
 // that must not break): it is filled at its blanks, so that it fits a card.
-// A synopsis holds no table: any line of it wider than a card is such text
-// (an option's group joined by blanks that must not break).
+// So is a line wider than a card in a synopsis, which holds no table (an
+// option's group joined by blanks that must not break), and a line of one
+// word, which no table's row is.
 constexpr std::size_t kLineColumnsMax = 256;
 constexpr std::size_t kFillWidth = 78;
 
@@ -145,11 +146,21 @@ void fillOverlong(const std::string& line, std::vector<std::string>& out) {
     flush();
 }
 
+// A line of one word with a letter or digit in it: a rule of a table has none.
+bool oneWord(const std::string& line) {
+    const auto start = line.find_first_not_of(' ');
+    if (start == std::string::npos || line.find(' ', start) != std::string::npos) return false;
+    return std::any_of(line.begin() + static_cast<std::ptrdiff_t>(start), line.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
 void fitSection(ManSection& section) {
-    const std::size_t widest = section.heading == "SYNOPSIS" ? kFillWidth : kLineColumnsMax;
+    const bool synopsis = section.heading == "SYNOPSIS";
     std::vector<std::string> out;
     for (const auto& l : section.lines) {
-        if (columns(l) > widest) fillOverlong(l, out);
+        const std::size_t width = columns(l);
+        if (width > kLineColumnsMax || (width > kFillWidth && (synopsis || oneWord(l)))) fillOverlong(l, out);
         else out.push_back(l);
     }
     section.lines = std::move(out);

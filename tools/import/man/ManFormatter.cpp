@@ -17,13 +17,15 @@ constexpr int kFormatTimeoutMs = 120'000;
 // Requests that read a file. Every file a page's `.so` may include is already
 // in its place (ManSource), so groff reads none by itself: not through `.do
 // so`, `.nx`, or a request named by a string. It still loads its macro files.
-// A line may break after a slash, a comma, "|" or "=", so that a URL, a path,
-// a list or an option with its values wider than the room left on a line is
-// broken where it reads best, not left running past the card. groff breaks
-// there only between characters with a hyphenation code (letters): digits and
-// brackets get one, which nothing else reads while hyphenation is off.
+// A line may break after a slash or "|", so that a URL, a path or a list of
+// choices wider than the room left on a line is broken where it reads best,
+// not left running past the card. groff breaks there only between characters
+// with a hyphenation code (letters): digits and brackets get one, which
+// nothing else reads while hyphenation is off. An option with its value
+// (`--name=VALUE`) stays whole as man's synopses want it (ManDocument cuts
+// one that no line holds).
 constexpr std::string_view kGroffPrologue =
-    ".rm so nx cf trf\n.cflags 4 /,|=\n"
+    ".rm so nx cf trf\n.cflags 4 /|\n"
     ".hcode 0 x 1 x 2 x 3 x 4 x 5 x 6 x 7 x 8 x 9 x ( x ) x [ x ] x { x } x < x > x\n";
 
 std::string findProgram(std::string_view path, const std::string& name) {
