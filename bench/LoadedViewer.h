@@ -15,7 +15,7 @@
 #include "shell/Start.h"
 #include "tools/common/Diagnostics.h"
 #include "tools/source/Build.h"
-#include "viewer/CardFile.h"
+#include "viewer/FileLoad.h"
 #include "viewer/Viewer.h"
 
 namespace lv::bench {

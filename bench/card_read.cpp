@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "bench/LoadedViewer.h"
-#include "card/CardLoad.h"
 #include "cardfile/ByteOrder.h"
 #include "cardfile/Format.h"
+#include "cardview/CardLoad.h"
 #include "codec/Decoder.h"
 #include "pc/MemoryPc.h"
 #include "shell/Main.h"
-#include "viewer/CardFile.h"
+#include "viewer/FileLoad.h"
 #include "viewer/Viewer.h"
 
 namespace {

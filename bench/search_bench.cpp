@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "bench/LoadedViewer.h"
-#include "card/SearchPattern.h"
-#include "viewer/CardFile.h"
 #include "cardfile/Keyword.h"
+#include "cardview/SearchPattern.h"
 #include "pc/MemoryPc.h"
 #include "shell/IndexPrompt.h"
 #include "shell/Main.h"
 #include "shell/Search.h"
+#include "viewer/FileLoad.h"
 #include "viewer/Viewer.h"
 
 namespace {

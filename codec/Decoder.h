@@ -36,7 +36,7 @@ struct DecodeTables {
 
 // A decoder: where it is in the stream, and the tables of the tree it was last
 // started with. Readers of card text are handed the one they decode with; the
-// viewer has one (card/CardLoad.h), and every card file lvtool checks another,
+// viewer has one (cardview/CardLoad.h), and every card file lvtool checks another,
 // so that checks run side by side.
 struct Decoder {
     const std::uint8_t* src = nullptr;   // next encoded byte to load; not owned

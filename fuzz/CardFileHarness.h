@@ -12,18 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "card/CardLoad.h"
-#include "card/CardShow.h"
-#include "card/LinkText.h"
-#include "card/Select.h"
 #include "cardfile/CardWindow.h"
 #include "cardfile/Keyword.h"
+#include "cardview/CardLoad.h"
+#include "cardview/CardShow.h"
+#include "cardview/LinkText.h"
+#include "cardview/Select.h"
 #include "fuzz/Harness.h"
 #include "screen/Keyboard.h"
 #include "shell/ConfigBlock.h"
 #include "shell/Main.h"
 #include "shell/Start.h"
-#include "viewer/CardFile.h"
+#include "viewer/FileLoad.h"
 #include "viewer/Viewer.h"
 
 namespace lv::fuzz {

@@ -13,13 +13,13 @@
 #include <sstream>
 #include <string>
 
-#include "card/CardLoad.h"
+#include "cardview/CardLoad.h"
 #include "fuzz/Harness.h"
 #include "shell/Start.h"
 #include "tools/import/ImportCommand.h"
 #include "tools/inspect/Check.h"
 #include "tools/inspect/Scan.h"
-#include "viewer/CardFile.h"
+#include "viewer/FileLoad.h"
 #include "viewer/Viewer.h"
 
 namespace lv::fuzz {

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "card/CardLoad.h"
+#include "cardview/CardLoad.h"
 #include "fuzz/Harness.h"
 #include "shell/Start.h"
 #include "tools/inspect/Check.h"
@@ -21,7 +21,7 @@
 #include "tools/inspect/Scan.h"
 #include "tools/source/Build.h"
 #include "tools/source/SourceParser.h"
-#include "viewer/CardFile.h"
+#include "viewer/FileLoad.h"
 #include "viewer/Viewer.h"
 
 namespace lv::fuzz {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "base/ProgramExit.h"
-#include "card/CardLoad.h"
-#include "card/Select.h"
 #include "cardfile/Path.h"
+#include "cardview/CardLoad.h"
+#include "cardview/Select.h"
 #include "screen/Video.h"
 #include "screen/Viewport.h"
 #include "screen/Window.h"
@@ -19,7 +19,7 @@
 #include "shell/Search.h"
 #include "shell/Start.h"
 #include "shell/StartRequest.h"
-#include "viewer/CardFile.h"
+#include "viewer/FileLoad.h"
 #include "viewer/Viewer.h"
 
 namespace lv {

@@ -4,14 +4,14 @@
 #include <cstring>
 #include <optional>
 
-#include "card/CardLoad.h"
-#include "card/CardShow.h"
-#include "card/Highlight.h"
-#include "card/LinkText.h"
-#include "card/Select.h"
 #include "cardfile/CardWindow.h"
 #include "cardfile/LinkCommand.h"
 #include "cardfile/Path.h"
+#include "cardview/CardLoad.h"
+#include "cardview/CardShow.h"
+#include "cardview/Highlight.h"
+#include "cardview/LinkText.h"
+#include "cardview/Select.h"
 #include "pc/PcFiles.h"
 #include "pc/PcScreen.h"
 #include "screen/MsgBox.h"
@@ -23,9 +23,9 @@
 #include "shell/OnDemandImport.h"
 #include "shell/Request.h"
 #include "shell/StartRequest.h"
+#include "shell/ViewerCommands.h"
 #include "viewer/History.h"
 #include "viewer/Viewer.h"
-#include "shell/ViewerCommands.h"
 
 namespace lv {
 

@@ -4,14 +4,14 @@
 #include <cstring>
 #include <string>
 
-#include "card/LinkText.h"
 #include "cardfile/Keyword.h"
+#include "cardview/LinkText.h"
 #include "screen/Video.h"
 #include "shell/ConfigBlock.h"
 #include "shell/Errors.h"
 #include "shell/Lookup.h"
 #include "shell/StartRequest.h"
-#include "viewer/CardFile.h"
+#include "viewer/FileLoad.h"
 #include "viewer/History.h"
 #include "viewer/Viewer.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "card/CardLoad.h"
-#include "card/CardShow.h"
-#include "card/SearchPattern.h"
 #include "cardfile/Format.h"
+#include "cardview/CardLoad.h"
+#include "cardview/CardShow.h"
+#include "cardview/SearchPattern.h"
 #include "codec/Decoder.h"
 #include "codec/ShownText.h"
 #include "screen/Keyboard.h"

@@ -16,7 +16,7 @@
 #include "shell/Navigate.h"
 #include "shell/Request.h"
 #include "shell/StartRequest.h"
-#include "viewer/CardFile.h"
+#include "viewer/FileLoad.h"
 #include "viewer/History.h"
 #include "viewer/Viewer.h"
 

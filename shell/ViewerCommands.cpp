@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "card/NodeHead.h"
-#include "card/Select.h"
 #include "cardfile/FindFile.h"
 #include "cardfile/Path.h"
+#include "cardview/NodeHead.h"
+#include "cardview/Select.h"
 #include "pc/PcFiles.h"
 #include "screen/MsgBox.h"
 #include "shell/HelpFolders.h"

@@ -11,7 +11,7 @@
 #include "cardfile/Vstr.h"
 #include "pc/PcFiles.h"
 #include "pc/TextMode.h"
-#include "viewer/CardFile.h"
+#include "viewer/FileLoad.h"
 #include "viewer/History.h"
 
 namespace lv {

@@ -13,7 +13,7 @@
 #include "shell/Start.h"
 #include "shell/StartRequest.h"
 #include "support/ViewerFixture.h"
-#include "viewer/CardFile.h"
+#include "viewer/FileLoad.h"
 #include "viewer/History.h"
 #include "viewer/Viewer.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "cardview/SearchPattern.h"
 #include "screen/Keyboard.h"
-#include "card/SearchPattern.h"
 #include "shell/ConfigBlock.h"
 #include "shell/IndexPrompt.h"
 #include "shell/Search.h"

@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "card/CardLoad.h"
-#include "card/CardShow.h"
-#include "card/Select.h"
 #include "cardfile/CardWindow.h"
 #include "cardfile/RecFile.h"
+#include "cardview/CardLoad.h"
+#include "cardview/CardShow.h"
+#include "cardview/Select.h"
 #include "codec/Encoder.h"
 #include "screen/Window.h"
 #include "shell/ConfigBlock.h"
 #include "shell/Errors.h"
-#include "viewer/CardFile.h"
+#include "viewer/FileLoad.h"
 #include "viewer/History.h"
 
 namespace lv::test {

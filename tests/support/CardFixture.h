@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/ErrorCodes.h"
-#include "card/CardLoad.h"
 #include "cardfile/Writer.h"
+#include "cardview/CardLoad.h"
 #include "codec/Compile.h"
 #include "codec/Encoder.h"
 #include "support/MemoryPcFixture.h"

@@ -2,15 +2,15 @@
 
 #include <stdexcept>
 
-#include "card/Select.h"
 #include "cardfile/ByteOrder.h"
 #include "cardfile/Format.h"
+#include "cardview/Select.h"
 #include "codec/Decoder.h"
 #include "shell/ConfigBlock.h"
 #include "shell/Errors.h"
 #include "shell/Main.h"
 #include "support/MemoryPcFixture.h"
-#include "viewer/CardFile.h"
+#include "viewer/FileLoad.h"
 #include "viewer/Viewer.h"
 
 namespace lv {

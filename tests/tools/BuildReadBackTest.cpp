@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "ToolTest.h"
-#include "card/CardLoad.h"
-#include "card/LinkText.h"
 #include "cardfile/Keyword.h"
 #include "cardfile/LinkCommand.h"
+#include "cardview/CardLoad.h"
+#include "cardview/LinkText.h"
 #include "support/CardFixture.h"
 
 namespace lv::tool::test {

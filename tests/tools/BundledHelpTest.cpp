@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ToolTest.h"
-#include "card/CardLoad.h"
+#include "cardview/CardLoad.h"
 #include "support/CardFixture.h"
 
 namespace lv::tool::test {

@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "ToolTest.h"
-#include "card/CardLoad.h"
 #include "cardfile/Keyword.h"
+#include "cardview/CardLoad.h"
 #include "support/CardFixture.h"
 #include "tools/source/Build.h"
 

@@ -4,8 +4,8 @@
 #include <iterator>
 #include <sstream>
 
-#include "card/CardLoad.h"
 #include "cardfile/Format.h"
+#include "cardview/CardLoad.h"
 #include "codec/Decoder.h"
 #include "tools/source/Build.h"
 

@@ -11,7 +11,7 @@
 #include "cardfile/Format.h"
 #include "cardfile/RecFile.h"
 #include "tools/inspect/CardText.h"
-#include "viewer/CardFile.h"
+#include "viewer/FileLoad.h"
 
 namespace lv::tool {
 

@@ -16,7 +16,7 @@
 #include "tools/import/common/Directory.h"
 #include "tools/import/common/LayoutText.h"
 #include "tools/import/common/Library.h"
-#include "viewer/CardFile.h"
+#include "viewer/FileLoad.h"
 
 namespace lv::import {
 namespace {

@@ -1,4 +1,4 @@
-#include "card/CardLoad.h"
+#include "cardview/CardLoad.h"
 
 #include <gtest/gtest.h>
 

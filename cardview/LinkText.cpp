@@ -1,9 +1,9 @@
-#include "card/LinkText.h"
+#include "cardview/LinkText.h"
 
 #include <cstring>
 
-#include "card/CardLoad.h"
 #include "cardfile/Format.h"
+#include "cardview/CardLoad.h"
 #include "codec/Decoder.h"
 #include "codec/HiddenText.h"
 #include "screen/Video.h"

@@ -16,7 +16,7 @@
 #include "shell/Errors.h"
 #include "support/MemoryPcFixture.h"
 #include "support/TestCards.h"
-#include "viewer/CardFile.h"
+#include "viewer/FileLoad.h"
 #include "viewer/Viewer.h"
 
 namespace lv {
@@ -51,15 +51,15 @@ std::size_t secondBlock(const Bytes& image, std::int32_t offset) {
     return static_cast<std::size_t>(getI32(image.data() + offset + kBlkNext));
 }
 
-class CardFileTest : public MemoryPcFixture {
+class FileLoadTest : public MemoryPcFixture {
 protected:
-    CardFileTest() : v(std::make_unique<Viewer>()) {
+    FileLoadTest() : v(std::make_unique<Viewer>()) {
         errorsReset();
         cardFileReset();
         viewerReset(*v);
         EXPECT_EQ(viewerAlloc(*v, 25), errOk);
     }
-    ~CardFileTest() override {
+    ~FileLoadTest() override {
         recClose(v->file);
         errorsReset();
         cardFileReset();
@@ -106,7 +106,7 @@ protected:
     std::size_t mark_ = 0;
 };
 
-TEST_F(CardFileTest, AWrittenFileLoadsWhole) {
+TEST_F(FileLoadTest, AWrittenFileLoadsWhole) {
     const CardFileParts parts = sampleParts("Sample help");
     const CardFileLayout layout = cardFileWrite(parts);
     const std::string path = write(layout.image, "sample.lvc");
@@ -132,7 +132,7 @@ TEST_F(CardFileTest, AWrittenFileLoadsWhole) {
     EXPECT_EQ(keywordLookup(v->file, v->kwBuf, "SAMPLE HELPWORD7"), 7);
 }
 
-TEST_F(CardFileTest, DamagedFilesAreRefusedWithTheirCode) {
+TEST_F(FileLoadTest, DamagedFilesAreRefusedWithTheirCode) {
     struct Case {
         const char* what;
         Status code;
@@ -209,7 +209,7 @@ TEST_F(CardFileTest, DamagedFilesAreRefusedWithTheirCode) {
     }
 }
 
-TEST_F(CardFileTest, HigherFlagBitsAndLaterVersionsLoad) {
+TEST_F(FileLoadTest, HigherFlagBitsAndLaterVersionsLoad) {
     const std::uint16_t refused[] = {0x0010, 0x8000, 0xFFF0};
     for (std::uint16_t flags : refused) {
         CardFileLayout layout = cardFileWrite(sampleParts("Flags"));
@@ -219,7 +219,7 @@ TEST_F(CardFileTest, HigherFlagBitsAndLaterVersionsLoad) {
     }
 }
 
-TEST_F(CardFileTest, TheButtonBarNeedsTwoBytesForItsRows) {
+TEST_F(FileLoadTest, TheButtonBarNeedsTwoBytesForItsRows) {
     for (std::size_t bytes : {0, 1, 2, 160}) {
         CardFileParts parts = sampleParts("Bar");
         parts.bar.assign(bytes, 'x');
@@ -229,7 +229,7 @@ TEST_F(CardFileTest, TheButtonBarNeedsTwoBytesForItsRows) {
     }
 }
 
-TEST_F(CardFileTest, ALaterFileKeepsTheWindowSizeWhereItCan) {
+TEST_F(FileLoadTest, ALaterFileKeepsTheWindowSizeWhereItCan) {
     struct Case {
         std::int16_t width, height;          // of the window before
         std::int16_t outerWidth, outerHeight;
@@ -259,7 +259,7 @@ TEST_F(CardFileTest, ALaterFileKeepsTheWindowSizeWhereItCan) {
     EXPECT_EQ(v->hdr.textHeight, 15);
 }
 
-TEST_F(CardFileTest, AFailedLoadFallsBackToTheFileBefore) {
+TEST_F(FileLoadTest, AFailedLoadFallsBackToTheFileBefore) {
     const CardFileParts good = sampleParts("Good");
     const CardFileLayout goodLayout = cardFileWrite(good);
     const std::string goodPath = write(goodLayout.image, "good.lvc");
@@ -297,7 +297,7 @@ TEST_F(CardFileTest, AFailedLoadFallsBackToTheFileBefore) {
     }
 }
 
-TEST_F(CardFileTest, AFileThatCannotBeOpenedIsReportedWithItsFullPath) {
+TEST_F(FileLoadTest, AFileThatCannotBeOpenedIsReportedWithItsFullPath) {
     const CardFileParts good = sampleParts("Good");
     const CardFileLayout goodLayout = cardFileWrite(good);
     const std::string goodPath = write(goodLayout.image, "good.lvc");
@@ -321,7 +321,7 @@ TEST_F(CardFileTest, AFileThatCannotBeOpenedIsReportedWithItsFullPath) {
     EXPECT_STREQ(v->path, full(goodPath).c_str());
 }
 
-TEST_F(CardFileTest, ANameWithoutAFullPathIsReportedAsPassed) {
+TEST_F(FileLoadTest, ANameWithoutAFullPathIsReportedAsPassed) {
     machine.failNext(FileOp::fullPath);
     EXPECT_EQ(load("some/name", false), errInvalidPath);
     EXPECT_EQ(logged(), report(errInvalidPath, "some/name"));
@@ -334,7 +334,7 @@ TEST_F(CardFileTest, ANameWithoutAFullPathIsReportedAsPassed) {
     EXPECT_EQ(machine.fileCalls(FileOp::open), 0u);
 }
 
-TEST_F(CardFileTest, PlatformFaultsGiveTheirCodes) {
+TEST_F(FileLoadTest, PlatformFaultsGiveTheirCodes) {
     const CardFileParts good = sampleParts("Good");
     const CardFileLayout goodLayout = cardFileWrite(good);
     const std::string goodPath = write(goodLayout.image, "good.lvc");

@@ -1,13 +1,13 @@
-#include "card/Select.h"
+#include "cardview/Select.h"
 
 #include <algorithm>
 #include <optional>
 #include <vector>
 
-#include "card/CardLoad.h"
-#include "card/CardShow.h"
 #include "cardfile/LinkCommand.h"
-#include "card/Highlight.h"
+#include "cardview/CardLoad.h"
+#include "cardview/CardShow.h"
+#include "cardview/Highlight.h"
 #include "screen/Keyboard.h"
 #include "screen/Viewport.h"
 #include "screen/Window.h"

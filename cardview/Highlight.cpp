@@ -1,11 +1,11 @@
-#include "card/Highlight.h"
+#include "cardview/Highlight.h"
 
 #include <algorithm>
 #include <string>
 
-#include "card/CardLoad.h"
-#include "card/CardShow.h"
-#include "card/SearchPattern.h"
+#include "cardview/CardLoad.h"
+#include "cardview/CardShow.h"
+#include "cardview/SearchPattern.h"
 #include "codec/ShownText.h"
 #include "pc/PcScreen.h"
 #include "screen/Video.h"

@@ -1,4 +1,4 @@
-#include "viewer/CardFile.h"
+#include "viewer/FileLoad.h"
 
 #include <algorithm>
 #include <cstring>

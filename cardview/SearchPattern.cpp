@@ -1,4 +1,4 @@
-#include "card/SearchPattern.h"
+#include "cardview/SearchPattern.h"
 
 #include <algorithm>
 #include <array>

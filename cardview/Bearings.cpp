@@ -1,10 +1,10 @@
-#include "card/Bearings.h"
+#include "cardview/Bearings.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "card/CardShow.h"
-#include "card/NodeHead.h"
+#include "cardview/CardShow.h"
+#include "cardview/NodeHead.h"
 #include "screen/Frame.h"
 #include "screen/Video.h"
 #include "screen/Viewport.h"

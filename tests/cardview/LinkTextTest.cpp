@@ -1,4 +1,4 @@
-#include "card/LinkText.h"
+#include "cardview/LinkText.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <tuple>
 
-#include "card/CardLoad.h"
 #include "cardfile/LinkCommand.h"
+#include "cardview/CardLoad.h"
 #include "support/CardFixture.h"
 
 namespace lv {

@@ -9,17 +9,17 @@
 #include <stdexcept>
 #include <string>
 
-#include "card/CardLoad.h"
 #include "cardfile/ByteOrder.h"
 #include "cardfile/Format.h"
 #include "cardfile/Keyword.h"
 #include "cardfile/LinkCommand.h"
+#include "cardview/CardLoad.h"
 #include "codec/Compile.h"
 #include "codec/Decoder.h"
 #include "shell/Errors.h"
 #include "support/MemoryPcFixture.h"
 #include "support/TestCards.h"
-#include "viewer/CardFile.h"
+#include "viewer/FileLoad.h"
 #include "viewer/Viewer.h"
 
 namespace lv {

@@ -1,11 +1,11 @@
-#include "card/CardShow.h"
+#include "cardview/CardShow.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "card/Bearings.h"
-#include "card/CardLoad.h"
 #include "cardfile/Format.h"
+#include "cardview/Bearings.h"
+#include "cardview/CardLoad.h"
 #include "codec/Decoder.h"
 #include "codec/ShownText.h"
 #include "screen/Video.h"

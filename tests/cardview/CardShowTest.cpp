@@ -1,12 +1,12 @@
-#include "card/CardShow.h"
+#include "cardview/CardShow.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "card/CardLoad.h"
 #include "cardfile/LinkCommand.h"
+#include "cardview/CardLoad.h"
 #include "screen/Video.h"
 #include "screen/Window.h"
 #include "shell/ConfigBlock.h"

@@ -1,10 +1,10 @@
-#include "card/NodeHead.h"
+#include "cardview/NodeHead.h"
 
 #include <algorithm>
 #include <charconv>
 #include <string>
 
-#include "card/CardLoad.h"
+#include "cardview/CardLoad.h"
 #include "codec/Decoder.h"
 #include "codec/ShownText.h"
 #include "viewer/Viewer.h"

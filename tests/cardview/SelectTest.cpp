@@ -1,4 +1,4 @@
-#include "card/Select.h"
+#include "cardview/Select.h"
 #include "screen/Keyboard.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "card/CardLoad.h"
-#include "card/CardShow.h"
 #include "cardfile/LinkCommand.h"
+#include "cardview/CardLoad.h"
+#include "cardview/CardShow.h"
 #include "screen/Window.h"
 #include "support/CardFixture.h"
 
