@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -107,12 +109,21 @@ TEST_F(LibraryE2e, TheCardOfALookupDoesNotOutliveLv) {
     vars.push_back("XDG_RUNTIME_DIR=" + run);
     const auto cards = [&] { return shell("ls " + quote(run)); };
     {
-        Tmux killed(std::string("exec ") + LV_PROGRAM + " -k frob", vars);
+        // lv runs as a child of the pane's shell, which reaps it at once when it is
+        // killed: a zombie would still count as running.
+        Tmux killed(std::string(LV_PROGRAM) + " -k frob" + kThenStatus, vars);
         ASSERT_TRUE(killed.waitFor("entries hold frob")) << killed.screen();
-        const int pid = killed.pid();
-        EXPECT_EQ(cards().find("lv-k-" + std::to_string(pid) + "-"), 0u) << cards();
+        const std::string named = cards();
+        ASSERT_EQ(named.find("lv-k-"), 0u) << named;
+        const int pid = std::atoi(named.c_str() + 5);
+        ASSERT_EQ(shell("ps -o comm= -p " + std::to_string(pid)), "lv\n");
         ::kill(pid, SIGKILL);
-        killed.waitExit();
+        bool gone = false;
+        for (int i = 0; i < 200 && !gone; ++i) {
+            gone = ::kill(pid, 0) != 0 && errno == ESRCH;
+            if (!gone) ::usleep(50'000);
+        }
+        ASSERT_TRUE(gone) << "lv " << pid << " still runs 10 s after SIGKILL";
     }
     ASSERT_NE(cards(), "");
     Tmux t(std::string(LV_PROGRAM) + " -k frob", vars);
