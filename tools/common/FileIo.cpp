@@ -30,6 +30,36 @@ std::string missingFolderMessage(const std::string& path) {
     return path.substr(path.rfind('/') + 1) + ": the folder " + folder + " does not exist";
 }
 
+bool fileHolds(const std::string& path, const std::vector<std::uint8_t>& bytes, bool& same, std::string& reason) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    same = true;
+    std::size_t at = 0;
+    unsigned char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            reason = std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        const auto got = static_cast<std::size_t>(n);
+        if (got > bytes.size() - at || std::memcmp(buf, bytes.data() + at, got) != 0) {
+            same = false;
+            break;
+        }
+        at += got;
+    }
+    ::close(fd);
+    same = same && at == bytes.size();
+    return true;
+}
+
 bool fileRead(const std::string& path, std::string& out, std::string& reason) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {

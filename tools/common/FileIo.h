@@ -24,6 +24,10 @@ std::string missingFolderMessage(const std::string& path);
 // False with a reason (the system's message) when the file cannot be read.
 bool fileRead(const std::string& path, std::string& out, std::string& reason);
 
+// Whether the file holds exactly these bytes (`same`), read a piece at a time
+// rather than into memory whole. False with a reason when it cannot be read.
+bool fileHolds(const std::string& path, const std::vector<std::uint8_t>& bytes, bool& same, std::string& reason);
+
 // The new file takes the owner, group and mode of `like` when given (a rewritten
 // program keeps its mode), else the mode a newly created file gets.
 bool fileWriteReplacing(const std::string& path, const void* data, std::size_t size,

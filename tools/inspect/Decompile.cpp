@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 #include <unistd.h>
 
@@ -225,15 +226,19 @@ int decompileCommand(const std::string& path, const std::string& output, std::os
         err << "lvtool: " << shownTarget << " exists; give -o " << shownTarget << " to replace it\n";
         return 1;
     }
-    const CardFileScan scan = scanCardFile(path);
-    if (scan.openStatus < 0) {
-        err << "lvtool: " << shownPath << ": " << statusText(scan.openStatus) << '\n';
+    // The scan holds every card's record and text: it goes before the source is
+    // built back, so that the two are never in memory together.
+    auto scan = std::make_unique<CardFileScan>(scanCardFile(path));
+    if (scan->openStatus < 0) {
+        err << "lvtool: " << shownPath << ": " << statusText(scan->openStatus) << '\n';
         return 1;
     }
-    for (const auto& p : scan.problems) err << problemLine(path, p) << '\n';
-    for (const auto& w : scan.warnings) err << problemLine(path, w) << '\n';
-    if (!scan.cardFile) return 1;  // nothing of a card file to write a source of
-    const DecompiledSource src = decompileScan(scan);
+    for (const auto& p : scan->problems) err << problemLine(path, p) << '\n';
+    for (const auto& w : scan->warnings) err << problemLine(path, w) << '\n';
+    if (!scan->cardFile) return 1;  // nothing of a card file to write a source of
+    const DecompiledSource src = decompileScan(*scan);
+    const bool problems = !scan->problems.empty();
+    scan.reset();
     std::string reason;
     if (!fileWriteReplacing(target, src.text.data(), src.text.size(), reason)) {
         err << "lvtool: cannot write " << shownTarget << ": " << reason << '\n';
@@ -241,11 +246,6 @@ int decompileCommand(const std::string& path, const std::string& output, std::os
     }
     for (const auto& n : src.notes) err << "lvtool: " << shownPath << ": " << n << '\n';
 
-    std::string original;
-    if (!fileRead(path, original, reason)) {
-        err << "lvtool: cannot read " << shownPath << ": " << reason << '\n';
-        return 1;
-    }
     Diagnostics diag(target);
     const auto rebuilt = buildCardFile(src.text, titleFromPath(target), diag);
     if (!rebuilt) {
@@ -253,13 +253,14 @@ int decompileCommand(const std::string& path, const std::string& output, std::os
         err << "lvtool: " << shownTarget << ": the source written does not build\n";
         return 1;
     }
-    const auto& image = rebuilt->layout.image;
-    if (std::equal(image.begin(), image.end(), original.begin(), original.end(),
-                   [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); })) {
-        return scan.problems.empty() ? 0 : 1;
+    bool same = false;
+    if (!fileHolds(path, rebuilt->layout.image, same, reason)) {
+        err << "lvtool: cannot read " << shownPath << ": " << reason << '\n';
+        return 1;
     }
+    if (same) return problems ? 1 : 0;
     err << "lvtool: " << shownTarget << ": does not build back to the same bytes: "
-        << whyDifferent(scan, *rebuilt) << '\n';
+        << whyDifferent(scanCardFile(path), *rebuilt) << '\n';
     return 1;
 }
 

@@ -118,6 +118,7 @@ int importMdCommand(const std::vector<std::string>& args, std::ostream& out, std
             continue;
         }
         if (cut > 0) err << kCommand << ": " << shown << ": " << cutWarning(cut) << '\n';
+        std::string().swap(text);  // the blocks hold their own text
         const md::FileLinks links = [&](const std::string& path, const std::string& fragment) -> std::optional<LinkTarget> {
             const auto it = bySource.find(tidy(in.source.parent_path() / path));
             if (it == bySource.end()) return std::nullopt;
@@ -126,7 +127,9 @@ int importMdCommand(const std::vector<std::string>& args, std::ostream& out, std
             return LinkTarget::other(linkName(in.output, inputs[it->second].output), fragment);
         };
         try {
-            const LaidOutFile laid = layOut(md::markdownDocument(blocks, in.source.filename().string(), links, kCardWidth));
+            Document doc = md::markdownDocument(blocks, in.source.filename().string(), links, kCardWidth);
+            std::vector<md::Block>().swap(blocks);  // the document holds what the layout needs
+            const LaidOutFile laid = layOut(doc);
             if (!writeCheckedCardFile(in.output.string(), laid.compiled.layout.image, reason)) {
                 err << kCommand << ": " << shown << ": " << tool::escapeControls(reason) << '\n';
                 status = 1;
