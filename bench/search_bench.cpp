@@ -1,5 +1,6 @@
 // Searching the largest card file (4096 cards), or the one LV_BENCH_CARDS names, for
-// a text it does not hold, so every card is read and decoded, and the index prompt
+// a text it does not hold, so every card is searched: the first search in the file,
+// which decodes its text, and those after it; and the index prompt
 // over its keywords: reading them all when the prompt opens, and narrowing them for
 // one keystroke.
 //
@@ -17,6 +18,7 @@
 #include "shell/IndexPrompt.h"
 #include "shell/Main.h"
 #include "shell/Search.h"
+#include "shell/SearchText.h"
 #include "viewer/FileLoad.h"
 #include "viewer/Viewer.h"
 
@@ -51,6 +53,22 @@ void BM_SearchEveryCard(benchmark::State& state) {
 BENCHMARK(BM_SearchEveryCard)->Arg(0)->ArgName("ignoring_case")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchEveryCard)->Arg(1)->ArgName("exact_case")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchEveryCard)->Arg(2)->ArgName("expression")->Unit(benchmark::kMillisecond);
+
+// The first search in the file: its text decoded, then searched, ignoring case.
+void BM_SearchFirstInFile(benchmark::State& state) {
+    if (!loaded().ok) {
+        state.SkipWithError("the card file does not load");
+        return;
+    }
+    std::string error;
+    const auto pattern = lv::SearchPattern::compile("nowhere", false, error);
+    for (auto _ : state) {
+        lv::searchLinesReset();
+        const auto r = lv::searchFile(lv::viewer, *pattern, {}, false);
+        if (r.match || r.tooComplex) state.SkipWithError("found a text the file does not hold");
+    }
+}
+BENCHMARK(BM_SearchFirstInFile)->Unit(benchmark::kMillisecond);
 
 void BM_IndexReadKeywords(benchmark::State& state) {
     if (!loaded().ok) {

@@ -145,13 +145,13 @@ void SearchPattern::prepare(std::string& line) const {
     if (fold_) foldInPlace(line);
 }
 
-SearchPattern::Found SearchPattern::find(const std::string& line, std::size_t col, std::size_t& at,
+SearchPattern::Found SearchPattern::find(std::string_view line, std::size_t col, std::size_t& at,
                                          std::size_t& length) const {
     if (col > line.size()) return Found::none;
     if (!regex_) {
         if (needle_.empty()) return Found::none;
         const std::size_t i = line.find(needle_, col);
-        if (i == std::string::npos) return Found::none;
+        if (i == std::string_view::npos) return Found::none;
         at = i;
         length = needle_.size();
         return Found::match;

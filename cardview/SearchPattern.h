@@ -27,9 +27,11 @@ public:
     enum class Found : std::uint8_t { match, none, tooComplex };
     // The first match in a prepared line that starts at col or later: its column and
     // length. tooComplex when an expression takes more steps than a line may cost.
-    Found find(const std::string& line, std::size_t col, std::size_t& at, std::size_t& length) const;
+    Found find(std::string_view line, std::size_t col, std::size_t& at, std::size_t& length) const;
 
     bool isRegex() const { return regex_; }
+    // Whether prepare folds lines to capitals.
+    bool foldsCase() const { return fold_; }
 
 private:
     struct Expression;

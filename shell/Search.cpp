@@ -5,14 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "cardfile/Format.h"
-#include "cardview/CardLoad.h"
 #include "cardview/CardShow.h"
 #include "cardview/SearchPattern.h"
-#include "codec/Decoder.h"
-#include "codec/ShownText.h"
 #include "screen/Keyboard.h"
 #include "shell/Prompt.h"
+#include "shell/SearchText.h"
 #include "viewer/Viewer.h"
 
 namespace lv {
@@ -29,15 +26,9 @@ enum class Walk : std::uint8_t { done, stopped, tooComplex };
 // false. A card that cannot be read has none.
 template <class Visit>
 Walk walkCard(Viewer& v, std::uint16_t c, const SearchPattern& pattern, Visit visit) {
-    static CardRecordBuffer buf;
-    const std::uint8_t* text = nullptr;
-    const int length = cardTextRead(v, c, buf, text);
-    if (length < 0) return Walk::done;
-    decodeStart(decoder, text, v.tree, v.treeBytes, static_cast<std::uint16_t>(length));
-    std::string line;
-    for (int n = 0;; ++n) {
-        const std::int16_t ended = readShownLine(decoder, line);
-        pattern.prepare(line);
+    const CardLines lines = searchLines(v, c, pattern);
+    for (int n = 0; n < lines.count; ++n) {
+        const std::string_view line = lines.line(n);
         std::size_t at = 0;
         std::size_t size = 0;
         for (std::size_t col = 0;; col = at + 1) {
@@ -48,9 +39,8 @@ Walk walkCard(Viewer& v, std::uint16_t c, const SearchPattern& pattern, Visit vi
                        static_cast<std::int16_t>(size)))
                 return Walk::stopped;
         }
-        // Lines past the line table cannot be shown, so a match there is none.
-        if (ended < 0 || n + 1 >= static_cast<int>(format::kLinesMax)) return Walk::done;
     }
+    return Walk::done;
 }
 
 // The first match of card c (forward) or its last (backward) that lies before
@@ -305,6 +295,9 @@ void searchScroll(const Viewer& v, const SearchMatch& m, std::int16_t& col, std:
     }
 }
 
-void searchReset() { last = LastSearch{}; }
+void searchReset() {
+    last = LastSearch{};
+    searchLinesReset();
+}
 
 }  // namespace lv

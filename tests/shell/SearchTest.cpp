@@ -9,7 +9,10 @@
 #include "shell/ConfigBlock.h"
 #include "shell/IndexPrompt.h"
 #include "shell/Search.h"
+#include "shell/Start.h"
 #include "support/ViewerFixture.h"
+#include "viewer/FileLoad.h"
+#include "viewer/Viewer.h"
 
 namespace lv {
 namespace {
@@ -183,6 +186,24 @@ TEST_F(SearchTest, NoMatchAndEscChangeNeitherTheCardNorTheHistory) {
     EXPECT_EQ(atKey(16).cells, atKey(3).cells);
     // Nothing was recorded: back from card 1 is card 0.
     EXPECT_TRUE(atKey(17).shows("card 0"));
+}
+
+// The text searched is kept between searches of a file, but never outlives the file:
+// one written again at the same path is searched as it is now.
+TEST_F(SearchTest, AFileWrittenAgainIsSearchedAsItIsNow) {
+    const auto searchOf = [](const std::string& path, const char* text) {
+        std::string error;
+        const auto pattern = SearchPattern::compile(text, false, error);
+        EXPECT_EQ(viewerStart(viewer, path.c_str(), kHistoryDefault, 0), 1);
+        EXPECT_GE(cardFileReopen(viewer), 0);
+        return lv::searchFile(viewer, *pattern, {}, false).match.has_value();
+    };
+    const std::string path = writeCard(cardFileOf("Old", {plainCard({"an old line"})}), "again.lvc");
+    EXPECT_TRUE(searchOf(path, "old"));
+    EXPECT_FALSE(searchOf(path, "new"));
+    writeCard(cardFileOf("New", {plainCard({"a new line"}), plainCard({"and more"})}), "again.lvc");
+    EXPECT_TRUE(searchOf(path, "new"));
+    EXPECT_FALSE(searchOf(path, "old"));
 }
 
 TEST_F(SearchTest, AMatchInsideALinkSelectsItSoEnterFollowsIt) {
