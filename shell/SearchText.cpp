@@ -1,11 +1,10 @@
 #include "shell/SearchText.h"
 
 #include <algorithm>
-#include <cstring>
 
+#include "cardfile/Format.h"
 #include "cardview/CardLoad.h"
 #include "cardview/SearchPattern.h"
-#include "cardfile/Format.h"
 #include "codec/Decoder.h"
 #include "codec/ShownText.h"
 #include "viewer/Viewer.h"
