@@ -9,13 +9,13 @@
 #include <utility>
 #include <unistd.h>
 
+#include "base/Cp437.h"
+#include "base/ErrorCodes.h"
 #include "pc/HostFiles.h"
 #include "pc/Pc.h"
 #include "shell/CommandLine.h"
-#include "shell/Errors.h"
 #include "shell/Main.h"
 #include "shell/Usage.h"
-#include "terminal/Cp437.h"
 #include "terminal/TerminalPc.h"
 #include "terminal/TerminalProfile.h"
 #include "terminal/TerminalState.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/Cp437.h"
+#include "base/Cp437.h"
 
 namespace lv::bench {
 

@@ -1,6 +1,6 @@
 #include "terminal/Console.h"
 
-#include "terminal/Cp437.h"
+#include "base/Cp437.h"
 #include "terminal/TerminalState.h"
 
 namespace lv {

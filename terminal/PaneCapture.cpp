@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "base/Cp437.h"
 #include "pc/TextMode.h"
-#include "terminal/Cp437.h"
 #include "terminal/Sgr.h"
 
 namespace lv {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "terminal/Cp437.h"
+#include "base/Cp437.h"
 #include "terminal/Escapes.h"
 #include "terminal/Sgr.h"
 

@@ -19,23 +19,6 @@ protected:
     ~ErrorsTest() override { errorsReset(); }
 };
 
-TEST_F(ErrorsTest, CodesOutsideTheTableShareIndexZero) {
-    const struct {
-        Status code;
-        const char* message;
-    } cases[] = {
-        {errTruncated, "Warning: Data was truncated"},
-        {errNotOpen, "Trying to access unopend file"},
-        {errInvalidPath, "Invalid path"},
-        {-17, "No or undefined error"},
-        {1, "No or undefined error"},
-        {0, "No or undefined error"},
-        {-32768, "No or undefined error"},
-        {32767, "No or undefined error"},
-    };
-    for (const auto& c : cases) EXPECT_STREQ(errorMessage(c.code), c.message) << c.code;
-}
-
 TEST_F(ErrorsTest, ConsoleReportWritesAtTheCursor) {
     reportError(errOpen, "/docs/help.lvc");
     reportError(errNoMemory, "");

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string_view>
 
+#include "base/ErrorCodes.h"
 #include "cardfile/ByteOrder.h"
 #include "cardfile/Chain.h"
-#include "shell/Errors.h"
 #include "tools/common/MessageText.h"
 #include "tools/inspect/ScanKeywords.h"
 #include "viewer/Viewer.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "terminal/Cp437.h"
+#include "base/Cp437.h"
 #include "tools/common/Utf8.h"
 
 namespace lv::tool {

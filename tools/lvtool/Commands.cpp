@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/Cp437.h"
 #include "shell/Apropos.h"
 #include "shell/Usage.h"
-#include "terminal/Cp437.h"
 #include "tools/common/FileIo.h"
 #include "tools/common/MessageText.h"
 #include "tools/config/ConfigTool.h"

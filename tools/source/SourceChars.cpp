@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "terminal/Cp437.h"
+#include "base/Cp437.h"
 #include "tools/common/HexDigit.h"
 #include "tools/common/Utf8.h"
 

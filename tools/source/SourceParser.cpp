@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Cp437.h"
 #include "cardfile/Format.h"
-#include "terminal/Cp437.h"
 #include "tools/common/CardLimits.h"
 #include "tools/common/TextLines.h"
 #include "tools/common/Utf8.h"

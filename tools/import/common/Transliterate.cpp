@@ -6,8 +6,8 @@
 #include <array>
 #include <cstring>
 
+#include "base/Cp437.h"
 #include "cardfile/Format.h"
-#include "terminal/Cp437.h"
 #include "tools/common/Utf8.h"
 
 namespace lv::import {

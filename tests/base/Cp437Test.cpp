@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "terminal/Cp437.h"
+#include "base/Cp437.h"
 
 namespace lv {
 namespace {
