@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "cardfile/LinkCommand.h"
+#include "base/LinkCommand.h"
 #include "cardview/CardLoad.h"
 #include "cardview/CardShow.h"
 #include "cardview/Highlight.h"

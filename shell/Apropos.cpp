@@ -12,8 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/LinkCommand.h"
 #include "cardfile/Format.h"
-#include "cardfile/LinkCommand.h"
 #include "cardfile/Path.h"
 #include "codec/Compile.h"
 #include "codec/HiddenText.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <optional>
 
+#include "base/LinkCommand.h"
 #include "cardfile/CardWindow.h"
-#include "cardfile/LinkCommand.h"
 #include "cardfile/Path.h"
 #include "cardview/CardLoad.h"
 #include "cardview/CardShow.h"

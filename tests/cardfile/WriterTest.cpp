@@ -11,9 +11,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/LinkCommand.h"
 #include "cardfile/ByteOrder.h"
 #include "cardfile/Format.h"
-#include "cardfile/LinkCommand.h"
 
 namespace lv {
 namespace {

@@ -6,9 +6,9 @@
 #include <ostream>
 #include <vector>
 
+#include "base/LinkCommand.h"
 #include "cardfile/Chain.h"
 #include "cardfile/Format.h"
-#include "cardfile/LinkCommand.h"
 #include "codec/Decoder.h"
 #include "codec/Encoder.h"
 #include "support/CardFixture.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cardfile/LinkCommand.h"
+#include "base/LinkCommand.h"
 #include "cardview/CardLoad.h"
 #include "screen/Video.h"
 #include "screen/Window.h"

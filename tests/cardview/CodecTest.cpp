@@ -9,10 +9,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/LinkCommand.h"
 #include "cardfile/ByteOrder.h"
 #include "cardfile/Format.h"
 #include "cardfile/Keyword.h"
-#include "cardfile/LinkCommand.h"
 #include "cardview/CardLoad.h"
 #include "codec/Compile.h"
 #include "codec/Decoder.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <tuple>
 
-#include "cardfile/LinkCommand.h"
+#include "base/LinkCommand.h"
 #include "cardview/CardLoad.h"
 #include "support/CardFixture.h"
 

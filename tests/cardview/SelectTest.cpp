@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cardfile/LinkCommand.h"
+#include "base/LinkCommand.h"
 #include "cardview/CardLoad.h"
 #include "cardview/CardShow.h"
 #include "screen/Window.h"

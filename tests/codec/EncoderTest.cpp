@@ -11,8 +11,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/LinkCommand.h"
 #include "cardfile/ByteOrder.h"
-#include "cardfile/LinkCommand.h"
 #include "codec/Compile.h"
 #include "codec/Decoder.h"
 #include "support/TestCards.h"

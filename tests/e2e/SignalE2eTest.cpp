@@ -18,7 +18,7 @@
 
 #include "CardFolderSuite.h"
 #include "Tmux.h"
-#include "cardfile/LinkCommand.h"
+#include "base/LinkCommand.h"
 #include "codec/Compile.h"
 #include "fuzz/TerminalHarness.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/LinkCommand.h"
 #include "cardfile/ByteOrder.h"
 #include "cardfile/Format.h"
-#include "cardfile/LinkCommand.h"
 #include "fuzz/CardFileHarness.h"
 #include "support/ViewerFixture.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/ErrorCodes.h"
-#include "cardfile/LinkCommand.h"
+#include "base/LinkCommand.h"
 #include "shell/ConfigBlock.h"
 #include "support/ViewerFixture.h"
 #include "viewer/Viewer.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cardfile/LinkCommand.h"
+#include "base/LinkCommand.h"
 #include "codec/Compile.h"
 #include "shell/ConfigBlock.h"
 #include "shell/Errors.h"

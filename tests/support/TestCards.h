@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cardfile/LinkCommand.h"
+#include "base/LinkCommand.h"
 #include "codec/Compile.h"
 
 namespace lv::test {

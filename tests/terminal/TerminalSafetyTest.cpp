@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "FakeTerminal.h"
+#include "base/LinkCommand.h"
 #include "cardfile/Format.h"
-#include "cardfile/LinkCommand.h"
 #include "fuzz/TerminalHarness.h"
 #include "support/ViewerFixture.h"
 #include "terminal/ScreenWriter.h"

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "ToolTest.h"
+#include "base/LinkCommand.h"
 #include "cardfile/Keyword.h"
-#include "cardfile/LinkCommand.h"
 #include "cardview/CardLoad.h"
 #include "cardview/LinkText.h"
 #include "support/CardFixture.h"

@@ -8,10 +8,10 @@
 #include <sstream>
 
 #include "ToolTest.h"
+#include "base/LinkCommand.h"
 #include "cardfile/ByteOrder.h"
 #include "cardfile/Format.h"
 #include "cardfile/Keyword.h"
-#include "cardfile/LinkCommand.h"
 #include "support/MemoryPcFixture.h"
 #include "support/TestCards.h"
 #include "tools/inspect/Check.h"

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "ToolTest.h"
-#include "cardfile/LinkCommand.h"
+#include "base/LinkCommand.h"
 #include "support/CardFixture.h"
 #include "support/MemoryPcFixture.h"
 #include "support/TestCards.h"

@@ -1,6 +1,6 @@
 #include "tools/common/Targets.h"
 
-#include "cardfile/LinkCommand.h"
+#include "base/LinkCommand.h"
 
 namespace lv::tool {
 

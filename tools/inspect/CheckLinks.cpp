@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "base/LinkCommand.h"
 #include "cardfile/Keyword.h"
-#include "cardfile/LinkCommand.h"
 #include "cardfile/Path.h"
 #include "codec/HiddenText.h"
 #include "tools/common/FileIo.h"

@@ -1,5 +1,6 @@
 #include "tools/inspect/CheckText.h"
 
+#include "base/LinkCommand.h"
 #include "cardfile/Format.h"
 
 namespace lv::tool {
@@ -22,7 +23,7 @@ std::vector<std::string> textMarkupProblems(const TextMarkup& m, const DecodedTe
                 out.push_back(link + "leads to card " + std::to_string(p.target + 1) +
                               ", beyond the file's " + std::to_string(cards) + " cards");
             }
-            if (p.target != -9) continue;
+            if (p.target != cmdOtherFile) continue;
             bool printable = true;
             for (char c : p.hidden) printable = printable && c >= 0x20 && c <= 0x7E;
             if (p.hidden.empty() || p.hidden[0] == ',') {

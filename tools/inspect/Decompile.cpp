@@ -6,6 +6,7 @@
 #include <set>
 #include <unistd.h>
 
+#include "base/LinkCommand.h"
 #include "cardfile/CardWindow.h"
 #include "tools/common/FileIo.h"
 #include "tools/common/HotKeys.h"
@@ -85,7 +86,7 @@ private:
 
     std::string target(const TextPiece& l) {
         if (l.hiddenEnd != 0x80) note("a link's hidden text ends with a symbol other than 80h");
-        if (l.target != -9 && !l.hidden.empty()) {
+        if (l.target != cmdOtherFile && !l.hidden.empty()) {
             note("a link to " + std::to_string(l.target) + " carries hidden text " + renderQuoted(l.hidden, '\''));
         }
         if (l.target >= 0) {
@@ -94,7 +95,7 @@ private:
                  ", beyond the file's cards");
             return "#card-" + std::to_string(l.target + 1);
         }
-        if (l.target == -9 && !l.hidden.empty()) return "=" + escapeTarget(l.hidden);
+        if (l.target == cmdOtherFile && !l.hidden.empty()) return "=" + escapeTarget(l.hidden);
         if (const auto name = commandName(l.target)) return "!" + *name;
         return "!" + std::to_string(l.target);
     }

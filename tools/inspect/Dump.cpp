@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/LinkCommand.h"
 #include "cardfile/CardWindow.h"
 #include "tools/common/HotKeys.h"
 #include "tools/common/MessageText.h"
@@ -54,14 +55,14 @@ private:
         if (link.target >= 0) {
             t = cardName(static_cast<std::size_t>(link.target));
             if (static_cast<std::size_t>(link.target) >= s_.cards.size()) t += ", beyond the file";
-        } else if (link.target == -9) {
+        } else if (link.target == cmdOtherFile) {
             t = "=" + renderPlain(link.hidden, ")");
         } else if (const auto name = commandName(link.target)) {
             t = "!" + *name;
         } else {
             t = "!" + std::to_string(link.target);
         }
-        if (link.target != -9 && !link.hidden.empty()) t += ", hidden text " + renderQuoted(link.hidden);
+        if (link.target != cmdOtherFile && !link.hidden.empty()) t += ", hidden text " + renderQuoted(link.hidden);
         if (link.hiddenEnd != 0x80) t += ", hidden text ended by " + hex(link.hiddenEnd, 2);
         if (!link.closed) t += ", no link end";
         return t;

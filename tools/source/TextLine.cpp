@@ -2,8 +2,8 @@
 
 #include <charconv>
 
+#include "base/LinkCommand.h"
 #include "cardfile/Format.h"
-#include "cardfile/LinkCommand.h"
 #include "tools/common/HotKeys.h"
 #include "tools/common/Targets.h"
 #include "tools/source/SourceChars.h"

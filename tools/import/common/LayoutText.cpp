@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/LinkCommand.h"
 #include "cardfile/CardWindow.h"
 #include "cardfile/Format.h"
 #include "codec/Compile.h"
@@ -10,9 +11,6 @@
 
 namespace lv::import {
 namespace {
-
-// The link command that reads its card file from the hidden text.
-constexpr std::int16_t kLinkOtherFile = -9;
 
 std::string lowerAscii(std::string s) {
     for (char& c : s) {
@@ -207,7 +205,7 @@ void appendLineSymbols(Symbols& out, const LaidLine& line, const CardOfPlace& ca
         switch (s.kind) {
         case LaidSpan::Kind::text: b.text(s.text); break;
         case LaidSpan::Kind::place: b.link(cardOf(s.place), s.text); break;
-        case LaidSpan::Kind::hidden: b.link(kLinkOtherFile, s.text, s.hidden); break;
+        case LaidSpan::Kind::hidden: b.link(cmdOtherFile, s.text, s.hidden); break;
         case LaidSpan::Kind::command: b.link(s.command, s.text); break;
         }
     }
