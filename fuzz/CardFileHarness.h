@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/KeyCodes.h"
 #include "cardfile/CardWindow.h"
 #include "cardfile/Keyword.h"
 #include "cardview/CardLoad.h"
@@ -37,10 +38,12 @@ constexpr std::uint16_t esc = kKeyEsc, backspace = kKeyBackspace, tab = kKeyTab,
                         right = kKeyRight, pgUp = kKeyPgUp, pgDn = kKeyPgDn, pad2 = kKeyPad2,
                         pad3 = kKeyPad3, pad4 = kKeyPad4, pad6 = kKeyPad6, pad8 = kKeyPad8,
                         pad9 = kKeyPad9;
-constexpr std::uint16_t q = 0x1071, e = 0x1265, p = 0x1970, h = 0x2368, n = 0x316E;
-constexpr std::uint16_t f1 = 0x3B00, altA = 0x1E00, altB = 0x3000, altI = 0x1700;
-constexpr std::uint16_t slash = kKeySlash, f3 = kKeyF3, i = 0x1769, t = 0x1474, w = 0x1177,
-                        z = 0x2C7A;
+constexpr std::uint16_t q = asciiKey('q'), e = asciiKey('e'), p = asciiKey('p'),
+                        h = asciiKey('h'), n = asciiKey('n');
+constexpr std::uint16_t f1 = kKeyF1, altA = keyCode(asciiScan('A')), altB = keyCode(asciiScan('B')),
+                        altI = keyCode(asciiScan('I'));
+constexpr std::uint16_t slash = kKeySlash, f3 = kKeyF3, i = asciiKey('i'), t = asciiKey('t'),
+                        w = asciiKey('w'), z = asciiKey('z');
 }  // namespace key
 
 // Scripts for the whole viewer; Alt-X is left out so that every run must end

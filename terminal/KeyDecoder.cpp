@@ -16,39 +16,31 @@ bool finalByte(std::uint8_t c) { return c >= 0x40 && c <= 0x7E; }
 
 std::uint16_t asciiCode(std::uint8_t b) {
     switch (b) {
-    case 0x00: return 0x0300;   // Ctrl-@
     case 0x08:                  // Backspace is 08h on some terminals, 7Fh on others
-    case 0x7F: return 0x0E08;
-    case 0x09: return 0x0F09;
-    case 0x0A: return 0x240A;   // Ctrl-J
-    case 0x0D: return 0x1C0D;
-    case 0x1B: return 0x011B;
-    case 0x1C: return 0x2B1C;
-    case 0x1D: return 0x1B1D;
-    case 0x1E: return 0x071E;
-    case 0x1F: return 0x0C1F;
+    case 0x7F: return kKeyBackspace;
+    case 0x09: return kKeyTab;
+    case 0x0D: return kKeyEnter;
+    case 0x1B: return kKeyEsc;
     default: break;
     }
-    if (b < 0x20) return static_cast<std::uint16_t>(kAsciiScan['a' + b - 1 - 0x20] << 8 | b);
-    if (b < 0x7F) return static_cast<std::uint16_t>(kAsciiScan[b - 0x20] << 8 | b);
+    // A control character is Ctrl with the key of its character: 00h Ctrl-@, 01h Ctrl-A.
+    if (b < 0x20) return keyCode(asciiScan(static_cast<char>(b ^ 0x40)), b);
+    if (b < 0x7F) return asciiKey(static_cast<char>(b));
     return 0;
 }
 
 std::uint16_t altAsciiCode(std::uint8_t b) {
     switch (b) {
     case 0x08:
-    case 0x7F: return 0x0E00;
-    case 0x09: return 0xA500;
-    case 0x0D: return 0x1C00;
-    case 0x1B: return 0x0100;
-    case 0x20: return 0x3920;
+    case 0x7F: return keyCode(kScanBackspace);
+    case 0x09: return kKeyAltTab;
+    case 0x0D: return keyCode(kScanEnter);
+    case 0x1B: return keyCode(kScanEsc);
+    case 0x20: return kKeySpace;
     default: break;
     }
     if (b < 0x20 || b > 0x7E) return 0;
-    const std::uint16_t scan = kAsciiScan[b - 0x20];
-    // The digit row with Alt has codes of its own: Alt-1 7800h to Alt-= 8300h.
-    if (scan >= 0x02 && scan <= 0x0D) return static_cast<std::uint16_t>((scan + 0x76) << 8);
-    return static_cast<std::uint16_t>(scan << 8);
+    return keyCode(altScan(asciiScan(static_cast<char>(b))));
 }
 
 std::uint8_t modsFromParam(unsigned m) {
@@ -302,7 +294,7 @@ std::uint16_t KeyDecoder::codeOf(const Event& ev) {
     case Kind::ascii: return alt ? altAsciiCode(ev.value) : asciiCode(ev.value);
     case Kind::cp437: return alt ? 0 : ev.value;
     case Kind::named: {
-        const NamedKeyCodes& c = kNamedKeyCodes[ev.value];
+        const NamedKeyCodes& c = namedKeyCodes(static_cast<NamedKey>(ev.value));
         if (alt) return c.alt;
         if (ev.mods & kmCtrl) return c.ctrl;
         if (ev.mods & kmShift) return c.shift;

@@ -99,6 +99,7 @@ TEST(KeyDecoder, SingleBytes) {
         {"a", 0x1E61},    {"Q", 0x1051},    {"q", 0x1071},    {" ", 0x3920},
         {"1", 0x0231},    {"!", 0x0221},    {"0", 0x0B30},    {"~", 0x297E},
         {"\x01", 0x1E01}, {"\x18", 0x2D18}, {"\x1a", 0x2C1A}, {"\x0a", 0x240A},
+        {"\x1c", 0x2B1C}, {"\x1d", 0x1B1D}, {"\x1e", 0x071E}, {"\x1f", 0x0C1F},  // Ctrl-\ ] ^ _
     };
     for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), Codes{c.code}) << c.bytes;
     EXPECT_EQ(decode(std::string(1, '\0')), Codes{0x0300});
