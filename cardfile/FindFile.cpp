@@ -7,8 +7,6 @@ namespace lv {
 
 namespace {
 
-bool isFile(const std::string& name) { return pcFiles().fileKind(name.c_str()) == FileKind::file; }
-
 // The name, or the name with the extension, when it is a file.
 bool findIn(const std::string& name, std::string& path) {
     if (isFile(name)) {
@@ -22,6 +20,8 @@ bool findIn(const std::string& name, std::string& path) {
 }
 
 }  // namespace
+
+bool isFile(const std::string& name) { return pcFiles().fileKind(name.c_str()) == FileKind::file; }
 
 Found findCardFile(const std::string& name, const std::vector<std::string>& folders,
                    std::string& path) {

@@ -15,6 +15,9 @@ enum class Found : std::uint8_t {
     none,        // nothing of that name anywhere
 };
 
+// Whether name is a regular file, as the PC's file services see it.
+bool isFile(const std::string& name);
+
 Found findCardFile(const std::string& name, const std::vector<std::string>& folders,
                    std::string& path);
 

@@ -1,5 +1,6 @@
 #include "shell/Lookup.h"
 
+#include "cardfile/FindFile.h"
 #include "cardfile/LibraryIndex.h"
 #include "cardfile/Path.h"
 #include "pc/PcFiles.h"
@@ -9,8 +10,6 @@
 namespace lv {
 
 namespace {
-
-bool isFile(const std::string& path) { return pcFiles().fileKind(path.c_str()) == FileKind::file; }
 
 // A card file of the index whose name is NAME.SECTION with a section that begins
 // with the one asked for ("openssl.1ssl" for 1), in man's order when none is.

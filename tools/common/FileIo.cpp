@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "pc/PosixFiles.h"
 #include "tools/common/TempFile.h"
 
 namespace lv::tool {
@@ -22,6 +23,13 @@ std::string folderOf(const std::string& path) {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
+
+std::string besideFile(const std::string& path, const std::string& name) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? "./" + name : path.substr(0, slash + 1) + name;
+}
+
+bool isFile(const std::string& path) { return PosixFiles::kind(path.c_str()) == FileKind::file; }
 
 std::string missingFolderMessage(const std::string& path) {
     const std::string folder = folderOf(path);

@@ -17,6 +17,13 @@ std::string cardFileName(const std::string& name);
 // The folder a file lies in: "." for a bare name, "/" for a file at the root.
 std::string folderOf(const std::string& path);
 
+// name in the folder path lies in: "./name" beside a bare name, "/name" beside a file at
+// the root.
+std::string besideFile(const std::string& path, const std::string& name);
+
+// Whether path names a regular file (links followed), as the viewer opens one.
+bool isFile(const std::string& path);
+
 // "NAME: the folder DIR does not exist" when the folder a file is to be written
 // in is missing; empty when it is there.
 std::string missingFolderMessage(const std::string& path);

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "tools/common/ChildGroups.h"
+#include "tools/common/FileIo.h"
 
 namespace lv::tool {
 namespace {
@@ -152,7 +153,7 @@ void tempDone() {
 
 void tempRemoveStale(const std::string& path, timespec before) {
     const auto slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string dir = folderOf(path);
     const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
     DIR* d = ::opendir(dir.c_str());
     if (!d) return;

@@ -47,8 +47,7 @@ pid_t copyWriter(const std::string& name) {
 
 // Copies left in the folder by imports that no longer run, once a run.
 void sweepDeadCopies(const std::string& path) {
-    const auto slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string folder = tool::folderOf(path);
     {
         const std::lock_guard<std::mutex> lock(sweptMutex);
         if (!sweptFolders.insert(folder).second) return;

@@ -15,15 +15,9 @@ constexpr int kMaxJoins = 3;
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
 
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 // "(line N)" ending s (blanks after it allowed): N, and s cut before it.
 std::optional<std::size_t> lineNumberAtEnd(std::string_view& s) {
-    std::string_view t = trimmed(s);
+    std::string_view t = tool::trimmed(s, tool::kBlanks);
     if (t.empty() || t.back() != ')') return std::nullopt;
     t.remove_suffix(1);
     std::size_t digits = 0;
@@ -42,7 +36,7 @@ std::optional<std::size_t> lineNumberAtEnd(std::string_view& s) {
 
 // The node part: "(manual)node", "node" or a name in DEL characters.
 NodeId nodeOf(std::string_view part) {
-    part = trimmed(part);
+    part = tool::trimmed(part, tool::kBlanks);
     std::size_t at = 0;
     return readNodeId(part, at, "");
 }
@@ -52,11 +46,11 @@ NodeId nodeOf(std::string_view part) {
 // but a colon inside an unquoted node name that the manual has (a sloppy writer)
 // is passed over when the part after an earlier colon names a node.
 bool splitEntry(std::string_view rest, const KnownNode& known, IndexEntry& out) {
-    rest = trimmed(rest);
+    rest = tool::trimmed(rest, tool::kBlanks);
     if (!rest.empty() && rest.front() == kDel) {
         const auto close = rest.find(kDel, 1);
         if (close == std::string_view::npos) return false;
-        std::string_view after = trimmed(rest.substr(close + 1));
+        std::string_view after = tool::trimmed(rest.substr(close + 1), tool::kBlanks);
         if (after.empty() || after.front() != ':') return false;
         out.label = std::string(rest.substr(1, close - 1));
         out.target = nodeOf(after.substr(1));
@@ -65,15 +59,15 @@ bool splitEntry(std::string_view rest, const KnownNode& known, IndexEntry& out) 
     if (rest.size() >= 2 && rest.back() == kDel) {
         std::size_t at = rest.rfind(kDel, rest.size() - 2);
         if (at == std::string_view::npos) return false;
-        std::string_view before = trimmed(rest.substr(0, at));
+        std::string_view before = tool::trimmed(rest.substr(0, at), tool::kBlanks);
         if (!before.empty() && before.back() == ')') {  // "(manual)" before the name
             const auto open = before.rfind('(');
             if (open == std::string_view::npos) return false;
             at = open;
-            before = trimmed(before.substr(0, open));
+            before = tool::trimmed(before.substr(0, open), tool::kBlanks);
         }
         if (before.empty() || before.back() != ':') return false;
-        out.label = std::string(trimmed(before.substr(0, before.size() - 1)));
+        out.label = std::string(tool::trimmed(before.substr(0, before.size() - 1), tool::kBlanks));
         out.target = nodeOf(rest.substr(at));
         return !out.label.empty() && !out.target.empty();
     }
@@ -88,7 +82,7 @@ bool splitEntry(std::string_view rest, const KnownNode& known, IndexEntry& out) 
         }
     }
     if (!chosen) return false;
-    out.label = std::string(trimmed(rest.substr(0, *chosen)));
+    out.label = std::string(tool::trimmed(rest.substr(0, *chosen), tool::kBlanks));
     out.target = nodeOf(rest.substr(*chosen + 1));
     return !out.label.empty();
 }
@@ -114,7 +108,7 @@ std::vector<IndexEntry> readIndexEntries(const std::string& nodeText, const Know
         std::string_view entry = joined;
         std::optional<std::size_t> number = lineNumberAtEnd(entry);
         for (std::size_t k = i + 1; !number && k < lines.size() && k - i <= kMaxJoins; ++k) {
-            const std::string_view next = trimmed(lines[k]);
+            const std::string_view next = tool::trimmed(lines[k], tool::kBlanks);
             if (next.empty() || lines[k].substr(0, 2) == "* ") break;
             joined += ' ';
             joined += next;
@@ -122,7 +116,7 @@ std::vector<IndexEntry> readIndexEntries(const std::string& nodeText, const Know
             number = lineNumberAtEnd(entry);
         }
         if (!number) entry = std::string_view(joined).substr(0, l.size());
-        std::string_view rest = trimmed(entry.substr(2));
+        std::string_view rest = tool::trimmed(entry.substr(2), tool::kBlanks);
         if (!rest.empty() && rest.back() == '.') rest.remove_suffix(1);
         IndexEntry e;
         if (!splitEntry(rest, known, e)) continue;

@@ -9,17 +9,14 @@
 #include <cstring>
 #include <set>
 
+#include "tools/common/FileIo.h"
+
 namespace lv::import::info {
 namespace {
 
 // Plain pointers: a static that allocates would run before main could catch
 // a failed allocation.
 constexpr const char* kDefaultPath[] = {"/usr/share/info", "/usr/local/share/info"};
-
-bool isFile(const std::string& path) {
-    struct stat st{};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 bool endsWith(const std::string& s, const std::string& end) {
     return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
@@ -61,27 +58,25 @@ std::string findManual(const std::string& name, const std::vector<std::string>& 
     for (const auto& folder : folders) {
         for (const char* ext : {".info", ".info.gz", "", ".gz"}) {
             const std::string path = folder + '/' + name + ext;
-            if (isFile(path)) return path;
+            if (tool::isFile(path)) return path;
         }
     }
     return {};
 }
 
 std::string findSubfile(const std::string& mainFile, const std::string& name) {
-    const auto slash = mainFile.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : mainFile.substr(0, slash);
     const auto nameSlash = name.rfind('/');
     const std::string base = nameSlash == std::string::npos ? name : name.substr(nameSlash + 1);
     for (const char* ext : {"", ".gz"}) {
-        const std::string path = folder + '/' + base + ext;
-        if (isFile(path)) return path;
+        const std::string path = tool::besideFile(mainFile, base + ext);
+        if (tool::isFile(path)) return path;
     }
     return {};
 }
 
 std::vector<std::string> manualFiles(const std::string& mainFile) {
     const auto slash = mainFile.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : mainFile.substr(0, slash);
+    const std::string folder = tool::folderOf(mainFile);
     const std::string base = dropEnd(slash == std::string::npos ? mainFile : mainFile.substr(slash + 1), ".gz");
     std::vector<std::pair<long, std::string>> parts;
     if (DIR* d = ::opendir(folder.c_str())) {
@@ -89,7 +84,7 @@ std::vector<std::string> manualFiles(const std::string& mainFile) {
             const std::string n = e->d_name;
             const std::string stem = dropEnd(n, ".gz");
             if (stem.size() > base.size() + 1 && stem.compare(0, base.size() + 1, base + "-") == 0 && isSubfile(n))
-                parts.push_back({std::atol(stem.c_str() + base.size() + 1), folder + '/' + n});
+                parts.push_back({std::atol(stem.c_str() + base.size() + 1), tool::besideFile(mainFile, n)});
         }
         ::closedir(d);
     }
@@ -119,7 +114,7 @@ std::vector<std::string> listManuals(const std::vector<std::string>& folders) {
         for (const auto& f : files) {
             if (!(endsWith(f, ".info") || endsWith(f, ".info.gz")) || isSubfile(f)) continue;
             const std::string path = folder + '/' + f;
-            if (isFile(path) && names.insert(manualName(f)).second) out.push_back(path);
+            if (tool::isFile(path) && names.insert(manualName(f)).second) out.push_back(path);
         }
     }
     std::sort(out.begin(), out.end(),
@@ -131,7 +126,7 @@ std::vector<std::string> listDirFiles(const std::vector<std::string>& folders) {
     std::vector<std::string> out;
     for (const auto& folder : folders) {
         for (const char* name : {"dir", "dir.gz"}) {
-            if (isFile(folder + '/' + name)) {
+            if (tool::isFile(folder + '/' + name)) {
                 out.push_back(folder + '/' + name);
                 break;
             }

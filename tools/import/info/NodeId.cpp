@@ -2,17 +2,12 @@
 
 #include <strings.h>
 
+#include "tools/common/TextLines.h"
+
 namespace lv::import::info {
 namespace {
 
 constexpr char kDel = '\x7f';
-
-std::string trimmed(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t\n");
-    if (first == std::string_view::npos) return {};
-    const auto last = s.find_last_not_of(" \t\n");
-    return std::string(s.substr(first, last - first + 1));
-}
 
 bool keyIs(std::string_view key, const char* name) {
     return key.size() == std::char_traits<char>::length(name) &&
@@ -27,7 +22,7 @@ NodeId readNodeId(std::string_view text, std::size_t& pos, std::string_view stop
     if (pos < text.size() && text[pos] == '(') {
         const auto close = text.find(')', pos);
         if (close != std::string_view::npos && text.substr(pos, close - pos).find('\n') == std::string_view::npos) {
-            id.manual = trimmed(text.substr(pos + 1, close - pos - 1));
+            id.manual = tool::trimmed(text.substr(pos + 1, close - pos - 1), tool::kBlanksAndLineEnds);
             pos = close + 1;
             while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n')) ++pos;
         }
@@ -42,7 +37,7 @@ NodeId readNodeId(std::string_view text, std::size_t& pos, std::string_view stop
     }
     const auto end = text.find_first_of(stops, pos);
     const std::size_t stop = end == std::string_view::npos ? text.size() : end;
-    id.node = trimmed(text.substr(pos, stop - pos));
+    id.node = tool::trimmed(text.substr(pos, stop - pos), tool::kBlanksAndLineEnds);
     pos = stop;
     return id;
 }

@@ -3,19 +3,14 @@
 #include <algorithm>
 #include <cctype>
 
+#include "tools/common/TextLines.h"
+
 namespace lv::import::info {
 namespace {
 
 constexpr char kDel = '\x7f';
 
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-
-std::string trimmed(std::string_view s) {
-    std::size_t a = 0, b = s.size();
-    while (a < b && blank(s[a])) ++a;
-    while (b > a && blank(s[b - 1])) --b;
-    return std::string(s.substr(a, b - a));
-}
 
 std::string withoutQuotes(std::string s) {
     s.erase(std::remove(s.begin(), s.end(), kDel), s.end());
@@ -76,7 +71,7 @@ bool readReference(std::string_view text, std::size_t pos, bool atEnd, Reference
         label = text.substr(pos, colon - pos);
         pos = colon;
     }
-    const std::string written = trimmed(label);
+    const std::string written(tool::trimmed(label, tool::kBlanksAndLineEnds));
     out.label = withoutQuotes(written);
     if (out.label.empty()) return false;
     ++pos;  // the ':'

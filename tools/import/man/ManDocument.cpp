@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "tools/common/TextLines.h"
 #include "tools/import/common/LineFit.h"
 #include "tools/import/man/ManOptions.h"
 #include "tools/import/man/ManReferences.h"
@@ -26,12 +27,6 @@ struct LinkPiece {
     LinkTarget target;
 };
 
-std::string trimmed(const std::string& s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') + 1 - b);
-}
-
 Line lineWithLinks(const std::string& text, std::vector<LinkPiece> pieces) {
     std::sort(pieces.begin(), pieces.end(), [](const auto& a, const auto& b) { return a.begin < b.begin; });
     Line line;
@@ -51,7 +46,7 @@ Line lineWithLinks(const std::string& text, std::vector<LinkPiece> pieces) {
 void pageNames(const ManSection& name, std::vector<std::string>& names, std::string& description) {
     std::string text;
     for (std::size_t i = 1; i < name.lines.size(); ++i) {
-        const std::string t = trimmed(name.lines[i]);
+        const std::string t(tool::trimmed(name.lines[i], tool::kSpaces));
         if (t.empty()) break;
         if (!text.empty()) text += ' ';
         text += t;
@@ -71,7 +66,7 @@ void pageNames(const ManSection& name, std::vector<std::string>& names, std::str
     while (at <= list.size()) {
         auto comma = list.find(',', at);
         if (comma == std::string::npos) comma = list.size();
-        const std::string n = trimmed(list.substr(at, comma - at));
+        const std::string n(tool::trimmed(std::string_view(list).substr(at, comma - at), tool::kSpaces));
         if (!n.empty()) names.push_back(n);
         at = comma + 1;
     }

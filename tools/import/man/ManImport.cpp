@@ -66,11 +66,6 @@ std::string refusedMessage(const ManPage& page, const std::string& name) {
            " is outside the page's manual tree; left out";
 }
 
-bool isFile(const std::string& path) {
-    struct stat st{};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 std::string baseOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 // A page file given by its path: its name and section from the file name, its
@@ -197,8 +192,8 @@ std::string joined(const std::vector<std::string>& words) {
 int importOne(const Options& o, Run& run, std::ostream& out, std::ostream& err) {
     const std::string& word = o.words[0];
     ManPage page;
-    if (word.find('/') != std::string::npos || isFile(word)) {
-        if (!isFile(word)) {
+    if (word.find('/') != std::string::npos || tool::isFile(word)) {
+        if (!tool::isFile(word)) {
             err << kCommand << ": " << tool::escapeControls(word) << ": no such file\n";
             return 1;
         }

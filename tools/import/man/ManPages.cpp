@@ -8,6 +8,7 @@
 #include <tuple>
 #include <utility>
 
+#include "tools/common/FileIo.h"
 #include "tools/import/common/Library.h"
 
 namespace lv::import::man {
@@ -35,16 +36,11 @@ std::vector<Entry> listDir(const std::string& dir) {
     return out;
 }
 
-bool isFile(const std::string& path) {
-    struct stat st{};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 // A regular file, or a link to one; the listing says which without a stat
 // for all but links.
-bool isFile(const std::string& path, unsigned char type) {
+bool listedFile(const std::string& path, unsigned char type) {
     if (type == DT_REG) return true;
-    return (type == DT_LNK || type == DT_UNKNOWN) && isFile(path);
+    return (type == DT_LNK || type == DT_UNKNOWN) && tool::isFile(path);
 }
 
 // "ls.1.gz" -> name "ls", ext "1". False for a file that is no page of folder
@@ -110,7 +106,7 @@ ManIndex::ManIndex(const std::vector<std::string>& roots, const std::vector<std:
                 ManPage page;
                 if (!pageFileName(file.name, section, page.name, page.ext)) continue;
                 page.path = dir + '/' + file.name;
-                if (!isFile(page.path, file.type)) continue;  // a dangling link, a folder
+                if (!listedFile(page.path, file.type)) continue;  // a dangling link, a folder
                 if (!seen.emplace(page.name, page.ext).second) continue;
                 page.section = section;
                 page.root = root;
@@ -153,7 +149,7 @@ std::optional<ManPage> ManLookup::exact(const std::string& name, const std::stri
         for (const auto& folder : folders) {
             for (const auto suffix : kSuffixes) {
                 const std::string path = root + '/' + folder + '/' + name + '.' + ext + std::string(suffix);
-                if (isFile(path)) return ManPage{name, ext, folder.substr(3), root, path};
+                if (tool::isFile(path)) return ManPage{name, ext, folder.substr(3), root, path};
             }
         }
     }
@@ -173,7 +169,7 @@ std::optional<ManPage> ManLookup::listed(const std::string& name, const std::str
             for (auto it = std::lower_bound(files.begin(), files.end(), name + '.');
                  it != files.end() && it->starts_with(name + '.'); ++it) {
                 ManPage p{{}, {}, folderSection, root, dir + '/' + *it};
-                if (!pageFileName(*it, folderSection, p.name, p.ext) || p.name != name || !isFile(p.path)) continue;
+                if (!pageFileName(*it, folderSection, p.name, p.ext) || p.name != name || !tool::isFile(p.path)) continue;
                 if (p.ext.starts_with(section)) return p;
                 if (!inFolder && folderSection == section) inFolder = std::move(p);
             }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "tools/common/FileIo.h"
 #include "tools/import/common/CompressedFile.h"
 
 namespace lv::import::man {
@@ -14,16 +15,6 @@ namespace {
 // A page of more is no manual page; a compressed file that expands past it is
 // refused rather than read into memory without end.
 constexpr int kNestingMax = 8;
-
-bool exists(const std::string& path) {
-    struct stat st{};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-std::string folderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
-}
 
 std::string realPath(const std::string& path) {
     char buf[PATH_MAX];
@@ -50,12 +41,12 @@ std::string includedFile(const std::string& name, const Tree& tree, const std::s
         bases.push_back(name);
     } else {
         bases.push_back(tree.root + '/' + name);
-        bases.push_back(folderOf(from) + '/' + name);
+        bases.push_back(tool::besideFile(from, name));
     }
     outside = false;
     for (const auto& b : bases) {
         for (const std::string& file : {b, b + ".gz"}) {
-            if (!exists(file)) continue;
+            if (!tool::isFile(file)) continue;
             if (inside(tree, file)) return file;
             outside = true;
         }
