@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "base/ErrorCodes.h"
+
 #ifdef LV_HAVE_PCRE2
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
@@ -126,7 +128,7 @@ std::unique_ptr<SearchPattern> SearchPattern::compile(std::string_view text, boo
     e->data = pcre2_match_data_create_from_pattern(e->code, nullptr);
     e->context = pcre2_match_context_create(nullptr);
     if (!e->data || !e->context) {
-        error = "Not enough memory";
+        error = errorMessage(errNoMemory);
         return nullptr;
     }
     pcre2_set_match_limit(e->context, kMatchLimit);

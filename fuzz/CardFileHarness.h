@@ -21,7 +21,7 @@
 #include "cardview/Select.h"
 #include "fuzz/Harness.h"
 #include "screen/Keyboard.h"
-#include "shell/ConfigBlock.h"
+#include "setup/ConfigBlock.h"
 #include "shell/Main.h"
 #include "shell/Start.h"
 #include "viewer/FileLoad.h"

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/WindowFlags.h"
 #include "pc/TextMode.h"
 #include "screen/Rect.h"
 
@@ -20,9 +21,6 @@ enum ColourRole : std::size_t {
     kColSelected = 3,
     kColLink = 4,
 };
-
-constexpr std::uint16_t kFrameStyleMask = 0x000F;
-constexpr std::uint16_t kSaveUnder = 0x0100;
 
 struct Window {
     char* title = nullptr;             // own copy; null when the copy could not be made

@@ -17,10 +17,11 @@
 #include "cardfile/Path.h"
 #include "codec/Compile.h"
 #include "codec/HiddenText.h"
+#include "library/HelpFolders.h"
+#include "library/LibrarySearch.h"
 #include "pc/PcFiles.h"
 #include "screen/Video.h"
 #include "shell/Errors.h"
-#include "shell/HelpFolders.h"
 
 namespace lv {
 
@@ -75,17 +76,6 @@ void removeDeadResults(const std::string& folder) {
     ::closedir(d);
 }
 
-std::vector<std::string> splitWords(const std::string& words) {
-    std::vector<std::string> out;
-    std::size_t at = 0;
-    while ((at = words.find_first_not_of(' ', at)) != std::string::npos) {
-        const std::size_t end = words.find(' ', at);
-        out.push_back(words.substr(at, end - at));
-        at = end;
-    }
-    return out;
-}
-
 std::string padded(std::string text, std::size_t width) {
     if (text.size() > width - 1) text = text.substr(0, width - 2) + "~";
     text.resize(width, ' ');
@@ -134,33 +124,6 @@ void consoleLine(const std::string& text) {
 
 }  // namespace
 
-AproposAnswer libraryApropos(const std::string& words, std::size_t limit) {
-    AproposAnswer out;
-    const std::vector<std::string> split = splitWords(words);
-    for (const std::string& folder : libraryFolders()) {
-        LibraryIndex index;
-        const auto state = index.open(folder + kPathSeparator + kLibraryIndexName);
-        if (state == LibraryIndex::State::missing) {
-            // A library made before it had an index, or by hand, is worth naming.
-            if (pcFiles().fileKind((folder + "/dir.lvc").c_str()) == FileKind::file) out.unreadable.push_back(folder);
-            continue;
-        }
-        std::size_t total = 0;
-        const std::vector<LibraryMatch> found = index.search(split, limit - out.results.size(), total);
-        if (index.state() != LibraryIndex::State::ready) {
-            out.unreadable.push_back(folder);
-            continue;
-        }
-        out.total += total;
-        for (const LibraryMatch& m : found)
-            out.results.push_back({m.kind, m.word, m.file.label, m.file.name,
-                                   folder + kPathSeparator + m.file.name + kCardFileExt, m.keyword,
-                                   m.kind == LibraryEntryKind::directory ? m.description : m.file.description});
-        if (out.results.size() >= limit) break;
-    }
-    return out;
-}
-
 Status aproposCardFile(const std::string& words, std::string& path) {
     const AproposAnswer a = libraryApropos(words, kShownMax);
     if (a.results.empty()) {
@@ -186,14 +149,14 @@ Status aproposCardFile(const std::string& words, std::string& path) {
     std::string name = folder + '/' + std::string(kResultsPrefix) + std::to_string(::getpid()) + "-XXXXXX" + kCardFileExt;
     const int fd = ::mkstemps(name.data(), 4);
     if (fd < 0) {
-        consoleReport("Error opening file", name.c_str());
+        consoleReport(errorMessage(errOpen), name.c_str());
         return errOpen;
     }
     resultsFile = name;
     const bool written = writeAll(fd, image);
     if (::close(fd) != 0 || !written) {
         aproposRemove();
-        consoleReport("Read/write error", name.c_str());
+        consoleReport(errorMessage(errReadWrite), name.c_str());
         return errReadWrite;
     }
     path = name;

@@ -7,12 +7,12 @@
 #include "base/ErrorCodes.h"
 #include "base/ProgramExit.h"
 #include "cardfile/Path.h"
+#include "library/ManPageName.h"
 #include "pc/PcFiles.h"
 #include "screen/Video.h"
+#include "setup/StartRequest.h"
 #include "shell/Errors.h"
-#include "shell/ManPageName.h"
 #include "shell/OnDemandImport.h"
-#include "shell/StartRequest.h"
 #include "shell/Usage.h"
 
 namespace lv {

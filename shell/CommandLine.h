@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/ConfigBlock.h"
+#include "setup/ConfigBlock.h"
 
 namespace lv {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "cardfile/Keyword.h"
+#include "library/LibrarySearch.h"
 #include "screen/Keyboard.h"
 #include "screen/Video.h"
 #include "screen/Window.h"
-#include "shell/Apropos.h"
 #include "shell/OnDemandImport.h"
 #include "shell/Prompt.h"
 #include "viewer/Viewer.h"

@@ -3,9 +3,9 @@
 #include "cardfile/FindFile.h"
 #include "cardfile/LibraryIndex.h"
 #include "cardfile/Path.h"
+#include "library/HelpFolders.h"
+#include "library/ManPageName.h"
 #include "pc/PcFiles.h"
-#include "shell/HelpFolders.h"
-#include "shell/ManPageName.h"
 
 namespace lv {
 

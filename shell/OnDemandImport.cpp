@@ -11,8 +11,8 @@
 
 #include "cardfile/ImportStamp.h"
 #include "cardfile/Path.h"
+#include "library/HelpFolders.h"
 #include "pc/PcFiles.h"
-#include "shell/HelpFolders.h"
 
 extern char** environ;
 

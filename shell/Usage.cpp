@@ -2,9 +2,7 @@
 
 #include <string>
 
-#ifndef LV_VERSION
-#error "LV_VERSION is set by the build from the project's version"
-#endif
+#include "base/Version.h"
 
 namespace lv {
 
@@ -38,15 +36,13 @@ constexpr const char* kUsageLines[] = {
 
 }  // namespace
 
-const char* versionNumber() { return LV_VERSION; }
-
 std::string commandLineAnswer(const CommandLine& line) {
     using Action = CommandLine::Action;
-    if (line.action == Action::version) return std::string("lv (Lanternview) ") + LV_VERSION + "\n";
+    if (line.action == Action::version) return std::string("lv (Lanternview) ") + versionNumber() + "\n";
     if (line.action == Action::run) return "";
     std::string text;
     if (!line.problem.empty()) text = "lv: " + line.problem + "\n";
-    text += std::string("Lanternview ") + LV_VERSION + "  Hypertext help viewer\n";
+    text += std::string("Lanternview ") + versionNumber() + "  Hypertext help viewer\n";
     for (const char* l : kUsageLines) text += std::string(l) + "\n";
     return text;
 }

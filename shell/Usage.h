@@ -13,7 +13,4 @@ std::string commandLineAnswer(const CommandLine& line);
 // Its exit status: 0 for help and version, 1 for the usage.
 int commandLineStatus(const CommandLine& line);
 
-// The version number of the project, for --version and the usage text.
-const char* versionNumber();
-
 }  // namespace lv

@@ -6,12 +6,12 @@
 #include "cardfile/Path.h"
 #include "cardview/NodeHead.h"
 #include "cardview/Select.h"
+#include "library/HelpFolders.h"
 #include "pc/PcFiles.h"
 #include "screen/MsgBox.h"
-#include "shell/HelpFolders.h"
+#include "setup/StartRequest.h"
 #include "shell/IndexPrompt.h"
 #include "shell/Prompt.h"
-#include "shell/StartRequest.h"
 #include "viewer/Viewer.h"
 
 namespace lv {

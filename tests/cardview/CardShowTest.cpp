@@ -9,7 +9,7 @@
 #include "cardview/CardLoad.h"
 #include "screen/Video.h"
 #include "screen/Window.h"
-#include "shell/ConfigBlock.h"
+#include "setup/ConfigBlock.h"
 #include "support/CardFixture.h"
 
 namespace lv {

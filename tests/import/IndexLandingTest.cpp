@@ -12,8 +12,8 @@
 #include <set>
 #include <sstream>
 
-#include "shell/ConfigBlock.h"
-#include "shell/StartRequest.h"
+#include "setup/ConfigBlock.h"
+#include "setup/StartRequest.h"
 #include "support/TestCards.h"
 #include "support/ViewerFixture.h"
 #include "tools/common/TextLines.h"

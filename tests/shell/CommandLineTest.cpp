@@ -6,6 +6,7 @@
 
 #include "base/ErrorCodes.h"
 #include "base/ProgramExit.h"
+#include "base/Version.h"
 #include "shell/CommandLine.h"
 #include "shell/Usage.h"
 #include "support/MemoryPcFixture.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "screen/Keyboard.h"
-#include "shell/ConfigBlock.h"
+#include "setup/ConfigBlock.h"
 #include "support/ScopedEnv.h"
 #include "support/ViewerFixture.h"
 

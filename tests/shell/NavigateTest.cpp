@@ -9,7 +9,7 @@
 
 #include "base/ErrorCodes.h"
 #include "base/LinkCommand.h"
-#include "shell/ConfigBlock.h"
+#include "setup/ConfigBlock.h"
 #include "support/ViewerFixture.h"
 #include "viewer/Viewer.h"
 

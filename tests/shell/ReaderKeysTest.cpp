@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "screen/Keyboard.h"
-#include "shell/ConfigBlock.h"
+#include "setup/ConfigBlock.h"
 #include "support/ViewerFixture.h"
 
 namespace lv {

@@ -7,11 +7,11 @@
 
 #include "base/LinkCommand.h"
 #include "codec/Compile.h"
-#include "shell/ConfigBlock.h"
+#include "setup/ConfigBlock.h"
+#include "setup/StartRequest.h"
 #include "shell/Errors.h"
 #include "shell/Request.h"
 #include "shell/Start.h"
-#include "shell/StartRequest.h"
 #include "support/ViewerFixture.h"
 #include "viewer/FileLoad.h"
 #include "viewer/History.h"

@@ -9,7 +9,7 @@
 
 #include "base/ErrorCodes.h"
 #include "base/LinkCommand.h"
-#include "shell/ConfigBlock.h"
+#include "setup/ConfigBlock.h"
 #include "shell/Errors.h"
 #include "shell/Main.h"
 #include "shell/Start.h"

@@ -6,7 +6,7 @@
 
 #include "cardview/SearchPattern.h"
 #include "screen/Keyboard.h"
-#include "shell/ConfigBlock.h"
+#include "setup/ConfigBlock.h"
 #include "shell/IndexPrompt.h"
 #include "shell/Search.h"
 #include "shell/Start.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "cardfile/Format.h"
-#include "shell/ConfigBlock.h"
 #include "base/ErrorCodes.h"
+#include "cardfile/Format.h"
+#include "setup/ConfigBlock.h"
 #include "shell/Errors.h"
 #include "support/ViewerFixture.h"
 #include "viewer/History.h"

@@ -6,7 +6,7 @@
 
 #include "base/ErrorCodes.h"
 #include "cardfile/Format.h"
-#include "shell/ConfigBlock.h"
+#include "setup/ConfigBlock.h"
 #include "support/ViewerFixture.h"
 
 namespace lv {

@@ -9,7 +9,7 @@
 #include "cardview/Select.h"
 #include "codec/Encoder.h"
 #include "screen/Window.h"
-#include "shell/ConfigBlock.h"
+#include "setup/ConfigBlock.h"
 #include "shell/Errors.h"
 #include "viewer/FileLoad.h"
 #include "viewer/History.h"

@@ -6,7 +6,7 @@
 #include "cardfile/Format.h"
 #include "cardview/Select.h"
 #include "codec/Decoder.h"
-#include "shell/ConfigBlock.h"
+#include "setup/ConfigBlock.h"
 #include "shell/Errors.h"
 #include "shell/Main.h"
 #include "support/MemoryPcFixture.h"

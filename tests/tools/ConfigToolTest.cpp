@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "shell/ConfigBlock.h"
+#include "setup/ConfigBlock.h"
 #include "support/TestCards.h"
 #include "tools/config/ConfigFile.h"
 #include "tools/config/ConfigNames.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
-#include "shell/ConfigBlock.h"
+#include "setup/ConfigBlock.h"
 #include "tools/common/FileIo.h"
 
 namespace lv::tool {

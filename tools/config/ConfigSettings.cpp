@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "screen/Window.h"
+#include "base/WindowFlags.h"
 #include "tools/config/ConfigNames.h"
 #include "tools/config/ConfigStart.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/ConfigBlock.h"
+#include "setup/ConfigBlock.h"
 
 namespace lv::tool {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/StartRequest.h"
+#include "setup/StartRequest.h"
 
 namespace lv::tool {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "shell/ConfigBlock.h"
+#include "setup/ConfigBlock.h"
 #include "tools/common/FileIo.h"
 #include "tools/common/FileLock.h"
 #include "tools/common/MessageText.h"

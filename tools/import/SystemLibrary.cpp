@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/HelpFolders.h"
+#include "library/HelpFolders.h"
 #include "tools/common/FileLock.h"
 #include "tools/common/MessageText.h"
 #include "tools/import/common/Library.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "base/ErrorCodes.h"
 #include "cardfile/CardWindow.h"
 #include "tools/common/CardLimits.h"
 #include "tools/common/HotKeys.h"
@@ -119,7 +120,7 @@ private:
         const std::string where = "button bar";
         if (b.bytes.size() > kBarMax) {
             problem(where, b.offset, std::to_string(b.bytes.size()) +
-                                         " bytes; the viewer holds at most 160 (Not enough memory)");
+                                         " bytes; the viewer holds at most 160 (" + errorMessage(errNoMemory) + ")");
         }
         if (!s_.barTextOk) return;
         const TextMarkup m = textMarkup(s_.barText.symbols);
@@ -171,7 +172,8 @@ private:
             const std::int32_t at = c.record.offset;
             if (c.record.bytes.size() > kCardDataMax) {
                 problem(where, at, std::to_string(c.record.bytes.size()) +
-                                       " bytes; the viewer holds at most 4096 a card (Not enough memory)");
+                                       " bytes; the viewer holds at most 4096 a card (" +
+                                       errorMessage(errNoMemory) + ")");
             }
             const TextMarkup m = textMarkup(c.text.symbols);
             const TextMeasure t = textMeasure(m);

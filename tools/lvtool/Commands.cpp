@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/Cp437.h"
-#include "shell/Apropos.h"
-#include "shell/Usage.h"
+#include "base/Version.h"
+#include "library/LibrarySearch.h"
 #include "tools/common/FileIo.h"
 #include "tools/common/MessageText.h"
 #include "tools/config/ConfigTool.h"

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "shell/HelpFolders.h"
+#include "library/HelpFolders.h"
 #include "tools/common/FileIo.h"
 #include "tools/import/common/CardFileOut.h"
 

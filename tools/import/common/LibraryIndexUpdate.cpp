@@ -10,7 +10,7 @@
 #include "cardfile/Keyword.h"
 #include "cardfile/LibraryIndex.h"
 #include "cardfile/RecFile.h"
-#include "shell/ManPageName.h"
+#include "library/ManPageName.h"
 #include "tools/common/FileIo.h"
 #include "tools/common/FileLock.h"
 #include "tools/import/common/Directory.h"

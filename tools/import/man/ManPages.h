@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/ManPageName.h"
+#include "library/ManPageName.h"
 
 namespace lv::import::man {
 

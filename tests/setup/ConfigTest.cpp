@@ -7,7 +7,7 @@
 #include <iterator>
 #include <vector>
 
-#include "shell/ConfigBlock.h"
+#include "setup/ConfigBlock.h"
 
 namespace lv {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/ManPageName.h"
+#include "library/ManPageName.h"
 
 namespace lv {
 

@@ -6,7 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include "shell/HelpFolders.h"
+#include "library/HelpFolders.h"
 
 namespace lv {
 namespace {

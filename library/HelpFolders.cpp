@@ -1,4 +1,4 @@
-#include "shell/HelpFolders.h"
+#include "library/HelpFolders.h"
 
 #include <cstdlib>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "shell/ConfigBlock.h"
+#include "setup/ConfigBlock.h"
 
 namespace lv {
 

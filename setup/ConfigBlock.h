@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "shell/StartRequest.h"
+#include "setup/StartRequest.h"
 
 namespace lv {
 
