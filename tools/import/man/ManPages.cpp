@@ -1,7 +1,6 @@
 #include "tools/import/man/ManPages.h"
 
 #include <dirent.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <set>
