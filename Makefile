@@ -3,6 +3,8 @@
 #               benchmarks when GoogleTest and Google Benchmark are there; make test needs them)
 # make test     builds and runs every test, normally and under ASan+UBSan
 # make fuzz     runs each fuzz target for FUZZ_SECONDS (needs clang; skipped without it)
+# make format-check  holds the lines changed since FORMAT_BASE (the merge base with main)
+#               to .clang-format (needs clang-format)
 # make install  installs under PREFIX (default /usr/local), within DESTDIR when given, stripped
 #               (STRIP=no keeps the symbols)
 # make package  builds a Debian package (build/lanternview_VERSION_ARCH.deb)
@@ -16,7 +18,7 @@ FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS ?= 30
 PREFIX ?= /usr/local
 
-.PHONY: all configure build programs test test-normal test-asan fuzz run install package clean
+.PHONY: all configure build programs test test-normal test-asan format-check fuzz run install package clean
 
 all: build
 
@@ -46,6 +48,16 @@ test-asan:
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+# git clang-format answers with a diff of what it would change, and status 0 either way.
+FORMAT_BASE ?= $(shell git merge-base HEAD main 2>/dev/null || echo HEAD)
+format-check:
+	@out=$$(git clang-format --diff $(FORMAT_BASE) -- '*.cpp' '*.h'); \
+	if printf '%s\n' "$$out" | grep -q '^diff --git'; then \
+	  printf '%s\n' "$$out"; \
+	  echo "format-check: these changed lines differ from .clang-format (git clang-format $(FORMAT_BASE) applies it)"; \
+	  exit 1; \
+	fi
 
 fuzz:
 	LV_WERROR=$(LV_WERROR) fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(JOBS)
