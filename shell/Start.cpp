@@ -47,7 +47,6 @@ void storedText(char* dest, const char* field, std::size_t fieldSize) {
 
 Status viewerStart(Viewer& v, const char* name, std::int16_t historySize, std::uint8_t snow) {
     if (historySize < kHistoryMin || historySize > kHistoryMax) historySize = kHistoryDefault;
-    winStart();
     viewerReset(v);
     video.snowCheck = snow;
     const Status r = viewerAlloc(v, historySize);
@@ -69,6 +68,9 @@ Status viewerStart(Viewer& v, const char* name, std::int16_t historySize, std::u
     default: loaded = cardFileLoad(v, name, false, reportError); break;
     }
     if (loaded != 1) return loaded;
+    // The screen as found is first looked at here: a terminal that must ask for it
+    // (tmux) answers while the file loads.
+    winStart();
     cardFileClose(v);
     const Status reset = histReset(*v.hist, v.name, v.path, v.pos);
     if (reset < 0) {

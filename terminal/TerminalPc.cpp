@@ -94,9 +94,14 @@ int TerminalPc::openTerminal(std::string& message) {
 std::uint8_t* TerminalPc::page() { return mode_ == 7 ? mono_.data() : colour_.data(); }
 
 void TerminalPc::takeScreenAsFound() {
-    if (!env_.inTmux) return;
+    if (env_.inTmux) tmuxPaneAsk(env_.tmuxPane, paneQuery_);
+}
+
+// Everything that shows or depends on the screen as found waits here for tmux.
+void TerminalPc::awaitPane() {
+    if (paneQuery_.pid < 0) return;
     TmuxPane pane;
-    if (!queryTmuxPane(env_.tmuxPane, pane)) return;
+    if (!tmuxPaneAnswer(paneQuery_, pane)) return;
     foundTermCol_ = pane.cursorCol;
     foundTermRow_ = pane.cursorRow;
     pane_ = std::move(pane);
@@ -141,6 +146,7 @@ void TerminalPc::layScreenAsFound(const std::uint8_t* cells, int col, int row, i
 CellSize TerminalPc::displaySize() { return {writer_.cols(), writer_.rows()}; }
 
 void TerminalPc::setScreenSize(CellSize size) {
+    awaitPane();
     size.cols = std::clamp(size.cols, 1, kMaxScreenCols);
     size.rows = std::clamp(size.rows, 1, kMaxScreenRows);
     if (size == screen_) return;
@@ -183,6 +189,7 @@ void TerminalPc::setScreenSize(CellSize size) {
 }
 
 CellArea TerminalPc::viewArea() {
+    awaitPane();
     const ScreenRegion& r = writer_.region();
     if (r.tooSmall || !(r.screen == screen_)) return {0, 0, screen_.cols - 1, screen_.rows - 1};
     return {r.cols.first, r.rows.first, r.cols.first + r.cols.count - 1, r.rows.first + r.rows.count - 1};
@@ -195,22 +202,26 @@ bool TerminalPc::resizeWaiting() {
 }
 
 void TerminalPc::getCursor(std::uint8_t page, std::uint16_t& col, std::uint16_t& row) {
+    awaitPane();
     const Cursor& c = cursors_[page & 7];
     col = c.col;
     row = c.row;
 }
 
 void TerminalPc::setCursor(std::uint8_t page, std::uint16_t col, std::uint16_t row) {
+    awaitPane();
     cursors_[page & 7] = Cursor{col, row};
 }
 
 std::uint8_t* TerminalPc::segment(std::uint16_t seg) {
+    awaitPane();
     if (seg == kColourSegment) return colour_.data();
     if (seg == kMonoSegment) return mono_.data();
     return nullptr;
 }
 
 std::uint8_t TerminalPc::charBesideScreen(int col, int row) {
+    awaitPane();
     if (col >= 0 && col < screen_.cols) return 0;
     if (row < 0 || static_cast<std::size_t>(row) >= foundRows_.size()) return 0;
     const std::string& line = foundRows_[static_cast<std::size_t>(row)];
@@ -241,6 +252,7 @@ void TerminalPc::send(const std::string& bytes) {
 
 
 bool TerminalPc::keyWaiting(std::uint16_t& code) {
+    awaitPane();
     if (input_.empty() && !resized_) waitForKey(true);
     if (resized_ || input_.front().isMouse) return false;
     code = input_.front().key;
@@ -248,6 +260,7 @@ bool TerminalPc::keyWaiting(std::uint16_t& code) {
 }
 
 std::uint16_t TerminalPc::readKey() {
+    awaitPane();
     for (;;) {
         if (input_.empty()) waitForKey(false);
         const Pending in = input_.front();
@@ -257,6 +270,7 @@ std::uint16_t TerminalPc::readKey() {
 }
 
 bool TerminalPc::mouseWaiting(MouseEvent& ev) {
+    awaitPane();
     if (resized_ || input_.empty() || !input_.front().isMouse) return false;
     ev = input_.front().mouse;
     input_.pop_front();
@@ -280,6 +294,7 @@ void TerminalPc::enterMouse() {
 }
 
 void TerminalPc::focusArea(const CellArea& area) {
+    awaitPane();
     focus_ = FocusArea{area.left, area.top, area.right, area.bottom};
     placeRegion(false);
 }
@@ -485,6 +500,7 @@ void TerminalPc::hangUp() {
 void TerminalPc::finish() {
     if (finished_) return;
     finished_ = true;
+    tmuxPaneDrop(paneQuery_);   // the viewer never looked at the screen
     bool drawn = false;   // the last screen stands over the pane in place
     if (fullScreen_) {
         if (inPlace_) {

@@ -51,7 +51,9 @@ public:
     bool startTrace(const std::string& path, std::string& message);
 
     // The screen as found: the tmux pane's text, colours and cursor when inside
-    // tmux, else a blank screen with the cursor at the top left.
+    // tmux, else a blank screen with the cursor at the top left. tmux is asked
+    // now and its answer taken when the viewer first looks at the screen, so the
+    // viewer reads its card file meanwhile.
     void takeScreenAsFound();
     // The same from given cells (rows of the screen's width) with the cursor at (col, row) of
     // them, taken from the terminal's cells from (atCol, atRow) on. onTerminal:
@@ -113,6 +115,7 @@ public:
 
 private:
     std::size_t screenBytes() const;
+    void awaitPane();
     void layPaneAsFound();
     void layScreenAsFound(const std::uint8_t* cells, int col, int row, int atCol, int atRow,
                           bool onTerminal, std::vector<std::string> rows = {});
@@ -155,6 +158,7 @@ private:
     // The tmux pane as captured, to lay out again for a screen of another size.
     TmuxPane pane_;
     bool paneTaken_ = false;
+    TmuxQuery paneQuery_;     // tmux asked about the pane, not yet answered
     bool resized_ = false;
     // The screen as found is what the normal screen shows (a tmux pane): the
     // viewer draws over it in place.

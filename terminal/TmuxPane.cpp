@@ -22,18 +22,15 @@ namespace {
 constexpr std::chrono::milliseconds kTmuxTimeout{2000};
 constexpr std::size_t kTmuxOutputMax = 1 << 20;
 
-// Runs tmux with args, its standard output into out (bounded). False when it
-// cannot be run, fails or takes too long.
-bool runTmux(const std::vector<std::string>& args, std::string& out) {
+// Starts tmux with args, its standard output into a pipe.
+bool startTmux(const std::vector<std::string>& args, TmuxQuery& query) {
     int pipeFd[2];
-    if (pipe(pipeFd) != 0) return false;
+    if (pipe2(pipeFd, O_CLOEXEC) != 0) return false;
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&fa, pipeFd[1], 1);
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&fa, pipeFd[0]);
-    posix_spawn_file_actions_addclose(&fa, pipeFd[1]);
     std::vector<char*> argv;
     std::string tmux = "tmux";
     argv.push_back(tmux.data());
@@ -48,37 +45,46 @@ bool runTmux(const std::vector<std::string>& args, std::string& out) {
         ::close(pipeFd[0]);
         return false;
     }
+    query.pid = pid;
+    query.reply = pipeFd[0];
+    query.deadline = std::chrono::steady_clock::now() + kTmuxTimeout;
+    return true;
+}
+
+// Reads what tmux writes (bounded) until it ends; false when it fails or takes too long.
+bool collectTmux(TmuxQuery& query, std::string& out) {
+    if (query.pid < 0) return false;
     out.clear();
     using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + kTmuxTimeout;
     bool atEnd = false;   // tmux closed its output
     while (!atEnd) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(query.deadline - Clock::now());
         if (left.count() <= 0) break;
-        pollfd p{pipeFd[0], POLLIN, 0};
+        pollfd p{query.reply, POLLIN, 0};
         const int r = ::poll(&p, 1, static_cast<int>(left.count()));
         if (r < 0 && errno == EINTR) continue;
         if (r <= 0) break;
         char buf[4096];
-        const ssize_t n = ::read(pipeFd[0], buf, sizeof buf);
+        const ssize_t n = ::read(query.reply, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) break;
         atEnd = n == 0;
         if (out.size() < kTmuxOutputMax) out.append(buf, static_cast<std::size_t>(n));
     }
-    ::close(pipeFd[0]);
+    ::close(query.reply);
     // Stopped early (time out, or the pipe failed): tmux may be blocked writing
     // to it, so it is ended rather than waited for.
-    if (!atEnd) kill(pid, SIGKILL);
+    if (!atEnd) kill(query.pid, SIGKILL);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    while (waitpid(query.pid, &status, 0) < 0 && errno == EINTR) {
     }
+    query = TmuxQuery{};
     return atEnd && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace
 
-bool queryTmuxPane(const std::string& pane, TmuxPane& out) {
+bool tmuxPaneAsk(const std::string& pane, TmuxQuery& query) {
     std::vector<std::string> target;
     if (!pane.empty()) target = {"-t", pane};
     // One tmux client for both: the cursor and the pane's size on the first line, the
@@ -88,8 +94,12 @@ bool queryTmuxPane(const std::string& pane, TmuxPane& out) {
     args.push_back("#{cursor_x} #{cursor_y} #{pane_width} #{pane_height}");
     args.insert(args.end(), {";", "capture-pane", "-p", "-e", "-N"});
     args.insert(args.end(), target.begin(), target.end());
+    return startTmux(args, query);
+}
+
+bool tmuxPaneAnswer(TmuxQuery& query, TmuxPane& out) {
     std::string reply;
-    if (!runTmux(args, reply)) return false;
+    if (!collectTmux(query, reply)) return false;
     const std::size_t lineEnd = reply.find('\n');
     if (lineEnd == std::string::npos) return false;
     TmuxPane got;
@@ -100,6 +110,13 @@ bool queryTmuxPane(const std::string& pane, TmuxPane& out) {
     got.capture = reply.substr(lineEnd + 1);
     out = std::move(got);
     return true;
+}
+
+void tmuxPaneDrop(TmuxQuery& query) {
+    if (query.pid < 0) return;
+    query.deadline = std::chrono::steady_clock::now();   // no waiting: killed at once
+    std::string unused;
+    collectTmux(query, unused);
 }
 
 }  // namespace lv
