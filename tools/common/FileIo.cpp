@@ -38,7 +38,28 @@ std::string missingFolderMessage(const std::string& path) {
     return path.substr(path.rfind('/') + 1) + ": the folder " + folder + " does not exist";
 }
 
-bool fileHolds(const std::string& path, const std::vector<std::uint8_t>& bytes, bool& same, std::string& reason) {
+namespace {
+
+// Reads fd to its end a piece at a time, handing each to take until take says
+// stop; false with the reason when a read fails.
+template <typename Take>
+bool readChunks(int fd, std::string& reason, Take take) {
+    unsigned char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            reason = std::strerror(errno);
+            return false;
+        }
+        if (n == 0 || !take(buf, static_cast<std::size_t>(n))) return true;
+    }
+}
+
+}  // namespace
+
+bool fileHolds(const std::string& path, const std::vector<std::uint8_t>& bytes, bool& same,
+               std::string& reason) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         reason = std::strerror(errno);
@@ -46,26 +67,15 @@ bool fileHolds(const std::string& path, const std::vector<std::uint8_t>& bytes, 
     }
     same = true;
     std::size_t at = 0;
-    unsigned char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            reason = std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        const auto got = static_cast<std::size_t>(n);
-        if (got > bytes.size() - at || std::memcmp(buf, bytes.data() + at, got) != 0) {
-            same = false;
-            break;
-        }
+    const bool read = readChunks(fd, reason, [&](const unsigned char* chunk, std::size_t got) {
+        if (got > bytes.size() - at || std::memcmp(chunk, bytes.data() + at, got) != 0)
+            return same = false;
         at += got;
-    }
+        return true;
+    });
     ::close(fd);
     same = same && at == bytes.size();
-    return true;
+    return read;
 }
 
 bool fileRead(const std::string& path, std::string& out, std::string& reason) {
@@ -84,20 +94,12 @@ bool fileRead(const std::string& path, std::string& out, std::string& reason) {
     // Read into room for the whole file at once: growing by doubling would need
     // twice a large file's size just before the end.
     if (S_ISREG(st.st_mode) && st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            reason = std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        out.append(buf, static_cast<std::size_t>(n));
-    }
+    const bool read = readChunks(fd, reason, [&](const unsigned char* chunk, std::size_t got) {
+        out.append(reinterpret_cast<const char*>(chunk), got);
+        return true;
+    });
     ::close(fd);
-    return true;
+    return read;
 }
 
 namespace {
