@@ -16,7 +16,7 @@ namespace {
 // the copy being written removed and no filter left running. Nothing here may
 // allocate.
 [[noreturn]] void outOfMemory() {
-    lv::tool::tempRemoveNow();
+    lv::tool::tempRemoveAndStop();
     lv::tool::childGroupsKillNow();
     constexpr char kMessage[] = "lvtool: not enough memory\n";
     (void)!::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);

@@ -1,15 +1,16 @@
 #include "tools/common/TempFile.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <array>
 #include <atomic>
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <mutex>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <shared_mutex>
 
 #include "tools/common/ChildGroups.h"
 #include "tools/common/FileIo.h"
@@ -35,6 +36,10 @@ std::mutex slotsMutex;
 std::condition_variable slotFreed;
 std::array<bool, kCopySlots> slotTaken{};  // under slotsMutex
 thread_local std::size_t mySlot = kCopySlots;
+
+// Held shared from a copy's creation until it is noted; taken for good when the
+// run ends out of memory, so that no thread creates a copy that would be left.
+std::shared_mutex creating;
 
 std::size_t slotTake() {
     std::unique_lock<std::mutex> lock(slotsMutex);
@@ -105,6 +110,11 @@ void tempRemoveNow() {
     }
 }
 
+void tempRemoveAndStop() {
+    creating.lock();
+    tempRemoveNow();
+}
+
 void tempCleanupOnSignals() {
     struct sigaction act {};
     act.sa_handler = removeTempAndEnd;
@@ -129,11 +139,16 @@ int tempCreate(const std::string& path, std::string& temp, const std::string& ma
     if (mySlot == kCopySlots) mySlot = slotTake();
     NotedCopy& c = copies[mySlot];
     const CleanupSignalsBlocked blocked;
-    const int fd = ::mkstemp(temp.data());
-    if (fd >= 0) {
-        std::memcpy(c.name.data(), temp.c_str(), temp.size() + 1);
-        c.noted.store(true, std::memory_order_release);
-    } else {
+    int fd = -1;
+    {
+        const std::shared_lock<std::shared_mutex> lock(creating);
+        fd = ::mkstemp(temp.data());
+        if (fd >= 0) {
+            std::memcpy(c.name.data(), temp.c_str(), temp.size() + 1);
+            c.noted.store(true, std::memory_order_release);
+        }
+    }
+    if (fd < 0) {
         const int error = errno;
         tempDone();
         errno = error;

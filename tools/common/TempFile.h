@@ -19,6 +19,10 @@ void tempCleanupOnSignals();
 // cannot unwind (a signal, the heap run dry).
 void tempRemoveNow();
 
+// The same for the heap running dry while other threads write on: waits for a
+// copy being created to be noted, and lets no thread create another after it.
+void tempRemoveAndStop();
+
 // The mark of lvtool's copies, between the file's name and six random characters.
 inline constexpr const char* kTempMark = ".lvtool-";
 
