@@ -75,7 +75,7 @@ bool measure(const std::string& name, const std::string& source) {
     }
     lv::tool::Diagnostics again(name);
     const auto parsed = lv::tool::parseSource(source, name, again);
-    const auto& texts = parsed.fileSpec;
+    const auto& texts = parsed.fileDraft;
     lv::SymbolCounts counts{};
     for (const auto& c : texts.cards) lv::symbolsCount(counts, c.text);
     if (texts.hasBar) lv::symbolsCount(counts, texts.barText);

@@ -38,8 +38,8 @@ void sizeCounters(benchmark::State& state, const std::string& text,
     lv::tool::Diagnostics diag("bench");
     const lv::tool::ParsedSource parsed = lv::tool::parseSource(text, "bench", diag);
     lv::SymbolCounts counts{};
-    for (const auto& c : parsed.fileSpec.cards) lv::symbolsCount(counts, c.text);
-    if (parsed.fileSpec.hasBar) lv::symbolsCount(counts, parsed.fileSpec.barText);
+    for (const auto& c : parsed.fileDraft.cards) lv::symbolsCount(counts, c.text);
+    if (parsed.fileDraft.hasBar) lv::symbolsCount(counts, parsed.fileDraft.barText);
     double symbols = 0;
     double codeBits = 0;
     for (std::size_t s = 0; s < counts.size(); ++s) {

@@ -40,8 +40,7 @@ TextBuilder& TextBuilder::lineEnd() {
 
 namespace {
 
-
-std::vector<std::uint8_t> cardRecord(const CardSpec& card, const EncodedText& text) {
+std::vector<std::uint8_t> cardRecord(const CardDraft& card, const EncodedText& text) {
     using namespace format;
     if (card.title.find('\0') != std::string::npos)
         throw std::invalid_argument("card title holds a zero byte");
@@ -55,52 +54,53 @@ std::vector<std::uint8_t> cardRecord(const CardSpec& card, const EncodedText& te
     return rec;
 }
 
-std::vector<std::uint8_t> barRecord(const CardFileSpec& fileSpec, const EncodedText& text) {
-    if (!fileSpec.hasBar) return {};
-    if (fileSpec.hotKeys.size() > 255) throw std::invalid_argument("more than 255 hot keys");
-    std::vector<std::uint8_t> rec{static_cast<std::uint8_t>(fileSpec.hotKeys.size())};
-    rec.insert(rec.end(), fileSpec.hotKeys.begin(), fileSpec.hotKeys.end());
+std::vector<std::uint8_t> barRecord(const CardFileDraft& fileDraft, const EncodedText& text) {
+    if (!fileDraft.hasBar) return {};
+    if (fileDraft.hotKeys.size() > 255) throw std::invalid_argument("more than 255 hot keys");
+    std::vector<std::uint8_t> rec{static_cast<std::uint8_t>(fileDraft.hotKeys.size())};
+    rec.insert(rec.end(), fileDraft.hotKeys.begin(), fileDraft.hotKeys.end());
     rec.insert(rec.end(), text.bytes.begin(), text.bytes.end());
     if (rec.size() > format::kRecordMax) throw std::length_error("button bar above 65535 bytes");
     return rec;
 }
 
 // Encodes every text; false when a text's filler could decode as a symbol.
-bool encodeAll(const CardFileSpec& fileSpec, CompiledCardFile& out) {
+bool encodeAll(const CardFileDraft& fileDraft, CompiledCardFile& out) {
     out.cards.clear();
     bool safe = true;
-    for (const auto& card : fileSpec.cards) {
+    for (const auto& card : fileDraft.cards) {
         out.cards.push_back(encodeText(out.code, card.text));
         safe = safe && out.cards.back().fillerSafe;
     }
-    out.bar = fileSpec.hasBar ? encodeText(out.code, fileSpec.barText) : EncodedText{};
+    out.bar = fileDraft.hasBar ? encodeText(out.code, fileDraft.barText) : EncodedText{};
     return safe && out.bar.fillerSafe;
 }
 
 }  // namespace
 
-CompiledCardFile compileCardFileDetail(const CardFileSpec& fileSpec) {
-    if (fileSpec.cards.size() > format::kMaxCards) throw std::invalid_argument("more than 4096 cards");
+CompiledCardFile compileCardFileDetail(const CardFileDraft& fileDraft) {
+    if (fileDraft.cards.size() > format::kMaxCards)
+        throw std::invalid_argument("more than 4096 cards");
     SymbolCounts counts{};
-    for (const auto& card : fileSpec.cards) symbolsCount(counts, card.text);
-    if (fileSpec.hasBar) symbolsCount(counts, fileSpec.barText);
+    for (const auto& card : fileDraft.cards) symbolsCount(counts, card.text);
+    if (fileDraft.hasBar) symbolsCount(counts, fileDraft.barText);
 
     CompiledCardFile out;
     out.code = codeBuild(counts);
     // Only a code without long codes can leave a filler that decodes; the deep
     // path costs the rarest symbol one bit, so it is added only when needed.
-    if (!encodeAll(fileSpec, out)) {
+    if (!encodeAll(fileDraft, out)) {
         out.code = codeBuild(counts, true);
-        encodeAll(fileSpec, out);
+        encodeAll(fileDraft, out);
     }
 
     CardFileParts parts;
-    parts.title = fileSpec.title;
-    parts.fallbackLink = fileSpec.fallbackLink;
+    parts.title = fileDraft.title;
+    parts.fallbackLink = fileDraft.fallbackLink;
     parts.tree = out.code.tree;
-    parts.bar = barRecord(fileSpec, out.bar);
-    for (std::size_t i = 0; i < fileSpec.cards.size(); ++i)
-        parts.cards.push_back(cardRecord(fileSpec.cards[i], out.cards[i]));
+    parts.bar = barRecord(fileDraft, out.bar);
+    for (std::size_t i = 0; i < fileDraft.cards.size(); ++i)
+        parts.cards.push_back(cardRecord(fileDraft.cards[i], out.cards[i]));
 
     const std::int16_t barRows = cardBarRows(parts.bar.size());
     std::int16_t width = out.bar.width;
@@ -109,25 +109,26 @@ CompiledCardFile compileCardFileDetail(const CardFileSpec& fileSpec) {
         width = std::max(width, t.width);
         height = std::max(height, t.lineCount);
     }
-    parts.textWidth = fileSpec.textWidth != 0
-                          ? fileSpec.textWidth
+    parts.textWidth = fileDraft.textWidth != 0
+                          ? fileDraft.textWidth
                           : std::clamp<std::int16_t>(width, 1, cardTextWidthMax());
-    parts.textHeight = fileSpec.textHeight != 0
-                           ? fileSpec.textHeight
+    parts.textHeight = fileDraft.textHeight != 0
+                           ? fileDraft.textHeight
                            : std::clamp<std::int16_t>(height, 1, cardTextHeightMax(barRows));
-    parts.fillsScreen = fileSpec.fillsScreen;
+    parts.fillsScreen = fileDraft.fillsScreen;
     parts.outerWidth = cardOuterWidth(parts.textWidth);
     parts.outerHeight = cardOuterHeight(parts.textHeight, barRows);
     out.textWidth = parts.textWidth;
     out.textHeight = parts.textHeight;
 
-    for (const auto& k : fileSpec.keywords) parts.keywords.push_back(WriterKeyword{k.word, k.card, k.line});
+    for (const auto& k : fileDraft.keywords)
+        parts.keywords.push_back(WriterKeyword{k.word, k.card, k.line});
     out.layout = cardFileWrite(parts);
     return out;
 }
 
-std::vector<std::uint8_t> compileCardFile(const CardFileSpec& fileSpec) {
-    return compileCardFileDetail(fileSpec).layout.image;
+std::vector<std::uint8_t> compileCardFile(const CardFileDraft& fileDraft) {
+    return compileCardFileDetail(fileDraft).layout.image;
 }
 
 }  // namespace lv

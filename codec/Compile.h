@@ -1,7 +1,7 @@
 #pragma once
 // Compiling a card file from its parts: every text encoded with one prefix code
 // built from the symbol frequencies of all texts, then written by the card file
-// writer. lvtool build fills a CardFileSpec from a source; tests fill one directly.
+// writer. lvtool build fills a CardFileDraft from a source; tests fill one directly.
 
 #include <cstdint>
 #include <string>
@@ -13,19 +13,19 @@
 
 namespace lv {
 
-struct CardSpec {
+struct CardDraft {
     std::string title;             // stored in the card record, never shown
     std::uint8_t defaultLink = 0;  // among the card's own links
     Symbols text;
 };
 
-struct KeywordSpec {
+struct KeywordDraft {
     std::string word;              // at most 79 characters
     std::uint16_t card = 0;        // 0-based
     std::uint16_t line = 0;        // 0-based line of the card it lands on
 };
 
-struct CardFileSpec {
+struct CardFileDraft {
     std::string title;             // card window title, at most 79 characters
     std::int16_t fallbackLink = 0;
     std::int16_t textWidth = 0;    // 0: the widest card, at most 78
@@ -34,8 +34,8 @@ struct CardFileSpec {
     bool fillsScreen = false;      // the window may grow to a larger screen (the fill mark)
     std::vector<std::uint8_t> hotKeys;  // scan codes, one per bar link (0: none)
     Symbols barText;               // one line
-    std::vector<CardSpec> cards;
-    std::vector<KeywordSpec> keywords;  // empty: the file has no keyword index
+    std::vector<CardDraft> cards;
+    std::vector<KeywordDraft> keywords;  // empty: the file has no keyword index
 };
 
 // Builds decoded text without spelling out markup bytes.
@@ -56,7 +56,7 @@ private:
 // The viewer's own limits (card record of 4096 bytes, 256 lines, 128 links, bar
 // record of 160 bytes) are the source compiler's to check, so that tests can
 // build files beyond them.
-std::vector<std::uint8_t> compileCardFile(const CardFileSpec& fileSpec);
+std::vector<std::uint8_t> compileCardFile(const CardFileDraft& fileDraft);
 
 // The same, with where everything went: chain offsets and what the viewer
 // will compute for each text (line and link tables, width, line count).
@@ -68,6 +68,6 @@ struct CompiledCardFile {
     std::int16_t textWidth = 0;              // as written, defaults applied
     std::int16_t textHeight = 0;
 };
-CompiledCardFile compileCardFileDetail(const CardFileSpec& fileSpec);
+CompiledCardFile compileCardFileDetail(const CardFileDraft& fileDraft);
 
 }  // namespace lv

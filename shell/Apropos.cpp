@@ -133,7 +133,7 @@ Status aproposCardFile(const std::string& words, std::string& path) {
         if (libraryFolders().empty()) consoleLine("  (no help library: neither XDG_DATA_HOME nor HOME is set)");
         return errNotFound;
     }
-    CardFileSpec results;
+    CardFileDraft results;
     results.title = ("Help library: " + words).substr(0, format::kKeywordMax);
     results.textWidth = static_cast<std::int16_t>(kWidth);
     const std::size_t parts = (a.results.size() + kLinesPerCard - 1) / kLinesPerCard;

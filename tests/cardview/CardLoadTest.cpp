@@ -45,13 +45,18 @@ std::string decodeRest() {
 
 class CardLoadTest : public CardFixture {};
 
-CardFileSpec barAndLinks() {
-    CardFileSpec fileSpec;
-    fileSpec.title = "Links";
-    fileSpec.hasBar = true;
-    fileSpec.hotKeys = {0x1E, 0x30};
-    fileSpec.barText = TextBuilder().text(" ").link(cmdFirstCard, "Home").text("  ").link(cmdHistoryBack, "Back").symbols();
-    CardSpec card;
+CardFileDraft barAndLinks() {
+    CardFileDraft fileDraft;
+    fileDraft.title = "Links";
+    fileDraft.hasBar = true;
+    fileDraft.hotKeys = {0x1E, 0x30};
+    fileDraft.barText = TextBuilder()
+                            .text(" ")
+                            .link(cmdFirstCard, "Home")
+                            .text("  ")
+                            .link(cmdHistoryBack, "Back")
+                            .symbols();
+    CardDraft card;
     card.title = "first";
     card.defaultLink = 1;
     card.text = TextBuilder()
@@ -60,9 +65,9 @@ CardFileSpec barAndLinks() {
                     .lineEnd().link(10, "three").text(" x ").link(3, "")
                     .lineEnd().text("end")
                     .symbols();
-    fileSpec.cards.push_back(card);
-    fileSpec.cards.push_back(test::plainCard({"second card"}));
-    return fileSpec;
+    fileDraft.cards.push_back(card);
+    fileDraft.cards.push_back(test::plainCard({"second card"}));
+    return fileDraft;
 }
 
 TEST_F(CardLoadTest, TablesOfACardWithLinksOnSeveralLinesAreTheEncodersAfterTheBarLinks) {
@@ -149,8 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(CardLoadTest, AFinalLineEndGivesTheLengthAsLastLineStartWhichDecodesNothing) {
-    CardFileSpec fileSpec = test::simpleSpec({"ab\ncd\n"});
-    loadFile(fileSpec);
+    CardFileDraft fileDraft = test::simpleDraft({"ab\ncd\n"});
+    loadFile(fileDraft);
     ASSERT_EQ(loadCard(0), 0);
     ASSERT_EQ(v.lines.count, 3);
     EXPECT_EQ(lineStart(v, 2), v.cardData.count);
@@ -161,17 +166,17 @@ TEST_F(CardLoadTest, AFinalLineEndGivesTheLengthAsLastLineStartWhichDecodesNothi
 }
 
 TEST_F(CardLoadTest, LinksBeyond128AreDroppedAndTheLoadSucceeds) {
-    CardFileSpec fileSpec;
-    fileSpec.title = "Many";
-    fileSpec.hasBar = true;
-    fileSpec.barText = TextBuilder().link(0, "A").text(" ").link(0, "B").symbols();
+    CardFileDraft fileDraft;
+    fileDraft.title = "Many";
+    fileDraft.hasBar = true;
+    fileDraft.barText = TextBuilder().link(0, "A").text(" ").link(0, "B").symbols();
     TextBuilder b;
     for (int i = 0; i < 130; ++i) {
         b.link(static_cast<std::int16_t>(i % 7), "L" + std::to_string(i)).text(" ");
         if (i % 10 == 9) b.lineEnd();
     }
-    fileSpec.cards.push_back({"many", 0, b.symbols()});
-    loadFile(fileSpec);
+    fileDraft.cards.push_back({"many", 0, b.symbols()});
+    loadFile(fileDraft);
     ASSERT_EQ(loadCard(0), 0);
     ASSERT_EQ(v.links.count, 128);
     EXPECT_EQ(v.barLinks, 2);
@@ -182,18 +187,19 @@ TEST_F(CardLoadTest, LinksBeyond128AreDroppedAndTheLoadSucceeds) {
 }
 
 TEST_F(CardLoadTest, ACardRecordAtTheCapacityLoadsAndOneByteMoreIsRefused) {
-    CardFileSpec fileSpec = test::simpleSpec({"", "", ""});
-    fileSpec.cards[0] = barAndLinks().cards[0];
+    CardFileDraft fileDraft = test::simpleDraft({"", "", ""});
+    fileDraft.cards[0] = barAndLinks().cards[0];
     std::string big;
     for (int i = 0; i < 3000; ++i) big.push_back(static_cast<char>('a' + i * 7 % 26));
-    fileSpec.cards[1].text.assign(big.begin(), big.end());
-    fileSpec.cards[2].text = fileSpec.cards[1].text;
+    fileDraft.cards[1].text.assign(big.begin(), big.end());
+    fileDraft.cards[2].text = fileDraft.cards[1].text;
     // The titles do not take part in the code, so they pad the records exactly.
-    const std::size_t textBytes = compileCardFileDetail(fileSpec).cards[1].bytes.size();
+    const std::size_t textBytes = compileCardFileDetail(fileDraft).cards[1].bytes.size();
     ASSERT_LT(textBytes, 4000u);
-    fileSpec.cards[1].title.assign(format::kCardDataMax - format::kCardHeadFixed - textBytes, 'T');
-    fileSpec.cards[2].title.assign(format::kCardDataMax + 1 - format::kCardHeadFixed - textBytes, 'T');
-    loadFile(fileSpec);
+    fileDraft.cards[1].title.assign(format::kCardDataMax - format::kCardHeadFixed - textBytes, 'T');
+    fileDraft.cards[2].title.assign(format::kCardDataMax + 1 - format::kCardHeadFixed - textBytes,
+                                    'T');
+    loadFile(fileDraft);
 
     ASSERT_EQ(loadCard(1), 0);
     EXPECT_EQ(v.cardData.count, textBytes);
@@ -213,9 +219,9 @@ TEST_F(CardLoadTest, ACardRecordAtTheCapacityLoadsAndOneByteMoreIsRefused) {
 // Another writer may store a card in blocks far smaller than 256 bytes: a record of
 // 3000 bytes in 16-byte blocks takes more blocks than full blocks ever would.
 TEST_F(CardLoadTest, ACardStoredInSmallBlocksLoads) {
-    CardFileSpec fileSpec = test::simpleSpec({"small blocks\nsecond line"});
-    fileSpec.cards[0].title.assign(2980, 'T');  // pads the record to 3000 bytes
-    const std::vector<std::uint8_t> full = compileCardFile(fileSpec);
+    CardFileDraft fileDraft = test::simpleDraft({"small blocks\nsecond line"});
+    fileDraft.cards[0].title.assign(2980, 'T');  // pads the record to 3000 bytes
+    const std::vector<std::uint8_t> full = compileCardFile(fileDraft);
     loadImage(full);
     ASSERT_EQ(loadCard(0), 0);
     const std::vector<std::uint8_t> text(v.cardData.data, v.cardData.data + v.cardData.count);
@@ -229,7 +235,7 @@ TEST_F(CardLoadTest, ACardStoredInSmallBlocksLoads) {
 }
 
 TEST_F(CardLoadTest, ACardNumberBeyondTheIndexFailsWithOutOfBounds) {
-    loadFile(test::simpleSpec({"only"}));
+    loadFile(test::simpleDraft({"only"}));
     EXPECT_EQ(loadCard(64), errOutOfBounds);
     EXPECT_EQ(v.cardData.count, 0);
 }
@@ -326,10 +332,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(CardLoadTest, OnlyThe256FirstLineStartsAreKeptAndNoLineBeyondThemIsRead) {
-    CardFileSpec fileSpec;
-    fileSpec.title = "Long";
-    fileSpec.cards.push_back(test::numberedLines(300));
-    loadFile(fileSpec);
+    CardFileDraft fileDraft;
+    fileDraft.title = "Long";
+    fileDraft.cards.push_back(test::numberedLines(300));
+    loadFile(fileDraft);
     ASSERT_EQ(loadCard(0), 0);
     ASSERT_EQ(v.lines.count, 256);
     const std::vector<std::uint16_t> first256(compiled.cards[0].lines.begin(),

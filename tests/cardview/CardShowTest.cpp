@@ -89,25 +89,29 @@ TEST_F(CardShowTest, PlacementCentresOrClipsAndCorrectsTheScrollPosition) {
     }
 }
 
-CardFileSpec framedSpec(std::int16_t textWidth, std::int16_t textHeight, bool bar) {
-    CardFileSpec fileSpec;
-    fileSpec.title = "Shown";
-    fileSpec.textWidth = textWidth;
-    fileSpec.textHeight = textHeight;
+CardFileDraft framedDraft(std::int16_t textWidth, std::int16_t textHeight, bool bar) {
+    CardFileDraft fileDraft;
+    fileDraft.title = "Shown";
+    fileDraft.textWidth = textWidth;
+    fileDraft.textHeight = textHeight;
     if (bar) {
-        fileSpec.hasBar = true;
-        fileSpec.hotKeys = {0x1E};
-        fileSpec.barText = TextBuilder().link(cmdFirstCard, "Home").text(" | ").link(cmdHistoryBack, "Back").symbols();
+        fileDraft.hasBar = true;
+        fileDraft.hotKeys = {0x1E};
+        fileDraft.barText = TextBuilder()
+                                .link(cmdFirstCard, "Home")
+                                .text(" | ")
+                                .link(cmdHistoryBack, "Back")
+                                .symbols();
     }
-    return fileSpec;
+    return fileDraft;
 }
 
 TEST_F(CardShowTest, ASmallCardStandsCentredAndCannotScroll) {
-    CardFileSpec fileSpec = framedSpec(60, 20, true);
+    CardFileDraft fileDraft = framedDraft(60, 20, true);
     std::vector<std::string> lines(10, std::string(40, '.'));
     lines[0] = "first" + std::string(35, '.');
-    fileSpec.cards.push_back(test::plainCard(lines));
-    open(fileSpec);
+    fileDraft.cards.push_back(test::plainCard(lines));
+    open(fileDraft);
     ASSERT_EQ(innerHeight(), 22);
     EXPECT_EQ(row(7), pad(std::string(10, ' ') + lines[0], 60));
     EXPECT_EQ(row(16), pad(std::string(10, ' ') + lines[9], 60));
@@ -123,11 +127,12 @@ TEST_F(CardShowTest, ASmallCardStandsCentredAndCannotScroll) {
 }
 
 TEST_F(CardShowTest, FrameCardNumberButtonBarAndSeparator) {
-    CardFileSpec fileSpec = framedSpec(30, 5, true);
+    CardFileDraft fileDraft = framedDraft(30, 5, true);
     // Cards as large as the text area, so nothing is centred.
     for (int i = 0; i < 10; ++i)
-        fileSpec.cards.push_back(test::plainCard({pad("card " + std::to_string(i), 30), "", "", "", ""}));
-    open(fileSpec, 9);
+        fileDraft.cards.push_back(
+            test::plainCard({pad("card " + std::to_string(i), 30), "", "", "", ""}));
+    open(fileDraft, 9);
     const Rect& in = v.cardWin->inner;
     const Rect& out = v.cardWin->outer;
     EXPECT_EQ(out.width, 32);
@@ -153,25 +158,25 @@ TEST_F(CardShowTest, FrameCardNumberButtonBarAndSeparator) {
 }
 
 TEST_F(CardShowTest, WithoutAButtonBarTheTextStartsAtTheTop) {
-    CardFileSpec fileSpec = framedSpec(20, 3, false);
-    fileSpec.cards.push_back(test::plainCard({pad("one", 20), "two", "three"}));
-    open(fileSpec);
+    CardFileDraft fileDraft = framedDraft(20, 3, false);
+    fileDraft.cards.push_back(test::plainCard({pad("one", 20), "two", "three"}));
+    open(fileDraft);
     EXPECT_EQ(row(0), pad("one", 20));
     EXPECT_EQ(row(1), pad("two", 20));
     EXPECT_EQ(row(2), pad("three", 20));
 }
 
 TEST_F(CardShowTest, AColumnStepMovesCellsAndDrawsOnlyTheNewColumn) {
-    CardFileSpec fileSpec = framedSpec(10, 3, false);
-    CardSpec card;
+    CardFileDraft fileDraft = framedDraft(10, 3, false);
+    CardDraft card;
     card.title = "wide";
     card.text = TextBuilder()
                     .link(1, "LINK").text("56789abcdef").lineEnd()
                     .text("0123456789ABCDEF").lineEnd()
                     .text("0123").link(2, "456789xyz").text("!!!")
                     .symbols();
-    fileSpec.cards.push_back(card);
-    open(fileSpec);
+    fileDraft.cards.push_back(card);
+    open(fileDraft);
     EXPECT_EQ(row(0), "LINK56789" + kOnRight);
     EXPECT_EQ(attr(9, 2), colour(kColLink));   // the arrow keeps the colour of the '9' it covers
 
@@ -201,16 +206,16 @@ TEST_F(CardShowTest, AColumnStepMovesCellsAndDrawsOnlyTheNewColumn) {
 }
 
 TEST_F(CardShowTest, AnArrowMarksOnlyTextThatGoesOnPastAnEdge) {
-    CardFileSpec fileSpec = framedSpec(6, 6, false);
-    fileSpec.cards.push_back(test::plainCard({
-        "abcdef",          // fits exactly
-        "abcdef    ",      // only spaces beyond the edge
-        "abcdefg",         // one character beyond
-        "ab",              // all of it scrolled out on the left below
-        "",                //
-        "   defghi",       // spaces scrolled out on the left below
+    CardFileDraft fileDraft = framedDraft(6, 6, false);
+    fileDraft.cards.push_back(test::plainCard({
+        "abcdef",      // fits exactly
+        "abcdef    ",  // only spaces beyond the edge
+        "abcdefg",     // one character beyond
+        "ab",          // all of it scrolled out on the left below
+        "",            //
+        "   defghi",   // spaces scrolled out on the left below
     }));
-    open(fileSpec);
+    open(fileDraft);
     EXPECT_EQ(row(0), "abcdef");
     EXPECT_EQ(row(1), "abcdef");
     EXPECT_EQ(row(2), "abcde" + kOnRight);
@@ -230,8 +235,8 @@ TEST_F(CardShowTest, ColumnAndLineStepsShowWhatAWholeDrawingShows) {
     // Every width down to one column, where both edges are the same cell.
     for (const std::int16_t width : {std::int16_t{1}, std::int16_t{2}, std::int16_t{3}, std::int16_t{7}}) {
         SCOPED_TRACE(width);
-        CardFileSpec fileSpec = framedSpec(width, 4, false);
-        CardSpec card;
+        CardFileDraft fileDraft = framedDraft(width, 4, false);
+        CardDraft card;
         card.title = "steps";
         card.text = TextBuilder()
                         .text("ab").link(1, "cdefgh").text("  ").lineEnd()
@@ -241,12 +246,12 @@ TEST_F(CardShowTest, ColumnAndLineStepsShowWhatAWholeDrawingShows) {
                         .link(2, "LINK").text(" tail").lineEnd()
                         .text("z")
                         .symbols();
-        fileSpec.cards.push_back(card);
+        fileDraft.cards.push_back(card);
         if (v.cardWinOpen) {
             winClose(v.cardWin);
             v.cardWinOpen = 0;
         }
-        open(fileSpec);
+        open(fileDraft);
         const auto matchesWholeDrawing = [&](const char* after) {
             const std::vector<std::uint8_t> stepped = machine.snapshot();
             drawText(v);
@@ -269,9 +274,9 @@ TEST_F(CardShowTest, ColumnAndLineStepsShowWhatAWholeDrawingShows) {
 }
 
 TEST_F(CardShowTest, ALineStepMovesRowsAndDrawsOnlyTheNewLine) {
-    CardFileSpec fileSpec = framedSpec(8, 20, true);
-    fileSpec.cards.push_back(test::numberedLines(21));
-    open(fileSpec);
+    CardFileDraft fileDraft = framedDraft(8, 20, true);
+    fileDraft.cards.push_back(test::numberedLines(21));
+    open(fileDraft);
     EXPECT_EQ(row(2), pad("line 0", 8));
     EXPECT_EQ(row(21), pad("line 19", 8));
 
@@ -295,9 +300,9 @@ TEST_F(CardShowTest, ALineStepMovesRowsAndDrawsOnlyTheNewLine) {
 }
 
 TEST_F(CardShowTest, AStoredScrollPositionIsCorrectedOnTheFirstDrawing) {
-    CardFileSpec fileSpec = framedSpec(5, 2, false);
-    fileSpec.cards.push_back(test::plainCard({"abcdef", "ghijkl", "mnopqr"}));
-    loadFile(fileSpec);
+    CardFileDraft fileDraft = framedDraft(5, 2, false);
+    fileDraft.cards.push_back(test::plainCard({"abcdef", "ghijkl", "mnopqr"}));
+    loadFile(fileDraft);
     ASSERT_EQ(loadCard(0), 0);
     v.scrollX = 50;
     v.scrollY = 50;
@@ -309,14 +314,14 @@ TEST_F(CardShowTest, AStoredScrollPositionIsCorrectedOnTheFirstDrawing) {
 }
 
 TEST_F(CardShowTest, LinksBeyondTheTableAreStillDrawnAsLinks) {
-    CardFileSpec fileSpec = framedSpec(20, 13, false);
+    CardFileDraft fileDraft = framedDraft(20, 13, false);
     TextBuilder b;
     for (int i = 0; i < 130; ++i) {
         b.link(1, "L").text(" ");
         if (i % 10 == 9) b.lineEnd();
     }
-    fileSpec.cards.push_back({"many", 0, b.symbols()});
-    open(fileSpec);
+    fileDraft.cards.push_back({"many", 0, b.symbols()});
+    open(fileDraft);
     ASSERT_EQ(v.links.count, 128);
     for (int i = 0; i < 130; ++i) {
         EXPECT_EQ(ch(i % 10 * 2, i / 10), 'L') << i;
@@ -326,16 +331,16 @@ TEST_F(CardShowTest, LinksBeyondTheTableAreStillDrawnAsLinks) {
 }
 
 TEST_F(CardShowTest, AWindowCutToTheScreenNeverDrawsOutsideItsInterior) {
-    CardFileSpec fileSpec = framedSpec(100, 30, true);
+    CardFileDraft fileDraft = framedDraft(100, 30, true);
     std::vector<std::string> lines;
     for (int i = 0; i < 40; ++i) {
         std::string s(120, static_cast<char>('a' + i % 26));
         s.back() = '>';
         lines.push_back(s);
     }
-    fileSpec.cards.push_back(test::plainCard(lines));
+    fileDraft.cards.push_back(test::plainCard(lines));
     machine.fillPattern();
-    open(fileSpec);
+    open(fileDraft);
     ASSERT_EQ(innerWidth(), 78);
     ASSERT_EQ(innerHeight(), 23);
     EXPECT_EQ(textAreaWidth(v), 78);
@@ -355,13 +360,13 @@ TEST_F(CardShowTest, AWindowCutToTheScreenNeverDrawsOutsideItsInterior) {
 }
 
 TEST_F(CardShowTest, AnInteriorWithNoRoomBelowTheButtonBarGetsNoText) {
-    CardFileSpec fileSpec = framedSpec(20, 5, true);
-    fileSpec.cards.push_back(test::numberedLines(8));
+    CardFileDraft fileDraft = framedDraft(20, 5, true);
+    fileDraft.cards.push_back(test::numberedLines(8));
     const std::int16_t heights[] = {0, -1};
     for (std::int16_t height : heights) {
         SCOPED_TRACE(height);
         machine.fillPattern(static_cast<unsigned>(height + 5));
-        loadFile(fileSpec);
+        loadFile(fileDraft);
         ASSERT_EQ(loadCard(0), 0);
         v.hdr.textHeight = height;
         if (v.cardWinOpen) {
@@ -385,21 +390,21 @@ TEST_F(CardShowTest, AnInteriorWithNoRoomBelowTheButtonBarGetsNoText) {
 
 TEST_F(CardShowTest, AFramelessWindowWritesNoCardNumberOutsideItself) {
     config.winFlags = 0x0100;
-    CardFileSpec fileSpec = framedSpec(3, 1, false);
-    fileSpec.cards.push_back(test::plainCard({"abc"}));
+    CardFileDraft fileDraft = framedDraft(3, 1, false);
+    fileDraft.cards.push_back(test::plainCard({"abc"}));
     machine.fillPattern();
     const std::vector<std::uint8_t> before = machine.snapshot();
-    open(fileSpec);
+    open(fileDraft);
     ASSERT_EQ(v.cardWin->inner.height, 3);   // no frame: the window's whole height
     EXPECT_EQ(row(0, 0, 3), "abc");
     EXPECT_EQ(changedOutsideInterior(before), 0);
 }
 
 TEST_F(CardShowTest, LinesBeyondTheLineTableShowBlank) {
-    CardFileSpec fileSpec = framedSpec(10, 6, false);
-    fileSpec.cards.push_back(test::numberedLines(5));
-    fileSpec.cards.push_back(test::numberedLines(300));
-    loadFile(fileSpec);
+    CardFileDraft fileDraft = framedDraft(10, 6, false);
+    fileDraft.cards.push_back(test::numberedLines(5));
+    fileDraft.cards.push_back(test::numberedLines(300));
+    loadFile(fileDraft);
     // A header that claims more lines than the text has.
     loadImage(withCardLines(0, 40));
     ASSERT_EQ(loadCard(0), 0);
@@ -425,9 +430,9 @@ TEST_F(CardShowTest, LinesBeyondTheLineTableShowBlank) {
 }
 
 TEST_F(CardShowTest, OpeningTheWindowFailsWithNotEnoughMemory) {
-    CardFileSpec fileSpec = framedSpec(20, 3, false);
-    fileSpec.cards.push_back(test::plainCard({"abc"}));
-    loadFile(fileSpec);
+    CardFileDraft fileDraft = framedDraft(20, 3, false);
+    fileDraft.cards.push_back(test::plainCard({"abc"}));
+    loadFile(fileDraft);
     ASSERT_EQ(loadCard(0), 0);
     const std::vector<std::uint8_t> before = machine.snapshot();
     machine.heapLimit(machine.heapInUse());

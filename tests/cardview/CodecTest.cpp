@@ -33,29 +33,45 @@ TEST(TextBuilder, SpellsOutTheMarkup) {
     EXPECT_THROW(TextBuilder().link(0, "x", "\xE9"), std::invalid_argument);
 }
 
-CardFileSpec helpSpec() {
-    CardFileSpec fileSpec;
-    fileSpec.title = "Lantern help";
-    fileSpec.fallbackLink = 1;
-    fileSpec.hasBar = true;
-    fileSpec.hotKeys = {0x2E, 0x25, 0};
-    fileSpec.barText = TextBuilder().text(" ").link(0, "Contents").text("  ").link(1, "Keys").text("  ")
-                       .link(cmdFirstCard, "Back").symbols();
-    fileSpec.cards.push_back({"contents", 1,
-                          TextBuilder().text("Welcome. Read about ").link(1, "the keys").text(" or ")
-                              .link(cmdQuit, "quit").text(".").lineEnd().lineEnd()
-                              .text("See also ").link(cmdOtherFile, "the C library", "CLIB,K=printf").lineEnd().symbols()});
-    fileSpec.cards.push_back({"keys", 0, TextBuilder().text("Tab moves to the next link.").symbols()});
-    fileSpec.cards.push_back({"empty", 0, {}});
+CardFileDraft helpDraft() {
+    CardFileDraft fileDraft;
+    fileDraft.title = "Lantern help";
+    fileDraft.fallbackLink = 1;
+    fileDraft.hasBar = true;
+    fileDraft.hotKeys = {0x2E, 0x25, 0};
+    fileDraft.barText = TextBuilder()
+                            .text(" ")
+                            .link(0, "Contents")
+                            .text("  ")
+                            .link(1, "Keys")
+                            .text("  ")
+                            .link(cmdFirstCard, "Back")
+                            .symbols();
+    fileDraft.cards.push_back({"contents", 1,
+                               TextBuilder()
+                                   .text("Welcome. Read about ")
+                                   .link(1, "the keys")
+                                   .text(" or ")
+                                   .link(cmdQuit, "quit")
+                                   .text(".")
+                                   .lineEnd()
+                                   .lineEnd()
+                                   .text("See also ")
+                                   .link(cmdOtherFile, "the C library", "CLIB,K=printf")
+                                   .lineEnd()
+                                   .symbols()});
+    fileDraft.cards.push_back(
+        {"keys", 0, TextBuilder().text("Tab moves to the next link.").symbols()});
+    fileDraft.cards.push_back({"empty", 0, {}});
     std::mt19937 rng(11);
     Symbols big;
     for (int line = 0; line < 40; ++line) {
         for (int i = 0, n = static_cast<int>(rng() % 90); i < n; ++i) big.push_back(static_cast<std::uint8_t>(32 + rng() % 95));
         big.push_back('\n');
     }
-    fileSpec.cards.push_back({"big", 0, big});
-    fileSpec.keywords = {{"contents", 0}, {"index", 0}, {"keys", 1}, {"Tab", 1}, {"empty", 2}};
-    return fileSpec;
+    fileDraft.cards.push_back({"big", 0, big});
+    fileDraft.keywords = {{"contents", 0}, {"index", 0}, {"keys", 1}, {"Tab", 1}, {"empty", 2}};
+    return fileDraft;
 }
 
 class CompiledFile : public MemoryPcFixture {
@@ -73,8 +89,9 @@ protected:
         cardFileReset();
     }
 
-    Status load(const CardFileSpec& fileSpec) {
-        return cardFileLoad(*v, test::writeCardFile(fileSpec, dir.path(), "help.lvc").c_str(), false, reportError);
+    Status load(const CardFileDraft& fileDraft) {
+        return cardFileLoad(*v, test::writeCardFile(fileDraft, dir.path(), "help.lvc").c_str(),
+                            false, reportError);
     }
 
     std::vector<LinkEntry> links() const {
@@ -95,9 +112,9 @@ void expectSameLinks(const std::vector<LinkEntry>& got, const std::vector<TextLi
 }
 
 TEST_F(CompiledFile, ViewerReadsBackEveryCardAsCompiled) {
-    const CardFileSpec fileSpec = helpSpec();
-    const CompiledCardFile c = compileCardFileDetail(fileSpec);
-    ASSERT_EQ(load(fileSpec), 1);
+    const CardFileDraft fileDraft = helpDraft();
+    const CompiledCardFile c = compileCardFileDetail(fileDraft);
+    ASSERT_EQ(load(fileDraft), 1);
     EXPECT_STREQ(v->hdr.title, "Lantern help");
     EXPECT_EQ(v->hdr.cardCount, 4);
     EXPECT_EQ(v->hdr.fallbackLink, 1);
@@ -107,12 +124,12 @@ TEST_F(CompiledFile, ViewerReadsBackEveryCardAsCompiled) {
     EXPECT_EQ(v->bar.data[0], 3);
     EXPECT_EQ(v->bar.data[1], 0x2E);
 
-    for (std::uint16_t n = 0; n < fileSpec.cards.size(); ++n) {
-        SCOPED_TRACE(fileSpec.cards[n].title);
+    for (std::uint16_t n = 0; n < fileDraft.cards.size(); ++n) {
+        SCOPED_TRACE(fileDraft.cards[n].title);
         const EncodedText& e = c.cards[n];
         v->pos.card = n;
         ASSERT_EQ(cardLoad(*v), errOk);
-        EXPECT_EQ(v->cardDefaultLink, fileSpec.cards[n].defaultLink);
+        EXPECT_EQ(v->cardDefaultLink, fileDraft.cards[n].defaultLink);
         EXPECT_EQ(v->cardWidth, e.width);
         EXPECT_EQ(v->cardLines, e.lineCount);
         EXPECT_EQ(std::vector<std::uint8_t>(v->cardData.data, v->cardData.data + v->cardData.count), e.bytes);
@@ -133,33 +150,34 @@ TEST_F(CompiledFile, ViewerReadsBackEveryCardAsCompiled) {
             }
         }
         // (hidden text of the one -9 link holds no line end, so the break is safe)
-        EXPECT_EQ(back, fileSpec.cards[n].text);
+        EXPECT_EQ(back, fileDraft.cards[n].text);
     }
-    for (const auto& k : fileSpec.keywords) EXPECT_EQ(keywordLookup(v->file, v->kwBuf, k.word.c_str()), k.card) << k.word;
+    for (const auto& k : fileDraft.keywords)
+        EXPECT_EQ(keywordLookup(v->file, v->kwBuf, k.word.c_str()), k.card) << k.word;
     EXPECT_EQ(keywordLookup(v->file, v->kwBuf, "INDEX"), 0);
     EXPECT_EQ(keywordLookup(v->file, v->kwBuf, "nothing"), errNotFound);
 }
 
 TEST_F(CompiledFile, FillerOfATinyCodeNeverDecodes) {
     // Two symbols, one bit each: without care the filler of "a" would read as seven more symbols.
-    const CardFileSpec fileSpec = test::simpleSpec({"a", "abab"});
-    const CompiledCardFile c = compileCardFileDetail(fileSpec);
+    const CardFileDraft fileDraft = test::simpleDraft({"a", "abab"});
+    const CompiledCardFile c = compileCardFileDetail(fileDraft);
     EXPECT_GT(c.code.tree.size(), 4u);
-    ASSERT_EQ(load(fileSpec), 1);
+    ASSERT_EQ(load(fileDraft), 1);
     for (std::uint16_t n = 0; n < 2; ++n) {
         v->pos.card = n;
         ASSERT_EQ(cardLoad(*v), errOk);
         decodeAtLine(*v, 0, false);
         Symbols back;
         for (std::int16_t s; (s = decodeNext(decoder)) >= 0;) back.push_back(static_cast<std::uint8_t>(s));
-        EXPECT_EQ(back, fileSpec.cards[n].text);
+        EXPECT_EQ(back, fileDraft.cards[n].text);
     }
 }
 
 TEST_F(CompiledFile, AllCardsOfAFullFileAreFound) {
     std::vector<std::string> texts;
     for (int i = 0; i < 4096; ++i) texts.push_back("card " + std::to_string(i));
-    ASSERT_EQ(load(test::simpleSpec(texts)), 1);
+    ASSERT_EQ(load(test::simpleDraft(texts)), 1);
     EXPECT_EQ(v->hdr.cardCount, 4096);
     const std::uint16_t counts[] = {0, 63, 64, 1000, 4095};
     for (std::uint16_t n : counts) {
@@ -175,7 +193,7 @@ TEST_F(CompiledFile, AllCardsOfAFullFileAreFound) {
 }
 
 TEST_F(CompiledFile, FileWithoutCardsBarOrKeywordsLoads) {
-    ASSERT_EQ(load(CardFileSpec{}), 1);
+    ASSERT_EQ(load(CardFileDraft{}), 1);
     EXPECT_EQ(v->hdr.cardCount, 0);
     EXPECT_EQ(v->barRows, 0);
     EXPECT_EQ(v->file.header.keywordRoot, 0);
@@ -198,12 +216,12 @@ class WindowSize : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(WindowSize, DefaultsToTheLargestCardWithinTheScreen) {
     const SizeCase& s = GetParam();
-    CardFileSpec fileSpec = test::simpleSpec(s.cards);
-    fileSpec.hasBar = s.bar;
-    fileSpec.barText = sym(s.barText);
-    fileSpec.textWidth = s.askW;
-    fileSpec.textHeight = s.askH;
-    const auto image = compileCardFileDetail(fileSpec).layout.image;
+    CardFileDraft fileDraft = test::simpleDraft(s.cards);
+    fileDraft.hasBar = s.bar;
+    fileDraft.barText = sym(s.barText);
+    fileDraft.textWidth = s.askW;
+    fileDraft.textHeight = s.askH;
+    const auto image = compileCardFileDetail(fileDraft).layout.image;
     const std::uint8_t* h = image.data() + format::kCardHeaderOffset;
     EXPECT_EQ(getI16(h + format::kChTextWidth), s.textW);
     EXPECT_EQ(getI16(h + format::kChTextHeight), s.textH);
@@ -230,15 +248,15 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"EmptyCardsStillGetACell", {""}, false, "", 0, 0, 1, 1, 3, 3}),
     [](const auto& test) { return test.param.name; });
 
-TEST(Compile, SameSpecSameBytes) {
-    EXPECT_EQ(compileCardFile(helpSpec()), compileCardFile(helpSpec()));
+TEST(Compile, SameDraftSameBytes) {
+    EXPECT_EQ(compileCardFile(helpDraft()), compileCardFile(helpDraft()));
 }
 
 TEST(Compile, CardRecordIsHeaderTitleAndText) {
-    CardFileSpec fileSpec = test::simpleSpec({"ab\ncd"});
-    fileSpec.cards[0].defaultLink = 7;
-    fileSpec.cards[0].title = "Intro";
-    const CompiledCardFile c = compileCardFileDetail(fileSpec);
+    CardFileDraft fileDraft = test::simpleDraft({"ab\ncd"});
+    fileDraft.cards[0].defaultLink = 7;
+    fileDraft.cards[0].title = "Intro";
+    const CompiledCardFile c = compileCardFileDetail(fileDraft);
     const auto& f = c.layout.image;
     const std::uint8_t* r = f.data() + c.layout.cardOffsets[0] + format::kFirstBlockHead;
     EXPECT_EQ(r[0], 7);
@@ -251,13 +269,14 @@ TEST(Compile, CardRecordIsHeaderTitleAndText) {
 }
 
 TEST(Compile, RefusesWhatTheFileCannotHold) {
-    EXPECT_THROW(compileCardFile(test::simpleSpec(std::vector<std::string>(4097, "x"))), std::invalid_argument);
-    CardFileSpec fileSpec = test::simpleSpec({"x"});
-    fileSpec.title = std::string(80, 't');
-    EXPECT_THROW(compileCardFile(fileSpec), std::invalid_argument);
-    fileSpec = test::simpleSpec({"x"});
-    fileSpec.keywords = {{"a", 0}, {"A", 0}};
-    EXPECT_THROW(compileCardFile(fileSpec), std::invalid_argument);
+    EXPECT_THROW(compileCardFile(test::simpleDraft(std::vector<std::string>(4097, "x"))),
+                 std::invalid_argument);
+    CardFileDraft fileDraft = test::simpleDraft({"x"});
+    fileDraft.title = std::string(80, 't');
+    EXPECT_THROW(compileCardFile(fileDraft), std::invalid_argument);
+    fileDraft = test::simpleDraft({"x"});
+    fileDraft.keywords = {{"a", 0}, {"A", 0}};
+    EXPECT_THROW(compileCardFile(fileDraft), std::invalid_argument);
 }
 
 }  // namespace

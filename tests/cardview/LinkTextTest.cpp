@@ -27,19 +27,23 @@ protected:
 };
 
 TEST_F(LinkTextTest, TheHiddenTextOfEachLink) {
-    CardFileSpec fileSpec;
-    fileSpec.title = "Hidden";
-    fileSpec.hasBar = true;
-    fileSpec.barText = TextBuilder().link(cmdOtherFile, "Index", "INDEX,K=contents").text(" ").link(cmdOtherFile, "More", "MORE").symbols();
-    CardSpec card;
+    CardFileDraft fileDraft;
+    fileDraft.title = "Hidden";
+    fileDraft.hasBar = true;
+    fileDraft.barText = TextBuilder()
+                            .link(cmdOtherFile, "Index", "INDEX,K=contents")
+                            .text(" ")
+                            .link(cmdOtherFile, "More", "MORE")
+                            .symbols();
+    CardDraft card;
     card.title = "c";
     card.text = TextBuilder()
                     .text("ab ").link(cmdOtherFile, "first", "ONE,N=2").text(" ").link(cmdOtherFile, "second", "TWO,K=x")
                     .lineEnd().link(cmdOtherFile, "", "EMPTY").link(cmdOtherFile, "next", "")
                     .lineEnd().text("x").link(cmdOtherFile, "long", std::string(100, 'h'))
                     .symbols();
-    fileSpec.cards.push_back(card);
-    loadFile(fileSpec);
+    fileDraft.cards.push_back(card);
+    loadFile(fileDraft);
     ASSERT_EQ(loadCard(0), 0);
     ASSERT_EQ(v.links.count, 7);
     EXPECT_EQ(hidden(0), "INDEX,K=contents");
@@ -59,9 +63,9 @@ TEST_F(LinkTextTest, TheHiddenTextOfEachLink) {
 // before it ends (the table keeps only the later one): the text of each link in the
 // table is its own.
 TEST_F(LinkTextTest, EachLinkOfALineHasItsOwnHiddenTextWhereverItStarts) {
-    CardFileSpec fileSpec;
-    fileSpec.title = "Places";
-    CardSpec card;
+    CardFileDraft fileDraft;
+    fileDraft.title = "Places";
+    CardDraft card;
     card.title = "c";
     TextBuilder text;
     text.text("next: ").link(-9, "", "AAA").link(-9, "there", "BBB").link(-9, "", "CCC")
@@ -73,8 +77,8 @@ TEST_F(LinkTextTest, EachLinkOfALineHasItsOwnHiddenTextWhereverItStarts) {
     const std::vector<std::uint8_t> kept = TextBuilder().link(-9, "kept", "KEPT").symbols();
     symbols.insert(symbols.end(), kept.begin(), kept.end());
     card.text = symbols;
-    fileSpec.cards.push_back(card);
-    loadFile(fileSpec);
+    fileDraft.cards.push_back(card);
+    loadFile(fileDraft);
     ASSERT_EQ(loadCard(0), 0);
     ASSERT_EQ(v.links.count, 4);
     EXPECT_EQ(hidden(0), "AAA");
@@ -84,14 +88,14 @@ TEST_F(LinkTextTest, EachLinkOfALineHasItsOwnHiddenTextWhereverItStarts) {
 }
 
 TEST_F(LinkTextTest, MarkupCodesInAHiddenTextAreReadAsTheTableBuilderReadsThem) {
-    CardFileSpec fileSpec;
-    fileSpec.title = "Odd";
-    CardSpec card;
+    CardFileDraft fileDraft;
+    fileDraft.title = "Odd";
+    CardDraft card;
     card.title = "c";
     card.text = TextBuilder().link(cmdOtherFile, "one", std::string("A\x01" "B\x03" "C", 5)).text(" ")
                     .link(cmdOtherFile, "two", "TWO").symbols();
-    fileSpec.cards.push_back(card);
-    loadFile(fileSpec);
+    fileDraft.cards.push_back(card);
+    loadFile(fileDraft);
     ASSERT_EQ(loadCard(0), 0);
     ASSERT_EQ(v.links.count, 2);
     EXPECT_EQ(linkAt(v, 1).startCol, 4);

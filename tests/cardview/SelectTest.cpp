@@ -28,7 +28,7 @@ struct Placed {
 };
 
 // A card of `lines` lines `width` columns wide with the links where placed.
-CardSpec linkCard(std::vector<Placed> links, int width, int lines) {
+CardDraft linkCard(std::vector<Placed> links, int width, int lines) {
     std::sort(links.begin(), links.end(),
               [](const Placed& a, const Placed& b) { return a.line != b.line ? a.line < b.line : a.col < b.col; });
     TextBuilder b;
@@ -46,19 +46,23 @@ CardSpec linkCard(std::vector<Placed> links, int width, int lines) {
     return {"links", 0, b.symbols()};
 }
 
-CardFileSpec selectSpec(const CardSpec& card, std::int16_t textWidth, std::int16_t textHeight,
-                        bool bar) {
-    CardFileSpec fileSpec;
-    fileSpec.title = "Select";
-    fileSpec.textWidth = textWidth;
-    fileSpec.textHeight = textHeight;
+CardFileDraft selectDraft(const CardDraft& card, std::int16_t textWidth, std::int16_t textHeight,
+                          bool bar) {
+    CardFileDraft fileDraft;
+    fileDraft.title = "Select";
+    fileDraft.textWidth = textWidth;
+    fileDraft.textHeight = textHeight;
     if (bar) {
-        fileSpec.hasBar = true;
-        fileSpec.hotKeys = {0x1E, 0x30};
-        fileSpec.barText = TextBuilder().link(cmdFirstCard, "Home").text("   ").link(cmdHistoryBack, "Back").symbols();
+        fileDraft.hasBar = true;
+        fileDraft.hotKeys = {0x1E, 0x30};
+        fileDraft.barText = TextBuilder()
+                                .link(cmdFirstCard, "Home")
+                                .text("   ")
+                                .link(cmdHistoryBack, "Back")
+                                .symbols();
     }
-    fileSpec.cards.push_back(card);
-    return fileSpec;
+    fileDraft.cards.push_back(card);
+    return fileDraft;
 }
 
 class SelectTest : public CardFixture {
@@ -104,7 +108,7 @@ class OneLineTest : public SelectTest, public ::testing::WithParamInterface<Move
 // Three links on one line of a card wider than the text area.
 TEST_P(OneLineTest, CyclicAndSidewaysMoves) {
     const MoveCase& c = GetParam();
-    open(selectSpec(linkCard({{0, 0, "aaa"}, {0, 4, "bbb"}, {0, 8, "ccc"}}, 30, 1), 20, 1, false));
+    open(selectDraft(linkCard({{0, 0, "aaa"}, {0, 4, "bbb"}, {0, 8, "ccc"}}, 30, 1), 20, 1, false));
     for (std::uint16_t k : c.keys) machine.pushKey(k);
     machine.pushKey(kKeyEnter);
     EXPECT_EQ(selectLink(v, c.start), c.chosen);
@@ -125,17 +129,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(SelectTest, UpWalksLeftAlongTheEarlierLineToTheLinkStartingLeftOfTheEnd) {
-    open(selectSpec(linkCard({{0, 10, "00000"}, {0, 30, "11111"}, {2, 12, "222222222"}}, 50, 3), 50, 3,
-                    false));
+    open(selectDraft(linkCard({{0, 10, "00000"}, {0, 30, "11111"}, {2, 12, "222222222"}}, 50, 3),
+                     50, 3, false));
     EXPECT_EQ(run(2, {kKeyUp, kKeyEnter}), 0);
 
-    open(selectSpec(linkCard({{0, 10, "00000"}, {0, 30, "11111"}, {2, 32, "222222222"}}, 50, 3), 50, 3,
-                    false));
+    open(selectDraft(linkCard({{0, 10, "00000"}, {0, 30, "11111"}, {2, 32, "222222222"}}, 50, 3),
+                     50, 3, false));
     EXPECT_EQ(run(2, {kKeyUp, kKeyEnter}), 1);
 }
 
 TEST_F(SelectTest, DownWalksRightAlongTheNextLineToTheLinkReachingTheStart) {
-    open(selectSpec(linkCard({{2, 30, "000000"}, {3, 0, "11111"}, {3, 40, "22222"}}, 50, 6), 50, 4, false));
+    open(selectDraft(linkCard({{2, 30, "000000"}, {3, 0, "11111"}, {3, 40, "22222"}}, 50, 6), 50, 4,
+                     false));
     EXPECT_EQ(run(0, {kKeyDown, kKeyEnter}), 2);
     EXPECT_EQ(v.scrollY, 0);
     // Nothing further down: the card scrolls and the selection stays.
@@ -146,7 +151,8 @@ TEST_F(SelectTest, DownWalksRightAlongTheNextLineToTheLinkReachingTheStart) {
 
 TEST_F(SelectTest, BetweenTheButtonBarAndTheCard) {
     // Bar links Home (0) at 0-3 and Back (1) at 7-10; card links on line 2.
-    open(selectSpec(linkCard({{2, 0, "AAAA"}, {2, 9, "BBBB"}, {4, 2, "CC"}}, 20, 10), 20, 4, true));
+    open(
+        selectDraft(linkCard({{2, 0, "AAAA"}, {2, 9, "BBBB"}, {4, 2, "CC"}}, 20, 10), 20, 4, true));
     ASSERT_EQ(v.barLinks, 2);
     EXPECT_EQ(run(0, {kKeyDown, kKeyEnter}), 2);   // from Home's start 0: A already reaches it
     EXPECT_EQ(run(1, {kKeyDown, kKeyEnter}), 3);   // from Back's start 7: walks right to B
@@ -163,13 +169,13 @@ TEST_F(SelectTest, BetweenTheButtonBarAndTheCard) {
 }
 
 TEST_F(SelectTest, TheButtonBarLineCountsAsCardLineZero) {
-    open(selectSpec(linkCard({{0, 15, "AAAA"}}, 20, 3), 20, 3, true));
+    open(selectDraft(linkCard({{0, 15, "AAAA"}}, 20, 3), 20, 3, true));
     EXPECT_EQ(run(1, {kKeyRight, kKeyEnter}), 2);
     EXPECT_EQ(run(2, {kKeyLeft, kKeyEnter}), 1);
 }
 
 TEST_F(SelectTest, PagingDownStopsAtTheLastPageAndThenAsksForTheNextCard) {
-    open(selectSpec(test::numberedLines(50), 8, 20, false));
+    open(selectDraft(test::numberedLines(50), 8, 20, false));
     EXPECT_EQ(run(0, {kKeyPgDn, kKeyEsc}), -6);
     EXPECT_EQ(v.scrollY, 20);
     EXPECT_EQ(row(0), "line 20 ");
@@ -180,7 +186,7 @@ TEST_F(SelectTest, PagingDownStopsAtTheLastPageAndThenAsksForTheNextCard) {
 }
 
 TEST_F(SelectTest, PagingUpReachesTheTopAndThenAsksForThePreviousCard) {
-    open(selectSpec(test::numberedLines(50), 8, 20, false));
+    open(selectDraft(test::numberedLines(50), 8, 20, false));
     scrollTo(0, 5);
     EXPECT_EQ(run(0, {kKeyPgUp, kKeyEsc}), -6);
     EXPECT_EQ(v.scrollY, 0);
@@ -197,7 +203,7 @@ TEST_F(SelectTest, PagingUpReachesTheTopAndThenAsksForThePreviousCard) {
 }
 
 TEST_F(SelectTest, CommandKeys) {
-    open(selectSpec(linkCard({{0, 0, "a"}}, 5, 1), 5, 1, false));
+    open(selectDraft(linkCard({{0, 0, "a"}}, 5, 1), 5, 1, false));
     const std::pair<std::uint16_t, std::int16_t> cases[] = {
         {kKeyEsc, -6},   {0x1071, -6}, {0x1051, -6}, {0x1265, -11}, {0x1970, -3},
         {0x2368, -2}, {kKeyHome, -2},  {0x314E, -4}, {kKeyPad3, -8},  {kKeyPad9, -7},
@@ -206,8 +212,8 @@ TEST_F(SelectTest, CommandKeys) {
 }
 
 TEST_F(SelectTest, HotKeysChooseButtonBarLinksAndTableKeysAreNeverHotKeys) {
-    CardFileSpec fileSpec = selectSpec(linkCard({{0, 0, "A"}}, 20, 3), 20, 3, true);
-    open(fileSpec);
+    CardFileDraft fileDraft = selectDraft(linkCard({{0, 0, "A"}}, 20, 3), 20, 3, true);
+    open(fileDraft);
     EXPECT_EQ(run(2, {kAltA}), 0);
     EXPECT_EQ(run(2, {kAltB}), 1);
     // A character code makes it no hot key; other keys are ignored.
@@ -216,8 +222,8 @@ TEST_F(SelectTest, HotKeysChooseButtonBarLinksAndTableKeysAreNeverHotKeys) {
 
     // Only the first links of a short hot-key list have hot keys, and a key of
     // the key table (Down, scan code 50h) stays what it is.
-    fileSpec.hotKeys = {0x50};
-    loadFile(fileSpec);
+    fileDraft.hotKeys = {0x50};
+    loadFile(fileDraft);
     ASSERT_EQ(loadCard(0), 0);
     ASSERT_EQ(show(), 0);
     EXPECT_EQ(run(2, {kAltB, kKeyDown, kKeyEnter}), 2);
@@ -226,7 +232,7 @@ TEST_F(SelectTest, HotKeysChooseButtonBarLinksAndTableKeysAreNeverHotKeys) {
 TEST_F(SelectTest, AltXTakesTheWindowOffTheScreenSoClosingLeavesItsImage) {
     machine.fillPattern();
     const std::vector<std::uint8_t> before = machine.snapshot();
-    open(selectSpec(linkCard({{0, 0, "A"}}, 20, 3), 20, 3, false));
+    open(selectDraft(linkCard({{0, 0, "A"}}, 20, 3), 20, 3, false));
     const std::vector<std::uint8_t> shown = machine.snapshot();
     EXPECT_EQ(run(0, {kKeyAltX}), -6);
     EXPECT_EQ(machine.snapshot(), before);
@@ -236,7 +242,7 @@ TEST_F(SelectTest, AltXTakesTheWindowOffTheScreenSoClosingLeavesItsImage) {
 }
 
 TEST_F(SelectTest, WithoutLinksTheArrowsOnlyScrollAndNothingIsHighlighted) {
-    open(selectSpec(test::numberedLines(10), 4, 3, false));
+    open(selectDraft(test::numberedLines(10), 4, 3, false));
     ASSERT_EQ(v.links.count, 0);
     runUntilWaiting(0, {kKeyDown, kKeyRight, kKeyEnter});
     EXPECT_EQ(v.scrollY, 1);
@@ -248,7 +254,7 @@ TEST_F(SelectTest, WithoutLinksTheArrowsOnlyScrollAndNothingIsHighlighted) {
 }
 
 TEST_F(SelectTest, TheSelectionIsHighlightedAndTheOldOneGetsTheLinkColourBack) {
-    open(selectSpec(linkCard({{0, 0, "aaa"}, {0, 4, "bbb"}, {1, 2, "cc"}}, 10, 2), 10, 2, false));
+    open(selectDraft(linkCard({{0, 0, "aaa"}, {0, 4, "bbb"}, {1, 2, "cc"}}, 10, 2), 10, 2, false));
     runUntilWaiting(1, {});
     EXPECT_EQ(row(0, 0, 7), "aaa bbb");
     EXPECT_EQ(attr(4, 0), colour(kColSelected));
@@ -267,7 +273,7 @@ TEST_F(SelectTest, TheSelectionIsHighlightedAndTheOldOneGetsTheLinkColourBack) {
 }
 
 TEST_F(SelectTest, ALinkCutAtTheLeftEdgeIsPaintedFromTheEdge) {
-    open(selectSpec(linkCard({{0, 2, "LINKLINK"}, {0, 14, "R"}}, 30, 1), 10, 1, false));
+    open(selectDraft(linkCard({{0, 2, "LINKLINK"}, {0, 14, "R"}}, 30, 1), 10, 1, false));
     scrollTo(4, 0);
     ASSERT_EQ(v.scrollX, 4);
     runUntilWaiting(0, {});
@@ -289,7 +295,7 @@ TEST_F(SelectTest, ALinkCutAtTheLeftEdgeIsPaintedFromTheEdge) {
 
 TEST_F(SelectTest, LinksOutOfViewAreSkipped) {
     // Links on lines 0, 4 and 8; three lines shown.
-    open(selectSpec(linkCard({{0, 0, "a"}, {4, 0, "b"}, {8, 0, "c"}}, 5, 10), 5, 3, false));
+    open(selectDraft(linkCard({{0, 0, "a"}, {4, 0, "b"}, {8, 0, "c"}}, 5, 10), 5, 3, false));
     scrollTo(0, 3);
     EXPECT_EQ(linkVisible(v, 0), 0);
     EXPECT_EQ(linkVisible(v, 1), 1);
@@ -300,7 +306,7 @@ TEST_F(SelectTest, LinksOutOfViewAreSkipped) {
 }
 
 TEST_F(SelectTest, NoVisibleLinkEndsTheCyclicSearchWithTheSelectionUnchanged) {
-    open(selectSpec(linkCard({{0, 0, "a"}, {1, 0, "b"}}, 5, 10), 5, 3, false));
+    open(selectDraft(linkCard({{0, 0, "a"}, {1, 0, "b"}}, 5, 10), 5, 3, false));
     scrollTo(0, 5);
     v.hdr.fallbackLink = 1;
     // Enter does nothing on a link out of view; after scrolling back it is chosen.
@@ -309,7 +315,7 @@ TEST_F(SelectTest, NoVisibleLinkEndsTheCyclicSearchWithTheSelectionUnchanged) {
 }
 
 TEST_F(SelectTest, AStartAndFallbackBeyondTheTableNameNoLink) {
-    open(selectSpec(linkCard({{1, 0, "aa"}, {1, 3, "bb"}, {2, 0, "cc"}}, 6, 8), 6, 3, false));
+    open(selectDraft(linkCard({{1, 0, "aa"}, {1, 3, "bb"}, {2, 0, "cc"}}, 6, 8), 6, 3, false));
     v.hdr.fallbackLink = 200;
     runUntilWaiting(77, {kKeyEnter, kKeyLeft, kKeyRight});
     EXPECT_EQ(cellsWith(colour(kColSelected)), 0);
@@ -351,7 +357,7 @@ protected:
 
 TEST_F(MouseSelectTest, AClickOnALinkOrAButtonChoosesItAndElsewhereDoesNothing) {
     // Bar: Home 0-3, Back 7-10 (links 0, 1); card links AAAA on line 2 at 0, BBBB at 9.
-    open(selectSpec(linkCard({{2, 0, "AAAA"}, {2, 9, "BBBB"}}, 20, 6), 20, 6, true));
+    open(selectDraft(linkCard({{2, 0, "AAAA"}, {2, 9, "BBBB"}}, 20, 6), 20, 6, true));
     const int line2 = v.offY + 2;
     EXPECT_EQ(runMouse(0, {press(screenCol(12), screenRow(line2))}), 3);    // inside BBBB
     EXPECT_EQ(runMouse(0, {press(screenCol(9), screenRow(line2))}), 3);     // its first cell
@@ -369,7 +375,7 @@ TEST_F(MouseSelectTest, AClickOnALinkOrAButtonChoosesItAndElsewhereDoesNothing) 
 }
 
 TEST_F(MouseSelectTest, OnlyTheShownPartOfAScrolledLinkCanBeClicked) {
-    open(selectSpec(linkCard({{0, 2, "LINKLINK"}, {5, 0, "down"}}, 30, 6), 10, 3, false));
+    open(selectDraft(linkCard({{0, 2, "LINKLINK"}, {5, 0, "down"}}, 30, 6), 10, 3, false));
     scrollTo(4, 0);   // LINKLINK shown as NKLINK at columns 0-5
     EXPECT_EQ(runMouse(1, {press(screenCol(0), screenRow(0))}), 0);
     EXPECT_EQ(runMouse(1, {press(screenCol(6), screenRow(0))}, {kKeyEsc}), -6);
@@ -378,7 +384,7 @@ TEST_F(MouseSelectTest, OnlyTheShownPartOfAScrolledLinkCanBeClicked) {
 }
 
 TEST_F(MouseSelectTest, TheWheelScrollsThreeLinesAndTurnsThePageAtTheEnds) {
-    open(selectSpec(test::numberedLines(25), 8, 20, false));
+    open(selectDraft(test::numberedLines(25), 8, 20, false));
     EXPECT_EQ(runMouse(0, {kWheelDown}, {kKeyEsc}), -6);
     EXPECT_EQ(v.scrollY, 3);
     EXPECT_EQ(row(0), "line 3  ");

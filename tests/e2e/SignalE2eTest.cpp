@@ -144,12 +144,12 @@ TEST_F(SignalE2e, ControlBytesOfACardFileNeverReachTheTerminal) {
         text.text(bytes);
     }
     text.lineEnd().link(cmdOtherFile, "escape", "\x1b]2;owned\x07\x1b[2J\x0d\x08");
-    CardFileSpec fileSpec;
-    fileSpec.title = "T\x1b]2;owned\x07\x1b[2J\x08\x09\x0d\x7f";
-    fileSpec.textWidth = 40;
-    fileSpec.textHeight = 10;
-    fileSpec.cards.push_back(CardSpec{"bytes", 0, text.symbols()});
-    const std::vector<std::uint8_t> image = compileCardFile(fileSpec);
+    CardFileDraft fileDraft;
+    fileDraft.title = "T\x1b]2;owned\x07\x1b[2J\x08\x09\x0d\x7f";
+    fileDraft.textWidth = 40;
+    fileDraft.textHeight = 10;
+    fileDraft.cards.push_back(CardDraft{"bytes", 0, text.symbols()});
+    const std::vector<std::uint8_t> image = compileCardFile(fileDraft);
     const std::string card = dir + "/bytes.lvc";
     std::ofstream(card, std::ios::binary)
         .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));

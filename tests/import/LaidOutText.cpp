@@ -4,7 +4,7 @@
 
 namespace lv::import::test {
 
-SeenCard seeCard(const CardSpec& card) {
+SeenCard seeCard(const CardDraft& card) {
     SeenCard seen;
     std::string line;
     const auto& t = card.text;
@@ -28,7 +28,7 @@ SeenCard seeCard(const CardSpec& card) {
     return seen;
 }
 
-int cardTitled(const CardFileSpec& file, const std::string& title) {
+int cardTitled(const CardFileDraft& file, const std::string& title) {
     for (std::size_t i = 0; i < file.cards.size(); ++i) {
         if (file.cards[i].title == title) return static_cast<int>(i);
     }

@@ -22,9 +22,9 @@ struct SeenCard {
     std::vector<SeenLink> links;
 };
 
-SeenCard seeCard(const CardSpec& card);
+SeenCard seeCard(const CardDraft& card);
 
 // The card whose title is `title`, or -1.
-int cardTitled(const CardFileSpec& file, const std::string& title);
+int cardTitled(const CardFileDraft& file, const std::string& title);
 
 }  // namespace lv::import::test

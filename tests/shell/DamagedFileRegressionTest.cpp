@@ -28,21 +28,22 @@ using namespace format;
 // Bar with hot keys, three cards (one longer than a block), links of every kind
 // (one into this same file, which the harness names f.lvc), keywords.
 CompiledCardFile soundFile() {
-    CardFileSpec fileSpec;
-    fileSpec.title = "Damage";
-    fileSpec.hasBar = true;
-    fileSpec.hotKeys = {0x1E, 0x30};
-    fileSpec.barText = TextBuilder().text(" ").link(0, "Top").text(" ").link(cmdHistoryBack, "Back").symbols();
+    CardFileDraft fileDraft;
+    fileDraft.title = "Damage";
+    fileDraft.hasBar = true;
+    fileDraft.hotKeys = {0x1E, 0x30};
+    fileDraft.barText =
+        TextBuilder().text(" ").link(0, "Top").text(" ").link(cmdHistoryBack, "Back").symbols();
     TextBuilder zero;
     zero.text("card zero ").link(1, "one").text(" ").link(cmdOtherFile, "self", "f,K=two").lineEnd();
     zero.link(cmdOtherFile, "by number", "f,N=2").text(" ").link(test::kUnknownCommand, "odd").lineEnd();
     for (int i = 0; i < 30; ++i) zero.text("a longer line of text " + std::to_string(i)).lineEnd();
-    CardSpec c0{"zero", 1, zero.symbols()};
-    CardSpec c1{"one", 0, TextBuilder().text("card one ").link(cmdNextCard, "next").symbols()};
-    CardSpec c2{"two", 0, TextBuilder().text("card two").symbols()};
-    fileSpec.cards = {c0, c1, c2};
-    fileSpec.keywords = {{"one", 1}, {"two", 2}, {"zero", 0}};
-    return compileCardFileDetail(fileSpec);
+    CardDraft c0{"zero", 1, zero.symbols()};
+    CardDraft c1{"one", 0, TextBuilder().text("card one ").link(cmdNextCard, "next").symbols()};
+    CardDraft c2{"two", 0, TextBuilder().text("card two").symbols()};
+    fileDraft.cards = {c0, c1, c2};
+    fileDraft.keywords = {{"one", 1}, {"two", 2}, {"zero", 0}};
+    return compileCardFileDetail(fileDraft);
 }
 
 // Offsets of every block of the chain at offset.

@@ -20,7 +20,7 @@ protected:
         config.start.flags = 0;
     }
 
-    std::string readerFile(CardFileSpec fileSpec) { return writeCard(fileSpec, "reader.lvc"); }
+    std::string readerFile(CardFileDraft fileDraft) { return writeCard(fileDraft, "reader.lvc"); }
     void installHelp() {
         test::writeCardFile(cardFileOf("Viewer Help", {plainCard({"the help card"})}), help.path(),
                             "lanternview.lvc");
@@ -52,12 +52,13 @@ TEST_F(HelpKeyTest, WithoutTheHelpABoxSaysSoAndTheCardStays) {
 
 TEST_F(HelpKeyTest, ABarThatTakesF1AsAHotKeyKeepsIt) {
     installHelp();
-    CardFileSpec fileSpec = cardFileOf("Reader", {plainCard({"reading card"}), plainCard({"own help"})});
-    fileSpec.hasBar = true;
-    fileSpec.hotKeys = {0x3B};  // F1
-    fileSpec.barText = TextBuilder().link(1, "Help").symbols();
-    fileSpec.textHeight = 8;
-    EXPECT_EQ(run({readerFile(fileSpec)}, {kKeyF1, kKeyEsc}), 0);
+    CardFileDraft fileDraft =
+        cardFileOf("Reader", {plainCard({"reading card"}), plainCard({"own help"})});
+    fileDraft.hasBar = true;
+    fileDraft.hotKeys = {0x3B};  // F1
+    fileDraft.barText = TextBuilder().link(1, "Help").symbols();
+    fileDraft.textHeight = 8;
+    EXPECT_EQ(run({readerFile(fileDraft)}, {kKeyF1, kKeyEsc}), 0);
     EXPECT_TRUE(atKey(1).shows("own help"));
 }
 

@@ -26,7 +26,8 @@ protected:
         : xdg("XDG_DATA_HOME", dir.path()), lvPath("LVPATH", dir.file("nowhere")),
           library(dir.path() + "/lanternview") {
         std::filesystem::create_directories(library);
-        CardFileSpec manual = cardFileOf("Coreutils", {plainCard({"top of coreutils"}), plainCard({"all about sort"})});
+        CardFileDraft manual = cardFileOf(
+            "Coreutils", {plainCard({"top of coreutils"}), plainCard({"all about sort"})});
         manual.keywords = {{"frobnicate", 1}, {"sort invocation", 1}};
         test::writeCardFile(manual, library, "coreutils.lvc");
         for (const char* page : {"ls.1", "ls.8", "chown.2", "openssl.1ssl"})

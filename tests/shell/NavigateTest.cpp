@@ -40,7 +40,7 @@ protected:
             if (i >= 8 && i - 8 < static_cast<int>(links.size()))
                 text.link(links[i - 8].second, links[i - 8].first);
         }
-        CardSpec first;
+        CardDraft first;
         first.title = "linked";
         first.text = text.symbols();
         return writeCard(cardFileOf("Linked", {first, plainCard({"card one"}), plainCard({"card two"})}),
@@ -136,7 +136,7 @@ TEST_F(NavigateTest, HistoryGoesBackToTheScrollAndLinkTheUserLeftThenToTheCardAs
 TEST_F(NavigateTest, HistoryReturnsToAScrollColumnBeyond255) {
     TextBuilder text;
     text.text(std::string(400, 'a')).link(1, "far link").lineEnd().text("second line");
-    CardSpec wide;
+    CardDraft wide;
     wide.text = text.symbols();
     const std::string path = writeCard(cardFileOf("Wide", {wide, plainCard({"card one"})}), "wide.lvc");
     constexpr int kRights = 380;  // the link at columns 400 to 407 comes into view
@@ -182,31 +182,31 @@ TEST_F(NavigateTest, UnsupportedTargetsShowABoxAndKeepTheCard) {
 TEST_F(NavigateTest, ADefaultLinkBeyondTheCardsLinksGivesTheFallbackLink) {
     TextBuilder text;
     text.link(1, "alpha").text(" ").link(1, "beta").text(" ").link(1, "gamma");
-    CardSpec card;
+    CardDraft card;
     card.text = text.symbols();
     card.defaultLink = 7;
-    CardFileSpec fileSpec = cardFileOf("Fallback", {card, plainCard({"card one"})});
-    fileSpec.fallbackLink = 2;
-    EXPECT_EQ(run({writeCard(fileSpec, "fallback.lvc")}, {kKeyEsc}), 0);
+    CardFileDraft fileDraft = cardFileOf("Fallback", {card, plainCard({"card one"})});
+    fileDraft.fallbackLink = 2;
+    EXPECT_EQ(run({writeCard(fileDraft, "fallback.lvc")}, {kKeyEsc}), 0);
     EXPECT_EQ(atKey(0).attrOf("gamma"), kSelected);
     EXPECT_EQ(atKey(0).attrOf("alpha"), kLink);
 }
 
 // Card 0 of a first file with one link into another file, whose hidden text is given,
 // and lines more below it.
-CardFileSpec firstFile(const std::string& hidden, int extraCards = 1, int moreLines = 0) {
+CardFileDraft firstFile(const std::string& hidden, int extraCards = 1, int moreLines = 0) {
     TextBuilder text;
     text.text("first ").link(cmdOtherFile, "over there", hidden);
     for (int i = 1; i <= moreLines; ++i) text.lineEnd().text("first line " + std::to_string(i));
-    CardSpec card;
+    CardDraft card;
     card.text = text.symbols();
-    std::vector<CardSpec> cards{card};
+    std::vector<CardDraft> cards{card};
     for (int i = 1; i <= extraCards; ++i) cards.push_back(plainCard({"first card " + std::to_string(i)}));
     return cardFileOf("First File", cards);
 }
 
-CardFileSpec secondFile(int cards, std::int16_t textWidth = 60, std::int16_t textHeight = 5) {
-    std::vector<CardSpec> list;
+CardFileDraft secondFile(int cards, std::int16_t textWidth = 60, std::int16_t textHeight = 5) {
+    std::vector<CardDraft> list;
     for (int i = 0; i < cards; ++i) list.push_back(plainCard({"second card " + std::to_string(i)}));
     return cardFileOf("Second File", list, textWidth, textHeight);
 }
@@ -253,21 +253,21 @@ TEST_F(NavigateTest, LinksAndHistoryReachAcrossFilesWithLongBaseNames) {
 }
 
 TEST_F(NavigateTest, AButtonBarLinkIntoAnotherFileTakesItsHiddenTextFromTheBar) {
-    CardFileSpec fileSpec = cardFileOf("Barred", {plainCard({"card zero"})});
-    fileSpec.hasBar = true;
-    fileSpec.hotKeys = {0x1F};  // Alt-S
-    fileSpec.barText = TextBuilder().link(cmdOtherFile, "Second", "second,N=3").symbols();
+    CardFileDraft fileDraft = cardFileOf("Barred", {plainCard({"card zero"})});
+    fileDraft.hasBar = true;
+    fileDraft.hotKeys = {0x1F};  // Alt-S
+    fileDraft.barText = TextBuilder().link(cmdOtherFile, "Second", "second,N=3").symbols();
     writeCard(secondFile(3), "second.lvc");
-    EXPECT_EQ(run({writeCard(fileSpec, "barred.lvc")}, {0x1F00, kKeyEsc}), 0);
+    EXPECT_EQ(run({writeCard(fileDraft, "barred.lvc")}, {0x1F00, kKeyEsc}), 0);
     EXPECT_TRUE(atKey(1).shows("second card 2"));
 }
 
 TEST_F(NavigateTest, ALinkIntoAMissingFileReportsItsFullPathAndKeepsCardAndLink) {
-    CardFileSpec fileSpec = firstFile("missing-file");
+    CardFileDraft fileDraft = firstFile("missing-file");
     TextBuilder text;
     text.link(1, "plain link").text(" ").link(cmdOtherFile, "gone", "missing-file");
-    fileSpec.cards[0].text = text.symbols();
-    const std::string path = writeCard(fileSpec, "first.lvc");
+    fileDraft.cards[0].text = text.symbols();
+    const std::string path = writeCard(fileDraft, "first.lvc");
 
     EXPECT_EQ(run({path}, {kKeyTab, kKeyEnter, kKeyEnter, kKeyEsc}), 0);
 
@@ -324,7 +324,7 @@ TEST_F(NavigateTest, ALinkRightAfterAnEmptyLinkFollowsItsOwnHiddenText) {
     writeCard(cardFileOf("File BBB", {plainCard({"card of bbb"})}), "bbb.lvc");
     TextBuilder text;
     text.text("next: ").link(-9, "", "aaa").link(-9, "there", "bbb");
-    CardSpec card;
+    CardDraft card;
     card.text = text.symbols();
     const std::string path = writeCard(cardFileOf("Empty Link", {card}), "empty.lvc");
 
@@ -393,7 +393,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(NavigateTest, DotDotAfterASymlinkedFolderLeadsWhereTheFileSystemSays) {
     std::filesystem::create_directories(dir.file("real/inner"));
     std::filesystem::create_directory_symlink("real/inner", dir.file("link"));
-    const CardFileSpec decoy = cardFileOf("Decoy", {plainCard({"decoy"}), plainCard({"decoy"})});
+    const CardFileDraft decoy = cardFileOf("Decoy", {plainCard({"decoy"}), plainCard({"decoy"})});
     writeCard(decoy, "other.lvc");
     writeCard(decoy, "help.lvc");
     writeCard(secondFile(3), "real/other.lvc");
@@ -438,9 +438,9 @@ TEST_F(NavigateTest, ALinkWhoseNameCannotFormAPathIsRefusedWithAMessage) {
     const std::string name(70, 'x');
     TextBuilder text;
     text.link(1, "plain link").text(" ").link(cmdOtherFile, "too far", name);
-    CardFileSpec fileSpec = firstFile(name);
-    fileSpec.cards[0].text = text.symbols();
-    test::writeCardFile(fileSpec, ".", "deep.lvc");
+    CardFileDraft fileDraft = firstFile(name);
+    fileDraft.cards[0].text = text.symbols();
+    test::writeCardFile(fileDraft, ".", "deep.lvc");
     test::writeCardFile(secondFile(1), ".", name + ".lvc");
     ASSERT_GT(deep.path().size() + name.size() + 6, kPathMax - 1);
 

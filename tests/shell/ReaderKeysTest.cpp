@@ -32,7 +32,7 @@ protected:
         const auto head = [](TextBuilder t, const std::string& rest) {
             return t.text(rest).lineEnd();
         };
-        std::vector<CardSpec> cards(5);
+        std::vector<CardDraft> cards(5);
         cards[0].text = head(TextBuilder().text("Next: ").link(1, "Intro").text("   Up: ").link(-9, "(dir)", "dir"), "")
                             .text("Top node").symbols();
         // The second part's head as a narrower card breaks it: between fields, the part
@@ -102,12 +102,13 @@ TEST_F(ReaderKeysTest, GAndEndMoveThePageOnlyAndKeepTheViewersOwnKeys) {
 }
 
 TEST_F(ReaderKeysTest, AHotKeyOfTheBarThatClaimsAKeysScanCodeKeepsItsMeaning) {
-    CardFileSpec fileSpec = cardFileOf("Claimed", {plainCard({"card one"}), plainCard({"card two"})});
-    fileSpec.hasBar = true;
-    fileSpec.hotKeys = {0x22, 0x34};  // the scan codes of G and of >
-    fileSpec.barText = TextBuilder().link(1, "Two").text(" ").link(1, "Two").symbols();
-    fileSpec.textHeight = 8;
-    const std::string path = writeCard(fileSpec, "claimed.lvc");
+    CardFileDraft fileDraft =
+        cardFileOf("Claimed", {plainCard({"card one"}), plainCard({"card two"})});
+    fileDraft.hasBar = true;
+    fileDraft.hotKeys = {0x22, 0x34};  // the scan codes of G and of >
+    fileDraft.barText = TextBuilder().link(1, "Two").text(" ").link(1, "Two").symbols();
+    fileDraft.textHeight = 8;
+    const std::string path = writeCard(fileDraft, "claimed.lvc");
     EXPECT_EQ(run({path}, {kKeyCapitalG, kKeyGreater, kKeyEsc}), 0);
     EXPECT_EQ(atKey(1).cells, atKey(0).cells);
     EXPECT_EQ(atKey(2).cells, atKey(0).cells);

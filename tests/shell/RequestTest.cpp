@@ -25,11 +25,11 @@ protected:
     // Five cards "card 0" to "card 4"; keywords alpha (card 1), beta (card 2), gamma
     // (card 3).
     std::string fiveCards(const std::string& name = "five.lvc") {
-        std::vector<CardSpec> cards;
+        std::vector<CardDraft> cards;
         for (int i = 0; i < 5; ++i) cards.push_back(plainCard({"card " + std::to_string(i)}));
-        CardFileSpec fileSpec = cardFileOf("Five", cards);
-        fileSpec.keywords = {{"alpha", 1}, {"beta", 2}, {"gamma", 3}};
-        return writeCard(fileSpec, name);
+        CardFileDraft fileDraft = cardFileOf("Five", cards);
+        fileDraft.keywords = {{"alpha", 1}, {"beta", 2}, {"gamma", 3}};
+        return writeCard(fileDraft, name);
     }
 
     // Start-up done as the entry point does it, the file closed again.
@@ -153,7 +153,7 @@ TEST_F(RequestTest, AFileThatFailsToLoadCancelsTheRequestAndKeepsThePositionsLin
 
 TEST_F(RequestTest, AFileAndKeywordFromALinkLoadThatFileAndLookTheKeywordUpThere) {
     start(fiveCards());
-    CardFileSpec other = cardFileOf("Other", {plainCard({"other 0"}), plainCard({"other 1"})});
+    CardFileDraft other = cardFileOf("Other", {plainCard({"other 0"}), plainCard({"other 1"})});
     other.keywords = {{"alpha", 1}};
     const std::string otherPath = writeCard(other, "other.lvc");
 
@@ -174,9 +174,9 @@ TEST_F(RequestTest, AFileAndKeywordFromALinkLoadThatFileAndLookTheKeywordUpThere
 TEST_F(RequestTest, AKeywordLandsOnItsLine) {
     std::vector<std::string> lines;
     for (int i = 0; i < 60; ++i) lines.push_back("line " + std::to_string(i));
-    CardFileSpec fileSpec = cardFileOf("Long", {plainCard({"first"}), plainCard(lines)});
-    fileSpec.keywords = {{"middle", 1, 20}, {"near end", 1, 57}, {"top", 1, 0}};
-    const std::string path = writeCard(fileSpec, "long.lvc");
+    CardFileDraft fileDraft = cardFileOf("Long", {plainCard({"first"}), plainCard(lines)});
+    fileDraft.keywords = {{"middle", 1, 20}, {"near end", 1, 57}, {"top", 1, 0}};
+    const std::string path = writeCard(fileDraft, "long.lvc");
     struct Case {
         const char* keyword;
         int top;
@@ -195,7 +195,9 @@ TEST_F(RequestTest, AKeywordLandsOnItsLine) {
         EXPECT_EQ(s.find("card 2").row, -1);
     }
 
-    CardFileSpec from = cardFileOf("From", {CardSpec{"from", 0, TextBuilder().link(cmdOtherFile, "go", "long,K=middle").symbols()}});
+    CardFileDraft from = cardFileOf(
+        "From",
+        {CardDraft{"from", 0, TextBuilder().link(cmdOtherFile, "go", "long,K=middle").symbols()}});
     config.start.flags = 0;
     config.start.card = 1;
     const std::size_t shown = machine.seen.size();

@@ -94,10 +94,10 @@ struct TwoFiles {
     TwoFiles() {
         TextBuilder zero;
         zero.text("card A zero").lineEnd().link(cmdOtherFile, "into B", "b");
-        CardSpec first;
+        CardDraft first;
         first.title = "zero";
         first.text = zero.symbols();
-        CardFileSpec a = cardFileOf("File A", {first, plainCard({"card A one"})});
+        CardFileDraft a = cardFileOf("File A", {first, plainCard({"card A one"})});
         a.keywords = {{"alpha", 0}};
         pathA = test::writeCardFile(a, dir.path(), "a.lvc");
         pathB = test::writeCardFile(cardFileOf("File B", {plainCard({"card B zero"})}), dir.path(),

@@ -21,16 +21,16 @@ namespace {
 constexpr int kLines = 60;
 
 // "L01 ..." to "L60 ...", each as wide as the file's text area, and a second card.
-CardFileSpec pagedFile(bool fills) {
+CardFileDraft pagedFile(bool fills) {
     std::vector<std::string> lines;
     for (int i = 1; i <= kLines; ++i) {
         char label[8];
         std::snprintf(label, sizeof label, "L%02d", i);
         lines.push_back(std::string(label) + std::string(70, '.') + "end");
     }
-    CardFileSpec spec = cardFileOf("Paged", {plainCard(lines), plainCard({"SECOND"})}, 76, 20);
-    spec.fillsScreen = fills;
-    return spec;
+    CardFileDraft draft = cardFileOf("Paged", {plainCard(lines), plainCard({"SECOND"})}, 76, 20);
+    draft.fillsScreen = fills;
+    return draft;
 }
 
 class ScreenSizeTest : public ViewerFixture {
@@ -77,9 +77,9 @@ TEST_F(ScreenSizeTest, AMarkedFileFillsTheTerminalAndPagesByItsRows) {
 }
 
 TEST_F(ScreenSizeTest, TheFrameTellsTheCardAndTheLinesInViewAndBoxesCentreOnTheScreen) {
-    CardFileSpec spec = pagedFile(true);
-    spec.cards[1] = plainCard({"Next: other  (part 2 of 3)", "SECOND"}, "Node (2)");
-    const std::string path = writeCard(spec, "fills");
+    CardFileDraft draft = pagedFile(true);
+    draft.cards[1] = plainCard({"Next: other  (part 2 of 3)", "SECOND"}, "Node (2)");
+    const std::string path = writeCard(draft, "fills");
     ASSERT_EQ(runOn({120, 40}, {path}, {kKeyDown, kKeyPgDn, kKeyPgDn, keys::e, kKeyEnter, kKeyEsc}), 0);
     // Right-aligned on the frame's bottom row, a cell of frame before the corner.
     const struct {

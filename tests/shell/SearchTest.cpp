@@ -48,7 +48,7 @@ protected:
     // card 1: twenty lines, "find me" on line 15; card 2: "Find me", then "find me"
     // twice on a line.
     std::string searchFile() {
-        CardSpec first;
+        CardDraft first;
         first.title = "first";
         first.text = TextBuilder()
                          .text("card 0 ")
@@ -225,12 +225,13 @@ TEST_F(SearchTest, ThePromptGivenUpKeepsTheLinkTheUserHadSelected) {
 }
 
 TEST_F(SearchTest, AHotKeyOfTheBarThatClaimsTheSlashKeyKeepsItsMeaning) {
-    CardFileSpec fileSpec = cardFileOf("Claimed", {plainCard({"card one"}), plainCard({"card two"})});
-    fileSpec.hasBar = true;
-    fileSpec.hotKeys = {0x35};  // the scan code of the / key
-    fileSpec.barText = TextBuilder().link(1, "Two").symbols();
-    fileSpec.textHeight = 8;
-    const std::string path = writeCard(fileSpec, "claimed.lvc");
+    CardFileDraft fileDraft =
+        cardFileOf("Claimed", {plainCard({"card one"}), plainCard({"card two"})});
+    fileDraft.hasBar = true;
+    fileDraft.hotKeys = {0x35};  // the scan code of the / key
+    fileDraft.barText = TextBuilder().link(1, "Two").symbols();
+    fileDraft.textHeight = 8;
+    const std::string path = writeCard(fileDraft, "claimed.lvc");
     EXPECT_EQ(run({path}, {kKeySlash, kAltSlash, kKeyEsc}), 0);
     EXPECT_EQ(atKey(1).cells, atKey(0).cells);
     EXPECT_TRUE(atKey(2).shows("card two"));
@@ -241,13 +242,13 @@ protected:
     IndexPromptTest() { config.start.flags = 0; }
 
     std::string indexFile(bool keywords = true) {
-        std::vector<CardSpec> cards;
+        std::vector<CardDraft> cards;
         for (int i = 0; i < 6; ++i) cards.push_back(plainCard({"card " + std::to_string(i)}));
-        CardFileSpec fileSpec = cardFileOf("Index", cards);
+        CardFileDraft fileDraft = cardFileOf("Index", cards);
         if (keywords)
-            fileSpec.keywords = {{"alpha", 1}, {"alphabet", 2}, {"beta", 3}, {"config-dir", 4},
-                                 {"config-file", 5}, {"zalpha", 3}};
-        return writeCard(fileSpec, keywords ? "index.lvc" : "bare.lvc");
+            fileDraft.keywords = {{"alpha", 1},      {"alphabet", 2},    {"beta", 3},
+                                  {"config-dir", 4}, {"config-file", 5}, {"zalpha", 3}};
+        return writeCard(fileDraft, keywords ? "index.lvc" : "bare.lvc");
     }
 };
 
@@ -293,10 +294,11 @@ TEST_F(IndexPromptTest, TabCompletesTheSharedBeginningAndEscLeavesEverythingAsIt
 TEST_F(IndexPromptTest, PageKeysInACardWindowTooLowForTheListStayWithinTheMatches) {
     const std::string path = writeCard(
         [] {
-            CardFileSpec fileSpec = cardFileOf(
-                "Tiny", {plainCard({"card 0"}), plainCard({"card 1"}), plainCard({"card 2"})}, 40, 1);
-            fileSpec.keywords = {{"alpha", 1}, {"beta", 2}, {"gamma", 0}};
-            return fileSpec;
+            CardFileDraft fileDraft = cardFileOf(
+                "Tiny", {plainCard({"card 0"}), plainCard({"card 1"}), plainCard({"card 2"})}, 40,
+                1);
+            fileDraft.keywords = {{"alpha", 1}, {"beta", 2}, {"gamma", 0}};
+            return fileDraft;
         }(),
         "tiny.lvc");
     EXPECT_EQ(run({path}, Script() << keys::i << kKeyPgUp << kKeyPgUp << kKeyPgUp << kKeyEnter  // 0-4
@@ -337,17 +339,17 @@ TEST(IndexNarrow, WholeTextThenWholeWordPrefixesThenAnywhere) {
 
 // Thousands of keywords: the list scrolls with the choice and says how many match.
 TEST_F(IndexPromptTest, TheListScrollsAndCountsTheMatches) {
-    CardFileSpec fileSpec = cardFileOf("Many", {plainCard({"card 0"}), plainCard({"card 1"})});
+    CardFileDraft fileDraft = cardFileOf("Many", {plainCard({"card 0"}), plainCard({"card 1"})});
     for (int i = 0; i < 3000; ++i) {
         const std::string n = std::to_string(1000 + i);
-        fileSpec.keywords.push_back({"entry " + n, static_cast<std::uint16_t>(i % 2)});
+        fileDraft.keywords.push_back({"entry " + n, static_cast<std::uint16_t>(i % 2)});
     }
-    fileSpec.keywords.push_back({"the last entry", 1});
+    fileDraft.keywords.push_back({"the last entry", 1});
     Script keys;
     keys << keys::i;
     for (int i = 0; i < 10; ++i) keys << kKeyDown;
     keys << "last" << kKeyEsc << kKeyEsc;
-    EXPECT_EQ(run({writeCard(fileSpec, "many.lvc")}, keys), 0);
+    EXPECT_EQ(run({writeCard(fileDraft, "many.lvc")}, keys), 0);
     EXPECT_TRUE(atKey(1).shows(" 3001 of 3001 "));
     EXPECT_EQ(listRows(atKey(1), 1), (std::vector<std::string>{"entry 1000"}));
     const Screen& scrolled = atKey(11);

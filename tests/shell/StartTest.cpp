@@ -150,8 +150,8 @@ TEST_F(StartTest, APlainNameIsFoundAlongLvpath) {
 }
 
 TEST_F(StartTest, CommandLineChoosesTheCardAndTheWindowOfThisRun) {
-    CardFileSpec cards = cardFileOf("Options", {plainCard({"card one"}), plainCard({"card two"}),
-                                                plainCard({"card three"})});
+    CardFileDraft cards = cardFileOf(
+        "Options", {plainCard({"card one"}), plainCard({"card two"}), plainCard({"card three"})});
     cards.keywords = {{"third", 2}};
     const std::string path = writeCard(cards, "options.lvc");
     const struct {

@@ -17,10 +17,11 @@ protected:
     // Three cards "card zero" to "card two"; keywords alpha (card 1) and beta (card 2)
     // unless withIndex is false.
     std::string threeCards(bool withIndex = true) {
-        CardFileSpec fileSpec = cardFileOf("Context", {plainCard({"card zero"}), plainCard({"card one"}),
-                                                 plainCard({"card two"})});
-        if (withIndex) fileSpec.keywords = {{"alpha", 1}, {"beta", 2}};
-        return writeCard(fileSpec, "context.lvc");
+        CardFileDraft fileDraft = cardFileOf(
+            "Context",
+            {plainCard({"card zero"}), plainCard({"card one"}), plainCard({"card two"})});
+        if (withIndex) fileDraft.keywords = {{"alpha", 1}, {"beta", 2}};
+        return writeCard(fileDraft, "context.lvc");
     }
 };
 
@@ -68,9 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(ViewerRunTest, TheViewerSwitchesTheMouseOnAndAClickFollowsALink) {
-    CardFileSpec fileSpec = cardFileOf("Mouse", {CardSpec{"links", 0, TextBuilder().text("see ").link(2, "two").symbols()},
-                                               plainCard({"card one"}), plainCard({"card two"})});
-    const std::string path = writeCard(fileSpec, "mouse.lvc");
+    CardFileDraft fileDraft = cardFileOf(
+        "Mouse", {CardDraft{"links", 0, TextBuilder().text("see ").link(2, "two").symbols()},
+                  plainCard({"card one"}), plainCard({"card two"})});
+    const std::string path = writeCard(fileDraft, "mouse.lvc");
     // The one line stands centred in the 40 x 10 area: "two" at column 40, row 11.
     machine.pushMouse({MouseEvent::Kind::press, 0, 39, 11});   // just before it: nothing
     machine.pushMouse({MouseEvent::Kind::press, 0, 41, 11});
@@ -127,8 +129,9 @@ TEST_F(ViewerRunTest, AltXLeavesTheLastCardOnTheScreen) {
 }
 
 TEST_F(ViewerRunTest, CardDamagedDuringTheRunClosesTheWindowThenReportsWithStatus250) {
-    CardFileSpec fileSpec = cardFileOf("Damaged", {plainCard({"card zero"}), plainCard({"card one"})});
-    std::vector<std::uint8_t> image = compileCardFile(fileSpec);
+    CardFileDraft fileDraft =
+        cardFileOf("Damaged", {plainCard({"card zero"}), plainCard({"card one"})});
+    std::vector<std::uint8_t> image = compileCardFile(fileDraft);
     image[cardChainOffset(image, 1) + format::kBlkSync] ^= 0xFF;
     const std::string path = test::writeBytes(image, dir.path(), "damaged.lvc");
 

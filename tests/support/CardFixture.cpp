@@ -38,8 +38,8 @@ CardFixture::~CardFixture() {
     configReset();
 }
 
-void CardFixture::loadFile(const CardFileSpec& fileSpec) {
-    compiled = compileCardFileDetail(fileSpec);
+void CardFixture::loadFile(const CardFileDraft& fileDraft) {
+    compiled = compileCardFileDetail(fileDraft);
     loadImage(compiled.layout.image);
 }
 
@@ -70,8 +70,8 @@ Status CardFixture::show() {
                     v.cardWinOpen == 0);
 }
 
-void CardFixture::open(const CardFileSpec& fileSpec, std::uint16_t card) {
-    loadFile(fileSpec);
+void CardFixture::open(const CardFileDraft& fileDraft, std::uint16_t card) {
+    loadFile(fileDraft);
     ASSERT_EQ(loadCard(card), 0);
     ASSERT_EQ(show(), 0);
 }
@@ -96,15 +96,15 @@ int CardFixture::innerWidth() const { return v.cardWin->inner.width; }
 int CardFixture::innerHeight() const { return v.cardWin->inner.height; }
 std::uint8_t CardFixture::colour(int role) const { return v.cardWin->colours.at(role); }
 
-CardSpec plainCard(const std::vector<std::string>& lines, std::uint8_t defaultLink) {
-    CardSpec card;
+CardDraft plainCard(const std::vector<std::string>& lines, std::uint8_t defaultLink) {
+    CardDraft card;
     card.title = "card";
     card.defaultLink = defaultLink;
     card.text = linesText(lines);
     return card;
 }
 
-CardSpec numberedLines(int n) {
+CardDraft numberedLines(int n) {
     std::vector<std::string> lines;
     for (int i = 0; i < n; ++i) lines.push_back("line " + std::to_string(i));
     return plainCard(lines);

@@ -1,6 +1,6 @@
 #pragma once
 // A MemoryPc with a Viewer that has its tables, a window stack, and a card file
-// compiled from a CardFileSpec (or laid out from raw records) loaded into it.
+// compiled from a CardFileDraft (or laid out from raw records) loaded into it.
 
 #include <cstdint>
 #include <ostream>
@@ -31,7 +31,7 @@ protected:
 
     // Compiles the card file, writes it and loads it into the Viewer (the tables the
     // viewer should compute are in `compiled`).
-    void loadFile(const CardFileSpec& fileSpec);
+    void loadFile(const CardFileDraft& fileDraft);
     // Writes an image (possibly damaged) and loads it.
     void loadImage(const std::vector<std::uint8_t>& image);
     // The loaded image with the card's header line count replaced.
@@ -42,7 +42,7 @@ protected:
     // cardShow as the navigation loop calls it.
     Status show();
     // loadFile, loadCard(card) and show; fails the test on an error.
-    void open(const CardFileSpec& fileSpec, std::uint16_t card = 0);
+    void open(const CardFileDraft& fileDraft, std::uint16_t card = 0);
 
     // Interior cells of the card window.
     std::uint8_t ch(int col, int row) const;
@@ -60,10 +60,10 @@ protected:
 };
 
 // A card of lines of plain text.
-CardSpec plainCard(const std::vector<std::string>& lines, std::uint8_t defaultLink = 0);
+CardDraft plainCard(const std::vector<std::string>& lines, std::uint8_t defaultLink = 0);
 
 // n lines "line 0", "line 1", ...
-CardSpec numberedLines(int n);
+CardDraft numberedLines(int n);
 
 // A code of 8 bits for every symbol.
 const PrefixCode& uniformCode();

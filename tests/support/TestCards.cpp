@@ -41,8 +41,9 @@ std::string writeBytes(const std::vector<std::uint8_t>& bytes, const std::string
     return path;
 }
 
-std::string writeCardFile(const CardFileSpec& fileSpec, const std::string& dir, const std::string& name) {
-    return writeBytes(compileCardFile(fileSpec), dir, name);
+std::string writeCardFile(const CardFileDraft& fileDraft, const std::string& dir,
+                          const std::string& name) {
+    return writeBytes(compileCardFile(fileDraft), dir, name);
 }
 
 std::int32_t cardChainOffset(const std::vector<std::uint8_t>& image, int card) {
@@ -115,16 +116,16 @@ Symbols linesText(const std::vector<std::string>& lines) {
     return text.symbols();
 }
 
-CardFileSpec simpleSpec(const std::vector<std::string>& texts, const std::string& title) {
-    CardFileSpec fileSpec;
-    fileSpec.title = title;
+CardFileDraft simpleDraft(const std::vector<std::string>& texts, const std::string& title) {
+    CardFileDraft fileDraft;
+    fileDraft.title = title;
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        CardSpec card;
+        CardDraft card;
         card.title = "card" + std::to_string(i);
         card.text.assign(texts[i].begin(), texts[i].end());
-        fileSpec.cards.push_back(std::move(card));
+        fileDraft.cards.push_back(std::move(card));
     }
-    return fileSpec;
+    return fileDraft;
 }
 
 DecodedText decodeText(const std::uint8_t* data, std::size_t length,

@@ -1,6 +1,6 @@
 #pragma once
 // Card files for tests: a temporary folder that removes itself, and a
-// CardFileSpec compiled into a file there.
+// CardFileDraft compiled into a file there.
 
 #include <cstdint>
 #include <string>
@@ -36,8 +36,8 @@ private:
 std::string writeBytes(const std::vector<std::uint8_t>& bytes, const std::string& dir,
                        const std::string& name);
 
-// compileCardFile of fileSpec, written to dir/name; returns the path.
-std::string writeCardFile(const CardFileSpec& fileSpec, const std::string& dir,
+// compileCardFile of fileDraft, written to dir/name; returns the path.
+std::string writeCardFile(const CardFileDraft& fileDraft, const std::string& dir,
                           const std::string& name);
 
 // Where card's Chain begins in a card file image (through its card index), so a test
@@ -57,7 +57,7 @@ std::vector<std::uint8_t> readBytes(const std::string& path);
 Symbols linesText(const std::vector<std::string>& lines);
 
 // A card file of plain cards: each string is one card's text, where '\n' ends a line.
-CardFileSpec simpleSpec(const std::vector<std::string>& texts, const std::string& title = "Test");
+CardFileDraft simpleDraft(const std::vector<std::string>& texts, const std::string& title = "Test");
 
 // A text decoded as the viewer's table builder reads it: symbols up to the end
 // of the data, realigning after every line end (not after a 10 that is a link

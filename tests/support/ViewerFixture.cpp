@@ -64,8 +64,8 @@ void ViewerFixture::putScreenText(int col, int row, const std::string& text, std
     found = machine.screen();
 }
 
-std::string ViewerFixture::writeCard(const CardFileSpec& fileSpec, const std::string& name) {
-    return test::writeCardFile(fileSpec, dir.path(), name);
+std::string ViewerFixture::writeCard(const CardFileDraft& fileDraft, const std::string& name) {
+    return test::writeCardFile(fileDraft, dir.path(), name);
 }
 
 int ViewerFixture::run(const std::vector<std::string>& args,
@@ -114,21 +114,21 @@ int ViewerFixture::changedOutside(int left, int top, int right, int bottom) cons
     return ::testing::AssertionSuccess();
 }
 
-CardSpec plainCard(const std::vector<std::string>& lines, const std::string& title) {
-    CardSpec card;
+CardDraft plainCard(const std::vector<std::string>& lines, const std::string& title) {
+    CardDraft card;
     card.title = title;
     card.text = test::linesText(lines);
     return card;
 }
 
-CardFileSpec cardFileOf(const std::string& title, std::vector<CardSpec> cards,
-                      std::int16_t textWidth, std::int16_t textHeight) {
-    CardFileSpec fileSpec;
-    fileSpec.title = title;
-    fileSpec.textWidth = textWidth;
-    fileSpec.textHeight = textHeight;
-    fileSpec.cards = std::move(cards);
-    return fileSpec;
+CardFileDraft cardFileOf(const std::string& title, std::vector<CardDraft> cards,
+                         std::int16_t textWidth, std::int16_t textHeight) {
+    CardFileDraft fileDraft;
+    fileDraft.title = title;
+    fileDraft.textWidth = textWidth;
+    fileDraft.textHeight = textHeight;
+    fileDraft.cards = std::move(cards);
+    return fileDraft;
 }
 
 }  // namespace lv

@@ -75,7 +75,7 @@ protected:
     // Writes text into the screen as found.
     void putScreenText(int col, int row, const std::string& text, std::uint8_t attr = 0x07);
 
-    std::string writeCard(const CardFileSpec& fileSpec, const std::string& name);
+    std::string writeCard(const CardFileDraft& fileDraft, const std::string& name);
 
     // Runs lvMain with "lv" and args on the key script; returns the exit status.
     int run(const std::vector<std::string>& args, std::initializer_list<std::uint16_t> script);
@@ -97,11 +97,11 @@ protected:
 };
 
 // A card whose text is the given lines.
-CardSpec plainCard(const std::vector<std::string>& lines, const std::string& title = "card");
+CardDraft plainCard(const std::vector<std::string>& lines, const std::string& title = "card");
 
 // A card file with the given title, text area and cards.
-CardFileSpec cardFileOf(const std::string& title, std::vector<CardSpec> cards,
-                      std::int16_t textWidth = 40, std::int16_t textHeight = 10);
+CardFileDraft cardFileOf(const std::string& title, std::vector<CardDraft> cards,
+                         std::int16_t textWidth = 40, std::int16_t textHeight = 10);
 
 using test::cardChainOffset;
 

@@ -61,11 +61,12 @@ TEST_F(TerminalSafetyTest, EveryByteOfACardFileReachesTheTerminalAsAGlyph) {
         text.text(bytes);
     }
     text.lineEnd().link(cmdOtherFile, "escape", "\x1b]0;owned\x07\x1b[2J\x0d\x08\x01\x03\x0a\x7f");
-    CardSpec card;
+    CardDraft card;
     card.title = "all bytes";
     card.text = text.symbols();
-    CardFileSpec fileSpec = cardFileOf("T\x01\x03\x0a\x1b[2J\x07\x08\x09\x0d\x7f\x9b", {card}, 40, 10);
-    const std::string path = writeCard(fileSpec, "bytes.lvc");
+    CardFileDraft fileDraft =
+        cardFileOf("T\x01\x03\x0a\x1b[2J\x07\x08\x09\x0d\x7f\x9b", {card}, 40, 10);
+    const std::string path = writeCard(fileDraft, "bytes.lvc");
 
     EXPECT_EQ(run({path}, {kKeyEnter, kKeyEnter, kKeyAltX}), 0);
     ASSERT_EQ(machine.seen.size(), 3u);

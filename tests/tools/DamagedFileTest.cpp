@@ -244,9 +244,9 @@ TEST_F(DamagedFile, KeywordsOutOfOrderAreAWarningWhileTheLookupFindsThem) {
 // Records in blocks far smaller than the writer's are no damage, however many blocks
 // their chains take.
 TEST_F(DamagedFile, RecordsInSmallBlocksHaveNoProblems) {
-    CardFileSpec fileSpec = lv::test::simpleSpec({"first", "second\nlines"});
-    fileSpec.cards[1].title.assign(2980, 'T');  // pads the record to 3000 bytes
-    const Image image = compileCardFile(fileSpec);
+    CardFileDraft fileDraft = lv::test::simpleDraft({"first", "second\nlines"});
+    fileDraft.cards[1].title.assign(2980, 'T');  // pads the record to 3000 bytes
+    const Image image = compileCardFile(fileDraft);
     const Image im = lv::test::withCardInSmallBlocks(image, 1, 16);
     ASSERT_GT((im.size() - image.size()) / 16, 264u);
     const auto [status, out] = check(im);
@@ -267,22 +267,22 @@ TEST_F(DamagedFile, CheckNamesEachDamage) {
 }
 
 TEST_F(DamagedFile, ProblemsBeyondTheViewersTables) {
-    // A file the writer can lay out but the viewer cannot take: built from a CardFileSpec,
+    // A file the writer can lay out but the viewer cannot take: built from a CardFileDraft,
     // past the source compiler's checks.
-    CardFileSpec fileSpec;
-    fileSpec.title = "big";
-    CardSpec card;
+    CardFileDraft fileDraft;
+    fileDraft.title = "big";
+    CardDraft card;
     card.title = "big";
     for (int i = 0; i < 6000; ++i) card.text.push_back(static_cast<std::uint8_t>(32 + i * 37 % 90));
-    fileSpec.cards.push_back(card);
-    CardSpec links;
+    fileDraft.cards.push_back(card);
+    CardDraft links;
     links.title = "links";
     TextBuilder b;
     for (int i = 0; i < 130; ++i) b.link(static_cast<std::int16_t>(i == 0 ? 99 : 0), "x");
     for (int i = 0; i < 300; ++i) b.lineEnd();
     links.text = b.symbols();
-    fileSpec.cards.push_back(links);
-    const auto [status, out] = check(compileCardFile(fileSpec));
+    fileDraft.cards.push_back(links);
+    const auto [status, out] = check(compileCardFile(fileDraft));
     EXPECT_EQ(status, 1);
     EXPECT_NE(out.find("card 1 (offset 1184): "), std::string::npos) << out;
     EXPECT_NE(out.find(" bytes; the viewer holds at most 4096"), std::string::npos) << out;
@@ -295,13 +295,15 @@ TEST_F(DamagedFile, ProblemsBeyondTheViewersTables) {
 // Keywords and hidden texts are file bytes: dump, check and decompile show them
 // as glyphs, so a control byte among them never acts on the terminal.
 TEST_F(DamagedFile, ControlBytesOfTheFileNeverReachTheOutputRaw) {
-    CardFileSpec fileSpec = lv::test::simpleSpec({"x"});
-    fileSpec.cards[0].text = TextBuilder()
-                                 .link(0, "here", "\x1b[2J")
-                                 .link(cmdOtherFile, "there", "\x1b]0;title\x07\x1b]52;c;eA==\x07\x1b""c\x1b[6n,X")
-                                 .symbols();
-    fileSpec.keywords.push_back({"\x1b]0;title\x07", 5});
-    const std::string path = lv::test::writeBytes(compileCardFile(fileSpec), dir.path(), "c.lvc");
+    CardFileDraft fileDraft = lv::test::simpleDraft({"x"});
+    fileDraft.cards[0].text = TextBuilder()
+                                  .link(0, "here", "\x1b[2J")
+                                  .link(cmdOtherFile, "there",
+                                        "\x1b]0;title\x07\x1b]52;c;eA==\x07\x1b"
+                                        "c\x1b[6n,X")
+                                  .symbols();
+    fileDraft.keywords.push_back({"\x1b]0;title\x07", 5});
+    const std::string path = lv::test::writeBytes(compileCardFile(fileDraft), dir.path(), "c.lvc");
     std::ostringstream checked;
     std::ostringstream dumped;
     std::ostringstream err;

@@ -121,11 +121,11 @@ protected:
 };
 
 TEST_F(DecompileLimits, MarkupNoSourceCanSay) {
-    CardFileSpec fileSpec = lv::test::simpleSpec({"a\n"}, "odd");
+    CardFileDraft fileDraft = lv::test::simpleDraft({"a\n"}, "odd");
     TextBuilder b;
     b.link(0, "x", "hidden");
-    fileSpec.cards.push_back(CardSpec{"c", 0, b.symbols()});
-    const auto [status, err] = decompile(compileCardFile(fileSpec));
+    fileDraft.cards.push_back(CardDraft{"c", 0, b.symbols()});
+    const auto [status, err] = decompile(compileCardFile(fileDraft));
     EXPECT_EQ(status, 1);
     EXPECT_NE(err.find("card 1 ends with a line end"), std::string::npos) << err;
     EXPECT_NE(err.find("carries hidden text 'hidden'"), std::string::npos) << err;
@@ -141,11 +141,11 @@ TEST_F(DecompileLimits, APrefixCodeOfAnotherWriter) {
 }
 
 TEST_F(DecompileLimits, HotKeysNoSourceGives) {
-    CardFileSpec fileSpec = lv::test::simpleSpec({"a"}, "odd");
-    fileSpec.hasBar = true;
-    fileSpec.barText = TextBuilder{}.link(cmdQuit, "q").link(cmdHistoryBack, "b").symbols();
-    fileSpec.hotKeys = {0x2D};  // Alt-X, and none for the second link
-    const auto [status, err] = decompile(compileCardFile(fileSpec));
+    CardFileDraft fileDraft = lv::test::simpleDraft({"a"}, "odd");
+    fileDraft.hasBar = true;
+    fileDraft.barText = TextBuilder{}.link(cmdQuit, "q").link(cmdHistoryBack, "b").symbols();
+    fileDraft.hotKeys = {0x2D};  // Alt-X, and none for the second link
+    const auto [status, err] = decompile(compileCardFile(fileDraft));
     EXPECT_EQ(status, 1);
     EXPECT_NE(err.find("1 hot keys for 2 links"), std::string::npos) << err;
     EXPECT_NE(err.find("Alt-X is a key of the viewer itself"), std::string::npos) << err;

@@ -23,8 +23,8 @@ void checkEncoded(const ParsedSource& src, const CompiledCardFile& out, Diagnost
                              " columns wide; the window shows " + std::to_string(out.textWidth) +
                              " (the rest only by scrolling right)");
         }
-        const std::size_t bytes =
-            format::kCardHeadFixed + src.fileSpec.cards[i].title.size() + out.cards[i].bytes.size();
+        const std::size_t bytes = format::kCardHeadFixed + src.fileDraft.cards[i].title.size() +
+                                  out.cards[i].bytes.size();
         if (bytes > format::kCardDataMax) {
             diag.error(src.cards[i].at, "card '" + src.cards[i].name + "' is " +
                                             std::to_string(bytes) +
@@ -32,8 +32,8 @@ void checkEncoded(const ParsedSource& src, const CompiledCardFile& out, Diagnost
                                             "bytes a card (split it)");
         }
     }
-    if (!src.fileSpec.hasBar) return;
-    const std::size_t barBytes = 1 + src.fileSpec.hotKeys.size() + out.bar.bytes.size();
+    if (!src.fileDraft.hasBar) return;
+    const std::size_t barBytes = 1 + src.fileDraft.hotKeys.size() + out.bar.bytes.size();
     if (barBytes > format::kBarMax) {
         diag.error(src.barAt, "the button bar is " + std::to_string(barBytes) +
                                   " bytes encoded with its hot keys; the viewer holds at most 160");
@@ -48,8 +48,8 @@ void checkEncoded(const ParsedSource& src, const CompiledCardFile& out, Diagnost
 
 std::size_t longestCard(const ParsedSource& src) {
     std::size_t at = 0;
-    for (std::size_t i = 1; i < src.fileSpec.cards.size(); ++i) {
-        if (src.fileSpec.cards[i].text.size() > src.fileSpec.cards[at].text.size()) at = i;
+    for (std::size_t i = 1; i < src.fileDraft.cards.size(); ++i) {
+        if (src.fileDraft.cards[i].text.size() > src.fileDraft.cards[at].text.size()) at = i;
     }
     return at;
 }
@@ -62,7 +62,7 @@ std::optional<CompiledCardFile> buildCardFile(std::string_view source,
     if (diag.failed()) return std::nullopt;
     CompiledCardFile out;
     try {
-        out = compileCardFileDetail(src.fileSpec);
+        out = compileCardFileDetail(src.fileDraft);
     } catch (const std::length_error&) {
         // Only a text far beyond the viewer's limits reaches the format's 65535 bytes.
         const auto& card = src.cards[longestCard(src)];

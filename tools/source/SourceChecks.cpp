@@ -15,8 +15,8 @@ namespace {
 
 void checkSize(const ParsedSource& s, Diagnostics& diag) {
     if (s.sizeAt.line == 0) return;
-    const int barRows = s.fileSpec.hasBar && !s.fileSpec.barText.empty() ? kCardBarRows : 0;
-    if (!cardWindowFits(s.fileSpec.textWidth, s.fileSpec.textHeight, barRows)) {
+    const int barRows = s.fileDraft.hasBar && !s.fileDraft.barText.empty() ? kCardBarRows : 0;
+    if (!cardWindowFits(s.fileDraft.textWidth, s.fileDraft.textHeight, barRows)) {
         diag.error(s.sizeAt, "the text area is at most " + std::to_string(cardTextWidthMax()) +
                                  " x " + std::to_string(cardTextHeightMax(barRows)) +
                                  (barRows ? " with the button bar" : "") +
@@ -25,7 +25,7 @@ void checkSize(const ParsedSource& s, Diagnostics& diag) {
 }
 
 void checkKeywords(const ParsedSource& s, Diagnostics& diag) {
-    const auto& kw = s.fileSpec.keywords;
+    const auto& kw = s.fileDraft.keywords;
     std::vector<std::size_t> order(kw.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
@@ -64,7 +64,7 @@ void checkReached(const ParsedSource& s, Diagnostics& diag) {
             if (l.target != static_cast<std::int16_t>(c)) mark(l);
         }
     }
-    for (const auto& k : s.fileSpec.keywords) {
+    for (const auto& k : s.fileDraft.keywords) {
         if (k.card < reached.size()) reached[k.card] = true;
     }
     for (std::size_t c = 1; c < s.cards.size(); ++c) {
@@ -79,7 +79,7 @@ void checkDefaults(const ParsedSource& s, Diagnostics& diag) {
     for (std::size_t c = 0; c < s.cards.size(); ++c) {
         const auto& card = s.cards[c];
         const auto links = card.links.size();
-        const auto wanted = s.fileSpec.cards[c].defaultLink;
+        const auto wanted = s.fileDraft.cards[c].defaultLink;
         if (card.defaultAt.line != 0 && wanted >= links) {
             diag.warning(card.defaultAt, "default link " + std::to_string(wanted) + ", but card '" +
                                              card.name + "' has " + std::to_string(links) +

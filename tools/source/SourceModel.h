@@ -1,5 +1,5 @@
 #pragma once
-// What a card source says, ready for the compiler: the CardFileSpec and, beside
+// What a card source says, ready for the compiler: the CardFileDraft and, beside
 // it, where each part stands in the source (for messages after encoding and for
 // warnings that need the whole file).
 
@@ -26,9 +26,9 @@ struct SourceCard {
 };
 
 struct ParsedSource {
-    CardFileSpec fileSpec;
-    std::vector<SourceCard> cards;    // one per fileSpec.cards entry
-    std::vector<SourcePos> keywordAt;  // one per fileSpec.keywords entry
+    CardFileDraft fileDraft;
+    std::vector<SourceCard> cards;     // one per fileDraft.cards entry
+    std::vector<SourcePos> keywordAt;  // one per fileDraft.keywords entry
     std::vector<SourceLink> barLinks;
     SourcePos barAt;                  // the @bar directive; line 0 when there is none
     SourcePos sizeAt;                 // the @size directive; line 0 when there is none

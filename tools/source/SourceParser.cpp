@@ -71,7 +71,7 @@ public:
         }
         if (awaitBar_) diag_.error(out_.barAt, "@bar wants the button bar on the next line");
         finishCard();
-        if (!titleGiven_) out_.fileSpec.title = titleFromFileName();
+        if (!titleGiven_) out_.fileDraft.title = titleFromFileName();
         if (out_.cards.empty() && !diag_.failed()) {
             diag_.error({static_cast<int>(lines_.size()) + 1, 1},
                         "no cards: a card begins with @card NAME");
@@ -154,13 +154,13 @@ private:
             if (d.name == "fallback") {
                 int n = 0;
                 if (number(d, 0, kFallbackLinkMax, "the fallback link", n)) {
-                    out_.fileSpec.fallbackLink = static_cast<std::int16_t>(n);
+                    out_.fileDraft.fallbackLink = static_cast<std::int16_t>(n);
                 }
                 return;
             }
             if (d.name == "fill") {
                 if (!d.args.empty()) diag_.error(d.argsAt, "@fill takes nothing");
-                out_.fileSpec.fillsScreen = true;
+                out_.fileDraft.fillsScreen = true;
                 return;
             }
             if (!d.args.empty()) diag_.error(d.argsAt, "@bar takes nothing: the bar is the next line");
@@ -191,7 +191,7 @@ private:
             return diag_.error(d.argsAt, "the title is at most 79 characters; this one has " +
                                              std::to_string(t.size()));
         }
-        out_.fileSpec.title = t;
+        out_.fileDraft.title = t;
     }
 
     void size(const Directive& d) {
@@ -212,8 +212,8 @@ private:
             ok = r.ec == std::errc{} && r.ptr == end;
         }
         if (!ok) return diag_.error(d.argsAt, "@size wants WIDTH x HEIGHT, such as 60 x 18");
-        out_.fileSpec.textWidth = static_cast<std::int16_t>(std::clamp(w, -1, 999));
-        out_.fileSpec.textHeight = static_cast<std::int16_t>(std::clamp(h, -1, 999));
+        out_.fileDraft.textWidth = static_cast<std::int16_t>(std::clamp(w, -1, 999));
+        out_.fileDraft.textHeight = static_cast<std::int16_t>(std::clamp(h, -1, 999));
     }
 
     void card(const Directive& d) {
@@ -228,20 +228,21 @@ private:
         sc.name = std::string(d.args.substr(0, n));
         std::size_t t = n;
         while (t < d.args.size() && isBlank(d.args[t])) ++t;
-        CardSpec fileSpec;
+        CardDraft fileDraft;
         if (t == d.args.size()) {
-            fileSpec.title = sc.name;
+            fileDraft.title = sc.name;
         } else {
             const SourcePos titleAt{d.at.line, d.argsAt.column + static_cast<int>(t)};
-            if (readPlainText(d.args.substr(t), titleAt, "a title", diag_, fileSpec.title) &&
-                fileSpec.title.size() > format::kKeywordMax) {
+            if (readPlainText(d.args.substr(t), titleAt, "a title", diag_, fileDraft.title) &&
+                fileDraft.title.size() > format::kKeywordMax) {
                 diag_.error(titleAt, "a card title is at most 79 characters; this one has " +
-                                         std::to_string(fileSpec.title.size()));
+                                         std::to_string(fileDraft.title.size()));
             }
         }
-        if (fileSpec.title.size() > format::kKeywordMax) fileSpec.title.resize(format::kKeywordMax);
+        if (fileDraft.title.size() > format::kKeywordMax)
+            fileDraft.title.resize(format::kKeywordMax);
         out_.cards.push_back(std::move(sc));
-        out_.fileSpec.cards.push_back(std::move(fileSpec));
+        out_.fileDraft.cards.push_back(std::move(fileDraft));
     }
 
     void keywords(const Directive& d) {
@@ -287,8 +288,9 @@ private:
             return diag_.error(at, "a keyword is at most 79 characters; this one has " +
                                        std::to_string(bytes.size()));
         }
-        out_.fileSpec.keywords.push_back({bytes, static_cast<std::uint16_t>(out_.cards.size() - 1),
-                                          static_cast<std::uint16_t>(std::min<std::size_t>(cardLines_.size(), 0xFFFF))});
+        out_.fileDraft.keywords.push_back(
+            {bytes, static_cast<std::uint16_t>(out_.cards.size() - 1),
+             static_cast<std::uint16_t>(std::min<std::size_t>(cardLines_.size(), 0xFFFF))});
         out_.keywordAt.push_back(at);
     }
 
@@ -301,7 +303,7 @@ private:
         int n = 0;
         if (!number(d, 0, kByteMax, "the default link", n)) return;
         card.defaultAt = d.at;
-        out_.fileSpec.cards.back().defaultLink = static_cast<std::uint8_t>(n);
+        out_.fileDraft.cards.back().defaultLink = static_cast<std::uint8_t>(n);
     }
 
     void barLine(std::string_view l, int lineNo) {
@@ -317,9 +319,9 @@ private:
         TextLineContext ctx{diag_, numbers_, true, 0, 0};
         TextLine bar;
         textLineParse(trimTrailingBlanks(l), lineNo, column, ctx, bar);
-        out_.fileSpec.hasBar = true;
-        out_.fileSpec.barText = std::move(bar.symbols);
-        out_.fileSpec.hotKeys = std::move(bar.hotKeys);
+        out_.fileDraft.hasBar = true;
+        out_.fileDraft.barText = std::move(bar.symbols);
+        out_.fileDraft.hotKeys = std::move(bar.hotKeys);
         out_.barLinks = std::move(bar.links);
     }
 
@@ -353,14 +355,14 @@ private:
             diag_.error({card.lineNumbers[format::kLinesMax], 1},
                         "too many lines: a card holds at most 256 (card '" + card.name + "')");
         }
-        auto& keywords = out_.fileSpec.keywords;
+        auto& keywords = out_.fileDraft.keywords;
         for (std::size_t k = cardKeywords_; k < keywords.size(); ++k) {
             if (keywords[k].line == 0 || keywords[k].line < cardLines_.size()) continue;
             diag_.error(out_.keywordAt[k], "keyword '" + keywords[k].word +
                                                "' lands on the line after it, and no text line follows");
         }
         cardKeywords_ = keywords.size();
-        Symbols& text = out_.fileSpec.cards.back().text;
+        Symbols& text = out_.fileDraft.cards.back().text;
         for (std::size_t i = 0; i < cardLines_.size(); ++i) {
             if (i > 0) text.push_back(format::kSymLineEnd);
             text.insert(text.end(), cardLines_[i].begin(), cardLines_[i].end());

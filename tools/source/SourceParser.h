@@ -1,6 +1,6 @@
 #pragma once
 // The card source reader: UTF-8 lines of directives and text into a
-// CardFileSpec, every problem reported at its line and column. Limits that
+// CardFileDraft, every problem reported at its line and column. Limits that
 // only the encoded file shows (record sizes) are checked by the build.
 
 #include <string_view>

@@ -255,9 +255,9 @@ private:
         return head;
     }
 
-    CardSpec nodeCard(const CardPlan& p, std::size_t& links) const {
+    CardDraft nodeCard(const CardPlan& p, std::size_t& links) const {
         const LaidNode& n = text_.nodes[p.node];
-        CardSpec card;
+        CardDraft card;
         card.title = p.part == 1 ? n.title : n.title + " (" + std::to_string(p.part) + ")";
         card.title.resize(std::min(card.title.size(), format::kKeywordMax));
         std::size_t last = p.last;
@@ -273,8 +273,8 @@ private:
         return card;
     }
 
-    CardSpec keywordCard(const KeywordGroup& g, std::size_t& links) const {
-        CardSpec card;
+    CardDraft keywordCard(const KeywordGroup& g, std::size_t& links) const {
+        CardDraft card;
         card.title = g.word;
         appendLineSymbols(card.text, plainLine(g.word + " is found in:"), cardOf());
         appendLineSymbols(card.text, plainLine(""), cardOf());
@@ -293,8 +293,8 @@ private:
         return card;
     }
 
-    CardFileSpec buildFile(std::size_t& links) const {
-        CardFileSpec file;
+    CardFileDraft buildFile(std::size_t& links) const {
+        CardFileDraft file;
         file.title = plainTitle();
         // Imported documentation fills the terminal it is read on.
         file.fillsScreen = true;
@@ -386,7 +386,7 @@ private:
     std::vector<std::size_t> keywordCards_;  // groups that get a card of their own
     SymbolCounts counts_{};
     PrefixCode code_;
-    CardFileSpec file_;
+    CardFileDraft file_;
     CompiledCardFile compiled_;
     std::size_t links_ = 0;
 };

@@ -34,7 +34,7 @@ struct ImportStats {
 std::string describe(const ImportStats& s);
 
 struct LaidOutFile {
-    CardFileSpec file;
+    CardFileDraft file;
     CompiledCardFile compiled;
     ImportStats stats;
 };
