@@ -60,6 +60,21 @@ bool notLoaded(int status, const std::string& err) {
                              err.find("Cannot allocate TLS block") != std::string::npos);
 }
 
+// Counts one lvtool run under a limit: true when it ran short of memory, for the
+// caller to check what it said.
+bool countedShort(Outcomes& seen, int status, const std::string& err) {
+    if (notLoaded(status, err)) {
+        ++seen.notLoaded;
+        return false;
+    }
+    if (status == 0 && err.empty()) {
+        ++seen.done;
+        return false;
+    }
+    ++seen.outOfMemory;
+    return true;
+}
+
 // Below what the program's own segments need, the kernel cannot even map it and
 // kills the exec with SIGSEGV (status 139 from the shell) before anything is said;
 // a statically linked C library that runs short while it sets itself up, before
@@ -81,14 +96,9 @@ TEST_F(MemoryE2e, LvtoolEndsWithItsMessageAndStatusOne) {
                       " config " + quote(program) + " history=" + std::to_string(2 + limit % 100) +
                       " 2>&1 >/dev/null)",
                   &status);
-        if (notLoaded(status, err)) {
-            ++seen.notLoaded;
-        } else if (status == 0 && err.empty()) {
-            ++seen.done;
-        } else {
+        if (countedShort(seen, status, err)) {
             EXPECT_EQ(status, 1) << limit << " KiB: " << err;
             EXPECT_EQ(err, "lvtool: not enough memory\n") << limit << " KiB";
-            ++seen.outOfMemory;
         }
     }
     EXPECT_GT(seen.outOfMemory, 0) << "no limit ran it short of memory";
@@ -161,14 +171,9 @@ TEST_F(MemoryE2e, ParallelImportsEndWithTheirMessageAndLeaveNoCopy) {
                                           quote(infoPath) + " exec " + std::string(LVTOOL_PROGRAM) +
                                           " import info --all --into " + quote(dir) + " 2>&1 >/dev/null)",
                                       &status);
-        if (notLoaded(status, err)) {
-            ++seen.notLoaded;
-        } else if (status == 0 && err.empty()) {
-            ++seen.done;
-        } else {
+        if (countedShort(seen, status, err)) {
             EXPECT_EQ(status, 1) << limit << " KiB: " << err;
             EXPECT_NE(err.find("not enough memory"), std::string::npos) << limit << " KiB: " << err;
-            ++seen.outOfMemory;
         }
         EXPECT_EQ(shell("ls -a " + quote(dir) + " | grep -c '\\.import-[0-9]' || true"), "0\n") << limit << " KiB";
     }
