@@ -113,8 +113,8 @@ const mode_t kCreationMask = [] {
     return mask;
 }();
 
-bool writeAndReplace(const std::string& path, const void* data, std::size_t size, std::string& reason,
-                     const struct stat* like, const ReplacingCopy& copy) {
+bool writeAndReplace(const std::string& path, const void* data, std::size_t size,
+                     std::string& reason, const struct stat* like, const ReplacingCopy& copy) {
     std::string temp;
     const int fd = tempCreate(path, temp, copy.mark);
     if (fd < 0) {

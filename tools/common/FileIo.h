@@ -33,7 +33,8 @@ bool fileRead(const std::string& path, std::string& out, std::string& reason);
 
 // Whether the file holds exactly these bytes (`same`), read a piece at a time
 // rather than into memory whole. False with a reason when it cannot be read.
-bool fileHolds(const std::string& path, const std::vector<std::uint8_t>& bytes, bool& same, std::string& reason);
+bool fileHolds(const std::string& path, const std::vector<std::uint8_t>& bytes, bool& same,
+               std::string& reason);
 
 // The new file takes the owner, group and mode of `like` when given (a rewritten
 // program keeps its mode), else the mode a newly created file gets.

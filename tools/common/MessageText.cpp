@@ -35,7 +35,8 @@ std::string escapeControls(std::string_view text) {
         }
         // A malformed or control sequence is shown byte by byte.
         const std::size_t n = c.length == 0 ? 1 : c.length;
-        for (std::size_t k = 0; k < n; ++k) appendEscape(out, static_cast<unsigned char>(text[i + k]));
+        for (std::size_t k = 0; k < n; ++k)
+            appendEscape(out, static_cast<unsigned char>(text[i + k]));
         i += n;
     }
     return out;

@@ -93,7 +93,8 @@ bool isTempName(const std::string& name, const std::string& base) {
         return false;
     for (std::size_t i = prefix; i < name.size(); ++i) {
         const char c = name[i];
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
     }
     return true;
 }

@@ -77,7 +77,9 @@ const ConfigColours& coloursOf(const ConfigBlock& b, bool mono) {
     return mono ? b.monoColours : b.colours;
 }
 // The flags are packed fields: by value only.
-std::uint16_t flagsOf(const ConfigBlock& b, bool mono) { return mono ? b.monoWinFlags : b.winFlags; }
+std::uint16_t flagsOf(const ConfigBlock& b, bool mono) {
+    return mono ? b.monoWinFlags : b.winFlags;
+}
 void setFlags(ConfigBlock& b, bool mono, std::uint16_t flags) {
     if (mono) b.monoWinFlags = flags;
     else b.winFlags = flags;
@@ -125,7 +127,8 @@ bool apply(const Setting& s, ConfigBlock& b, std::string_view v, std::string& er
             return false;
         }
         const std::uint16_t flags = flagsOf(b, s.mono);
-        setFlags(b, s.mono, static_cast<std::uint16_t>(*on ? flags | kSaveUnder : flags & ~kSaveUnder));
+        setFlags(b, s.mono,
+                 static_cast<std::uint16_t>(*on ? flags | kSaveUnder : flags & ~kSaveUnder));
         return true;
     }
     case Kind::display:

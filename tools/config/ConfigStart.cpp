@@ -48,7 +48,8 @@ bool takeItem(StartItems& items, std::string_view item, std::string& error) {
     const std::string_view arg = hasArg ? item.substr(colon + 1) : std::string_view();
     if ((head == "word" && !hasArg) || (head == "keyword" && hasArg)) {
         if (items.word || !items.keyword.empty())
-            return refuse(error, "word and keyword:WORD exclude each other, and a keyword is given once");
+            return refuse(error,
+                          "word and keyword:WORD exclude each other, and a keyword is given once");
         if (head == "word") {
             items.word = true;
             return true;

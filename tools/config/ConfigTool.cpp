@@ -74,7 +74,8 @@ Examples:
 )";
 
 void usage(std::ostream& err) {
-    err << "usage: lvtool config " << kConfigUsage << "\n(lvtool config --help lists the settings)\n";
+    err << "usage: lvtool config " << kConfigUsage
+        << "\n(lvtool config --help lists the settings)\n";
 }
 
 void show(const std::string& program, std::size_t offset, const ConfigBlock& block,

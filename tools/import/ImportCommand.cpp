@@ -31,19 +31,26 @@ struct Option {
 };
 
 const Option kOutputFile = {"-o OUT.lvc", "write this card file, not one in the help library"};
-const Option kMdOutputFile = {"-o OUT.lvc", "with one file: write this card file, not one beside it"};
-const Option kOutputFolder = {"-o FOLDER", "with several files: write their card files into FOLDER"};
-const Option kInto = {"--into DIR", "use the help library DIR, not ~/.local/share/lanternview\n"
-                                    "                (or $XDG_DATA_HOME/lanternview); made when missing"};
-const Option kInfoAll = {"--all", "every manual along INFOPATH, and the directory dir.lvc; only\n"
-                                  "                the manuals whose files changed since the last run"};
-const Option kManAll = {"--all", "every page of the SECTIONs (1 and 8 when none is named, several\n"
-                                 "                as \"1 8\" or 1,8), listed in dir.lvc; only what changed"};
+const Option kMdOutputFile = {"-o OUT.lvc",
+                              "with one file: write this card file, not one beside it"};
+const Option kOutputFolder = {"-o FOLDER",
+                              "with several files: write their card files into FOLDER"};
+const Option kInto = {"--into DIR",
+                      "use the help library DIR, not ~/.local/share/lanternview\n"
+                      "                (or $XDG_DATA_HOME/lanternview); made when missing"};
+const Option kInfoAll = {"--all",
+                         "every manual along INFOPATH, and the directory dir.lvc; only\n"
+                         "                the manuals whose files changed since the last run"};
+const Option kManAll = {"--all",
+                        "every page of the SECTIONs (1 and 8 when none is named, several\n"
+                        "                as \"1 8\" or 1,8), listed in dir.lvc; only what changed"};
 const Option kAll = {"--all", "info: every manual along INFOPATH; man: every page of the\n"
                               "                SECTIONs (1 and 8 unless named); only what changed"};
-const Option kSystem = {"--system", "every manual and page of /usr/share/info and /usr/share/man into\n"
-                                    "                the system library /var/cache/lanternview, as the package's\n"
-                                    "                trigger does: only what changed, at the lowest priority"};
+const Option kSystem = {
+    "--system",
+    "every manual and page of /usr/share/info and /usr/share/man into\n"
+    "                the system library /var/cache/lanternview, as the package's\n"
+    "                trigger does: only what changed, at the lowest priority"};
 const Option kRoot = {"--root DIR", "with --system: the system lies under DIR (as dpkg --root)"};
 const Option kHelp = {"-h, --help", "this text"};
 
@@ -67,7 +74,8 @@ namespace md {
 constexpr const char* kImportMdUsage = "md FILE... (not in this build)";
 
 int importMdCommand(const std::vector<std::string>&, std::ostream&, std::ostream& err) {
-    err << "lvtool import md: this lvtool was built without md4c; install libmd4c-dev and build it again\n";
+    err << "lvtool import md: this lvtool was built without md4c; install libmd4c-dev and build it "
+           "again\n";
     return 1;
 }
 
@@ -91,7 +99,8 @@ void options(std::ostream& out, std::span<const Option> list) {
     out << "\noptions:\n";
     for (const auto& o : list) {
         const std::string name = o.name;
-        out << "  " << name << std::string(name.size() < 14 ? 14 - name.size() : 1, ' ') << o.text << '\n';
+        out << "  " << name << std::string(name.size() < 14 ? 14 - name.size() : 1, ' ') << o.text
+            << '\n';
     }
 }
 
@@ -109,7 +118,8 @@ void help(std::ostream& out) {
     out << "usage: lvtool import FORMAT ARGUMENTS\n\n"
            "Reads installed documentation into card files of the help library, which\n"
            "lv NAME opens from anywhere.\n\n";
-    for (const auto& f : kFormats) out << "  lvtool import " << f.usage << "\n      " << f.summary << '\n';
+    for (const auto& f : kFormats)
+        out << "  lvtool import " << f.usage << "\n      " << f.summary << '\n';
     out << "  lvtool import --system [--root DIR]\n"
            "      every installed manual and page into the system library\n";
     options(out, kAllOptions);

@@ -43,7 +43,8 @@ bool becomeLibraryOwner(const std::string& library, std::string& reason) {
     struct stat st {};
     if (::geteuid() != 0 || ::stat(library.c_str(), &st) != 0 || st.st_uid == 0) return true;
     const passwd* user = ::getpwuid(st.st_uid);
-    const bool groups = user ? ::initgroups(user->pw_name, st.st_gid) == 0 : ::setgroups(0, nullptr) == 0;
+    const bool groups =
+        user ? ::initgroups(user->pw_name, st.st_gid) == 0 : ::setgroups(0, nullptr) == 0;
     if (!groups || ::setgid(st.st_gid) != 0 || ::setuid(st.st_uid) != 0) {
         reason = "cannot become the owner of " + library + ": " + std::strerror(errno);
         return false;
@@ -79,7 +80,8 @@ bool removeWhatLostItsSources(const std::string& library, std::string& reason) {
 
 }  // namespace
 
-int importSystemCommand(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
+int importSystemCommand(const std::vector<std::string>& words, std::ostream& out,
+                        std::ostream& err) {
     std::string root;
     for (std::size_t i = 1; i < words.size(); ++i) {
         if (words[i] == "--root" && i + 1 < words.size()) {
@@ -113,7 +115,9 @@ int importSystemCommand(const std::vector<std::string>& words, std::ostream& out
     ::setenv("MANPATH", manTree.c_str(), 1);
     const int info = info::importInfoCommand({"--all", "--into", library}, out, err);
     const std::string sections = sectionsUnder(manTree);
-    const int pages = sections.empty() ? 0 : man::importManCommand({"--all", sections, "--into", library}, out, err);
+    const int pages = sections.empty()
+                          ? 0
+                          : man::importManCommand({"--all", sections, "--into", library}, out, err);
     return std::max(info, pages);
 }
 

@@ -12,6 +12,7 @@ namespace lv::import {
 // The words after "lvtool import": --system [--root DIR]. DIR is the root the
 // system lies under (DPKG_ROOT), / by default. 0 done, 1 errors (on err), 2 a
 // usage error.
-int importSystemCommand(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
+int importSystemCommand(const std::vector<std::string>& words, std::ostream& out,
+                        std::ostream& err);
 
 }  // namespace lv::import

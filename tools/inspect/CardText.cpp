@@ -10,7 +10,8 @@ DecodedText cardTextDecode(Decoder& decoder, const std::uint8_t* tree, std::uint
                            const std::uint8_t* data, std::size_t length) {
     DecodedText out;
     if (length > kRecordMax) length = kRecordMax;
-    decodeStart(decoder, length ? data : nullptr, tree, treeBytes, static_cast<std::uint16_t>(length));
+    decodeStart(decoder, length ? data : nullptr, tree, treeBytes,
+                static_cast<std::uint16_t>(length));
     // 0: a symbol; 1, 2: target bytes; 3: hidden text.
     int state = 0;
     for (;;) {

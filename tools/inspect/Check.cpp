@@ -49,7 +49,9 @@ private:
     void window() {
         const auto& c = s_.card;
         const std::string where = "card file header";
-        if (c.cardCount == 0) problem(where, kCardHeaderOffset + kChCardCount, "no cards: the viewer has nothing to show");
+        if (c.cardCount == 0)
+            problem(where, kCardHeaderOffset + kChCardCount,
+                    "no cards: the viewer has nothing to show");
         if (!cardWindowFits(c.textWidth, c.textHeight, barRows())) {
             problem(where, kCardHeaderOffset + kChTextWidth,
                     "text area " + std::to_string(c.textWidth) + " x " +
@@ -107,10 +109,12 @@ private:
                 }
             }
         }
-        const auto unreached = static_cast<std::size_t>(std::count(seen.begin(), seen.end(), false));
+        const auto unreached =
+            static_cast<std::size_t>(std::count(seen.begin(), seen.end(), false));
         if (unreached) {
-            problem(where, kTreeOffset, std::to_string(unreached) + " of its " +
-                                            std::to_string(nodes) + " nodes are not reached from the root");
+            problem(where, kTreeOffset,
+                    std::to_string(unreached) + " of its " + std::to_string(nodes) +
+                        " nodes are not reached from the root");
         }
     }
 
@@ -119,17 +123,20 @@ private:
         if (b.status < 0 || b.bytes.size() < 2) return;
         const std::string where = "button bar";
         if (b.bytes.size() > kBarMax) {
-            problem(where, b.offset, std::to_string(b.bytes.size()) +
-                                         " bytes; the viewer holds at most 160 (" + errorMessage(errNoMemory) + ")");
+            problem(where, b.offset,
+                    std::to_string(b.bytes.size()) + " bytes; the viewer holds at most 160 (" +
+                        errorMessage(errNoMemory) + ")");
         }
         if (!s_.barTextOk) return;
         const TextMarkup m = textMarkup(s_.barText.symbols);
         const TextMeasure t = textMeasure(m);
         barLinks_ = t.links;
         textProblems(where, b.offset, m, s_.barText);
-        if (t.lines > 1) problem(where, b.offset, std::to_string(t.lines) + " lines; the viewer shows one");
+        if (t.lines > 1)
+            problem(where, b.offset, std::to_string(t.lines) + " lines; the viewer shows one");
         if (t.links > static_cast<int>(kLinksMax)) {
-            problem(where, b.offset, std::to_string(t.links) + " links; the viewer takes at most 128");
+            problem(where, b.offset,
+                    std::to_string(t.links) + " links; the viewer takes at most 128");
         }
         if (s_.hotKeys.size() != static_cast<std::size_t>(t.links)) {
             problem(where, b.offset, std::to_string(s_.hotKeys.size()) + " hot keys for " +
@@ -140,8 +147,11 @@ private:
             const auto k = s_.hotKeys[i];
             if (k == 0) continue;
             const std::string link = "hot key of link " + std::to_string(i) + ": " + hotKeyName(k);
-            if (hotKeyIsCommand(k)) problem(where, b.offset, link + " is a key of the viewer itself and never reaches the link");
-            else if (!keys.insert(k).second) problem(where, b.offset, link + " is already the hot key of an earlier link");
+            if (hotKeyIsCommand(k))
+                problem(where, b.offset,
+                        link + " is a key of the viewer itself and never reaches the link");
+            else if (!keys.insert(k).second)
+                problem(where, b.offset, link + " is already the hot key of an earlier link");
         }
     }
 
@@ -179,11 +189,13 @@ private:
             const TextMeasure t = textMeasure(m);
             textProblems(where, at, m, c.text);
             if (t.lines > static_cast<int>(kLinesMax)) {
-                problem(where, at, std::to_string(t.lines) + " lines; the viewer positions at most 256");
+                problem(where, at,
+                        std::to_string(t.lines) + " lines; the viewer positions at most 256");
             }
             if (t.links + barLinks_ > static_cast<int>(kLinksMax)) {
-                problem(where, at, std::to_string(t.links) + " links and the bar's " +
-                                       std::to_string(barLinks_) + "; the viewer takes at most 128");
+                problem(where, at,
+                        std::to_string(t.links) + " links and the bar's " +
+                            std::to_string(barLinks_) + "; the viewer takes at most 128");
             }
             if (t.width != c.width || t.lines != c.lines) {
                 problem(where, at, "its header says " + std::to_string(c.width) + " columns and " +
@@ -196,13 +208,15 @@ private:
     void keywords() {
         for (const auto& k : s_.keywords) {
             if (k.card >= s_.cards.size()) {
-                problem("keyword index", k.node, renderQuoted(k.word, '\'') + " names " + cardName(k.card) +
-                                                     ", beyond the file's " +
-                                                     std::to_string(s_.cards.size()) + " cards");
-            } else if (const CardScan& c = s_.cards[k.card]; c.headerOk && k.line > 0 && k.line >= c.lines) {
-                problem("keyword index", k.node, renderQuoted(k.word, '\'') + " lands on line " +
-                                                     std::to_string(k.line + 1) + " of " + cardName(k.card) +
-                                                     ", which has " + std::to_string(c.lines));
+                problem("keyword index", k.node,
+                        renderQuoted(k.word, '\'') + " names " + cardName(k.card) +
+                            ", beyond the file's " + std::to_string(s_.cards.size()) + " cards");
+            } else if (const CardScan& c = s_.cards[k.card];
+                       c.headerOk && k.line > 0 && k.line >= c.lines) {
+                problem("keyword index", k.node,
+                        renderQuoted(k.word, '\'') + " lands on line " +
+                            std::to_string(k.line + 1) + " of " + cardName(k.card) +
+                            ", which has " + std::to_string(c.lines));
             }
         }
     }
@@ -221,7 +235,8 @@ private:
         };
         add(s_.bar, "the button bar");
         add(s_.root, "the card index root page");
-        for (std::size_t k = 0; k < s_.leaves.size(); ++k) add(s_.leaves[k], "card index leaf page " + std::to_string(k + 1));
+        for (std::size_t k = 0; k < s_.leaves.size(); ++k)
+            add(s_.leaves[k], "card index leaf page " + std::to_string(k + 1));
         for (std::size_t i = 0; i < s_.cards.size(); ++i) add(s_.cards[i].record, cardName(i));
         for (const auto& n : s_.keywordNodes) add(n, "a keyword node");
         std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
@@ -231,7 +246,8 @@ private:
         std::size_t reported = 0;
         for (std::size_t i = 0; i < spans.size(); ++i) {
             if (spans[i].from < front) {
-                problem(spans[i].owner, spans[i].from, "a chain block lies in the file's front part");
+                problem(spans[i].owner, spans[i].from,
+                        "a chain block lies in the file's front part");
             }
             if (i > 0 && spans[i].from < spans[i - 1].to &&
                 !(spans[i].from == spans[i - 1].from && spans[i].to == spans[i - 1].to) &&
@@ -266,7 +282,8 @@ int checkCommand(const std::string& path, std::ostream& out, std::ostream& err) 
             << scan.keywords.size() << " keywords)\n";
         return 0;
     }
-    out << escapeControls(path) << ": " << problems.size() << (problems.size() == 1 ? " problem\n" : " problems\n");
+    out << escapeControls(path) << ": " << problems.size()
+        << (problems.size() == 1 ? " problem\n" : " problems\n");
     return 1;
 }
 

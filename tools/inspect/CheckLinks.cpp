@@ -92,8 +92,8 @@ private:
 
     static std::size_t cardCount(const CardFileScan& s) {
         if (!s.cardFile) return 0;
-        return static_cast<std::size_t>(
-            std::clamp<std::int32_t>(s.card.cardCount, 0, static_cast<std::int32_t>(format::kMaxCards)));
+        return static_cast<std::size_t>(std::clamp<std::int32_t>(
+            s.card.cardCount, 0, static_cast<std::int32_t>(format::kMaxCards)));
     }
 
     static bool hasKeyword(const CardFileScan& s, const std::string& word) {

@@ -9,16 +9,20 @@ std::vector<std::string> textMarkupProblems(const TextMarkup& m, const DecodedTe
                                             std::size_t cards) {
     std::vector<std::string> out;
     const auto count = [](int n, const char* what) { return std::to_string(n) + " " + what; };
-    if (d.stoppedEarly) out.push_back("its text does not decode to its end: a code leads outside the tree");
+    if (d.stoppedEarly)
+        out.push_back("its text does not decode to its end: a code leads outside the tree");
     if (m.strayLinkEnds) out.push_back(count(m.strayLinkEnds, "link ends outside a link"));
-    if (m.unclosedLinks) out.push_back(count(m.unclosedLinks, "links without a link end (the viewer does not record them)"));
+    if (m.unclosedLinks)
+        out.push_back(
+            count(m.unclosedLinks, "links without a link end (the viewer does not record them)"));
     if (m.linksAcrossLines) out.push_back(count(m.linksAcrossLines, "links run over a line end"));
     if (m.cutInLink) out.push_back("the text ends inside a link's target or hidden text");
     std::size_t n = 0;
     for (std::size_t l = 0; l < m.lines.size(); ++l) {
         for (const auto& p : m.lines[l]) {
             if (!p.link || p.continued) continue;
-            const std::string link = "link " + std::to_string(n++) + " (line " + std::to_string(l + 1) + "): ";
+            const std::string link =
+                "link " + std::to_string(n++) + " (line " + std::to_string(l + 1) + "): ";
             if (p.target >= 0 && static_cast<std::size_t>(p.target) >= cards) {
                 out.push_back(link + "leads to card " + std::to_string(p.target + 1) +
                               ", beyond the file's " + std::to_string(cards) + " cards");

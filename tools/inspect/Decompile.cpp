@@ -68,7 +68,8 @@ private:
         const TextMarkup m = textMarkup(s_.barText.symbols);
         if (m.lines.size() > 1) note("the button bar has more than one line");
         markupNotes("the button bar", m, s_.barText);
-        const std::vector<TextPiece> pieces = m.lines.empty() ? std::vector<TextPiece>{} : m.lines[0];
+        const std::vector<TextPiece> pieces =
+            m.lines.empty() ? std::vector<TextPiece>{} : m.lines[0];
         std::size_t links = 0;
         const std::string text = renderLine(
             pieces, [&](const TextPiece& l) { return target(l); }, true, [&](std::size_t n) {
@@ -87,10 +88,12 @@ private:
     std::string target(const TextPiece& l) {
         if (l.hiddenEnd != 0x80) note("a link's hidden text ends with a symbol other than 80h");
         if (l.target != cmdOtherFile && !l.hidden.empty()) {
-            note("a link to " + std::to_string(l.target) + " carries hidden text " + renderQuoted(l.hidden, '\''));
+            note("a link to " + std::to_string(l.target) + " carries hidden text " +
+                 renderQuoted(l.hidden, '\''));
         }
         if (l.target >= 0) {
-            if (static_cast<std::size_t>(l.target) < names_.size()) return "#" + names_[static_cast<std::size_t>(l.target)];
+            if (static_cast<std::size_t>(l.target) < names_.size())
+                return "#" + names_[static_cast<std::size_t>(l.target)];
             note("a link leads to card number " + std::to_string(l.target + 1) +
                  ", beyond the file's cards");
             return "#card-" + std::to_string(l.target + 1);
@@ -140,8 +143,8 @@ private:
         }
         for (const auto& k : s_.keywords) {
             if (k.card == i && k.line >= std::max<std::size_t>(m.lines.size(), 1)) {
-                note(renderQuoted(k.word, '\'') + " lands on line " + std::to_string(k.line + 1) + " of " +
-                     cardName(i) + ", beyond its text; it is left out");
+                note(renderQuoted(k.word, '\'') + " lands on line " + std::to_string(k.line + 1) +
+                     " of " + cardName(i) + ", beyond its text; it is left out");
             }
         }
     }
@@ -170,8 +173,8 @@ std::string whyDifferent(const CardFileScan& s, const CompiledCardFile& rebuilt)
     for (std::size_t i = 0; i < s.cards.size() && i < rebuilt.cards.size(); ++i) {
         const auto& c = s.cards[i];
         if (!c.headerOk) continue;
-        const std::vector<std::uint8_t> text(c.record.bytes.begin() + static_cast<std::ptrdiff_t>(c.textAt),
-                                             c.record.bytes.end());
+        const std::vector<std::uint8_t> text(
+            c.record.bytes.begin() + static_cast<std::ptrdiff_t>(c.textAt), c.record.bytes.end());
         if (text != rebuilt.cards[i].bytes) return cardName(i) + "'s text is encoded differently";
     }
     if (s.barTextOk) {
@@ -202,7 +205,8 @@ std::vector<std::string> inventCardNames(const CardFileScan& scan) {
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (!names[i].empty()) continue;
         std::string name = "card-" + std::to_string(i + 1);
-        for (int k = 2; taken.count(name); ++k) name = "card-" + std::to_string(i + 1) + "." + std::to_string(k);
+        for (int k = 2; taken.count(name); ++k)
+            name = "card-" + std::to_string(i + 1) + "." + std::to_string(k);
         names[i] = name;
         taken.insert(name);
     }
@@ -218,13 +222,15 @@ int decompileCommand(const std::string& path, const std::string& output, std::os
     const std::string shownPath = escapeControls(path);
     const std::string shownTarget = escapeControls(target);
     if (target == path) {
-        err << "lvtool: " << shownPath << ": the source would replace the card file; give -o SOURCE\n";
+        err << "lvtool: " << shownPath
+            << ": the source would replace the card file; give -o SOURCE\n";
         return 1;
     }
     // A source of that name is most likely the author's own, with names and
     // comments the card file does not keep: it is replaced only when asked by name.
     if (output.empty() && ::access(target.c_str(), F_OK) == 0) {
-        err << "lvtool: " << shownTarget << " exists; give -o " << shownTarget << " to replace it\n";
+        err << "lvtool: " << shownTarget << " exists; give -o " << shownTarget
+            << " to replace it\n";
         return 1;
     }
     // The scan holds every card's record and text: it goes before the source is

@@ -62,7 +62,8 @@ private:
         } else {
             t = "!" + std::to_string(link.target);
         }
-        if (link.target != cmdOtherFile && !link.hidden.empty()) t += ", hidden text " + renderQuoted(link.hidden);
+        if (link.target != cmdOtherFile && !link.hidden.empty())
+            t += ", hidden text " + renderQuoted(link.hidden);
         if (link.hiddenEnd != 0x80) t += ", hidden text ended by " + hex(link.hiddenEnd, 2);
         if (!link.closed) t += ", no link end";
         return t;
@@ -84,10 +85,11 @@ private:
         fileHeader();
         field("title", renderQuoted(c.title));
         field("cards", std::to_string(c.cardCount));
-        field("window", "text " + std::to_string(c.textWidth) + " x " + std::to_string(c.textHeight) +
-                            ", outer " + std::to_string(c.outerWidth) + " x " +
-                            std::to_string(c.outerHeight));
-        if (cardFileFills(c.reserved)) field("fill", "the window may fill a larger screen (fill mark)");
+        field("window", "text " + std::to_string(c.textWidth) + " x " +
+                            std::to_string(c.textHeight) + ", outer " +
+                            std::to_string(c.outerWidth) + " x " + std::to_string(c.outerHeight));
+        if (cardFileFills(c.reserved))
+            field("fill", "the window may fill a larger screen (fill mark)");
         field("fallback link", std::to_string(c.fallbackLink));
         field("decoding tree", std::to_string(s_.treeLength) + " bytes, " +
                                    std::to_string(s_.treeLength / 4) + " nodes");
@@ -96,11 +98,12 @@ private:
                                 (s_.bar.bytes.size() < 2 ? " (no bar)" : ""));
         field("card index", "root at " + std::to_string(f.cardIndexRoot) + ", " +
                                 count(static_cast<long long>(s_.rootEntries.size()), "leaf page"));
-        field("keyword index", f.keywordRoot == 0
-                                   ? std::string("none")
-                                   : "root at " + std::to_string(f.keywordRoot) + ", " +
-                                         count(static_cast<long long>(s_.keywords.size()), "keyword") + " in " +
-                                         count(static_cast<long long>(s_.keywordNodes.size()), "node"));
+        field("keyword index",
+              f.keywordRoot == 0
+                  ? std::string("none")
+                  : "root at " + std::to_string(f.keywordRoot) + ", " +
+                        count(static_cast<long long>(s_.keywords.size()), "keyword") + " in " +
+                        count(static_cast<long long>(s_.keywordNodes.size()), "node"));
     }
 
     void links(const TextMarkup& m, bool bar) {
@@ -118,7 +121,8 @@ private:
                     } else {
                         line += "  line " + std::to_string(l + 1);
                     }
-                    line += "  columns " + std::to_string(col + 1) + "-" + std::to_string(col + width);
+                    line +=
+                        "  columns " + std::to_string(col + 1) + "-" + std::to_string(col + width);
                     out_ << line << "  -> " << target(p) << '\n';
                     ++n;
                 }
@@ -142,7 +146,8 @@ private:
     }
 
     void cardList() {
-        out_ << "\ncards (numbered from 1 as the viewer shows them; links from 0 as @default counts)\n";
+        out_ << "\ncards (numbered from 1 as the viewer shows them; links from 0 as @default "
+                "counts)\n";
         for (std::size_t i = 0; i < s_.cards.size(); ++i) {
             const auto& c = s_.cards[i];
             std::string line = "  " + cardName(i);
@@ -199,8 +204,8 @@ int dumpCommand(const std::string& path, long card, std::ostream& out, std::ostr
         return 1;
     }
     if (card > 0 && static_cast<std::size_t>(card) > scan.cards.size()) {
-        err << "lvtool: " << escapeControls(path) << ": there is no card " << card << "; the file has "
-            << scan.cards.size() << '\n';
+        err << "lvtool: " << escapeControls(path) << ": there is no card " << card
+            << "; the file has " << scan.cards.size() << '\n';
         return 1;
     }
     dumpScan(scan, card > 0 ? static_cast<std::size_t>(card) : 0, out);

@@ -59,7 +59,8 @@ namespace {
 
 class Scanner {
 public:
-    Scanner(const std::string& path, ScanDepth depth, CardFileScan& out) : depth_(depth), out_(out) {
+    Scanner(const std::string& path, ScanDepth depth, CardFileScan& out)
+        : depth_(depth), out_(out) {
         viewerReset(v_);
         v_.kwBuf = kwBuf_;
         out_.path = path;
@@ -94,7 +95,9 @@ private:
         out_.file = file().header;
         out_.realLength = recSeek(file(), 0, SeekOrigin::end);
         if (out_.realLength < 0) {
-            out_.problem("file", -1, "its length cannot be had: " + statusText(static_cast<Status>(out_.realLength)));
+            out_.problem(
+                "file", -1,
+                "its length cannot be had: " + statusText(static_cast<Status>(out_.realLength)));
             out_.realLength = 0;
             return;
         }
@@ -138,9 +141,11 @@ private:
         std::uint8_t head[kSourceProbe];
         const std::int32_t got = recTransfer(file(), RecDirection::read, head, sizeof head, 0);
         if (got <= 0) return;
-        const std::string_view text(reinterpret_cast<const char*>(head), static_cast<std::size_t>(got));
+        const std::string_view text(reinterpret_cast<const char*>(head),
+                                    static_cast<std::size_t>(got));
         if (text.starts_with("@") || text.find("\n@card") != std::string_view::npos) {
-            out_.problem("file", -1, "it looks like a card source: lvtool build makes a card file of it");
+            out_.problem("file", -1,
+                         "it looks like a card source: lvtool build makes a card file of it");
         }
     }
 
@@ -196,8 +201,8 @@ private:
     }
 
     DecodedText decode(const std::uint8_t* data, std::size_t length) {
-        return cardTextDecode(decoder_, out_.tree.data(), static_cast<std::uint16_t>(out_.tree.size()),
-                              data, length);
+        return cardTextDecode(decoder_, out_.tree.data(),
+                              static_cast<std::uint16_t>(out_.tree.size()), data, length);
     }
 
     void bar() {
@@ -219,7 +224,8 @@ private:
 
     static std::vector<std::int32_t> entries(const std::vector<std::uint8_t>& bytes) {
         std::vector<std::int32_t> e;
-        for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) e.push_back(getI32(bytes.data() + i));
+        for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4)
+            e.push_back(getI32(bytes.data() + i));
         return e;
     }
 

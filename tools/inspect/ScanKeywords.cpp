@@ -111,17 +111,21 @@ private:
         }
         const NodePlaces places = keywordNodePlaces(b.data(), b.size(), n);
         if (places.state == NodePlaces::State::damaged) {
-            out_.problem(where, f.offset, "its keyword places do not hold one entry of at least 2 bytes "
-                                          "for each of its " + std::to_string(n) + " keywords");
+            out_.problem(where, f.offset,
+                         "its keyword places do not hold one entry of at least 2 bytes "
+                         "for each of its " +
+                             std::to_string(n) + " keywords");
         }
         for (std::int16_t i = 0; i < n; ++i) {
-            const std::uint8_t* e = b.data() + kKwEntries + kKwEntrySize * static_cast<std::size_t>(i);
+            const std::uint8_t* e =
+                b.data() + kKwEntries + kKwEntrySize * static_cast<std::size_t>(i);
             const std::size_t start = area + getU16(e + kKwEntString);
             const std::string at = "entry " + std::to_string(i + 1) + ": ";
             std::size_t end = start;
             while (end < b.size() && b[end] != 0) ++end;
             if (start >= b.size() || end == b.size()) {
-                out_.problem(where, f.offset, at + "its keyword lies outside the node or has no zero byte");
+                out_.problem(where, f.offset,
+                             at + "its keyword lies outside the node or has no zero byte");
                 f.entries.clear();
                 return;
             }
@@ -144,15 +148,18 @@ private:
         // The lookup scans a node as it stands, so the order decides only which
         // keywords it finds; one it misses is a problem of its own (lookUpAll).
         if (i > 0 && keywordCompare(f.entries.back().word, e.word) >= 0) {
-            out_.warning(where, f.offset, at + renderQuoted(e.word, '\'') + " does not sort after " +
-                                              renderQuoted(f.entries.back().word, '\''));
+            out_.warning(where, f.offset,
+                         at + renderQuoted(e.word, '\'') + " does not sort after " +
+                             renderQuoted(f.entries.back().word, '\''));
         } else if (i == 0 && f.hasLow && keywordCompare(f.low, e.word) >= 0) {
-            out_.warning(where, f.offset, at + renderQuoted(e.word, '\'') + " does not sort after " +
-                                              renderQuoted(f.low, '\'') + ", the keyword that leads here");
+            out_.warning(where, f.offset,
+                         at + renderQuoted(e.word, '\'') + " does not sort after " +
+                             renderQuoted(f.low, '\'') + ", the keyword that leads here");
         }
         if (f.hasHigh && keywordCompare(e.word, f.high) >= 0) {
-            out_.warning(where, f.offset, at + renderQuoted(e.word, '\'') + " does not sort before " +
-                                              renderQuoted(f.high, '\'') + ", which follows this subtree");
+            out_.warning(where, f.offset,
+                         at + renderQuoted(e.word, '\'') + " does not sort before " +
+                             renderQuoted(f.high, '\'') + ", which follows this subtree");
         }
     }
 
@@ -164,7 +171,8 @@ private:
             const Status st = keywordFind(v_.file, v_.kwBuf, k.word.c_str(), found);
             if (st >= 0 && found.card == k.card && found.line == k.line) continue;
             out_.problem("keyword index", k.node,
-                         renderQuoted(k.word, '\'') + " (" + cardName(k.card) + ") is not found by the lookup: " +
+                         renderQuoted(k.word, '\'') + " (" + cardName(k.card) +
+                             ") is not found by the lookup: " +
                              (st < 0 ? statusText(st)
                                      : "it gives " + cardName(found.card) + ", line " +
                                            std::to_string(found.line + 1)));

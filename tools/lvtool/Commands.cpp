@@ -92,8 +92,8 @@ int runApropos(const Args& a, std::ostream& out, std::ostream& err) {
         return s;
     };
     for (const AproposResult& r : answer.results)
-        out << utf8(r.word) << '\t' << utf8(r.label) << '\t' << r.path << '\t' << utf8(r.keyword) << '\t'
-            << utf8(r.description) << '\n';
+        out << utf8(r.word) << '\t' << utf8(r.label) << '\t' << r.path << '\t' << utf8(r.keyword)
+            << '\t' << utf8(r.description) << '\n';
     for (const std::string& f : answer.unreadable)
         err << "lvtool apropos: the library index of " << escapeControls(f)
             << " cannot be read: lvtool index mends it\n";
@@ -103,30 +103,32 @@ int runApropos(const Args& a, std::ostream& out, std::ostream& err) {
 const Command kCommands[] = {
     {"build", "SOURCE [-o FILE] [--werror]",
      "compile a card source into a card file; FILE defaults to SOURCE with .lvc;\n"
-     "      --werror: a warning fails the build too", true, false, true, false, runBuild},
+     "      --werror: a warning fails the build too",
+     true, false, true, false, runBuild},
     {"dump", "FILE [--card N]",
      "show the headers, button bar, cards with their links, keywords and card text", false, true,
      false, false, runDump},
     {"decompile", "FILE [-o SOURCE]",
      "write a source that builds back to the same bytes; SOURCE defaults to FILE\n"
-     "      with .lvs", true,
-     false, false, false, runDecompile},
-    {"check", "FILE", "validate every structure of a card file; list each problem; exit 1 if any", false,
-     false, false, false, runCheck},
+     "      with .lvs",
+     true, false, false, false, runDecompile},
+    {"check", "FILE", "validate every structure of a card file; list each problem; exit 1 if any",
+     false, false, false, false, runCheck},
     {"config", kConfigUsage,
      "show or rewrite the settings in the configuration block of an lv program\n"
-     "      (lvtool config --help lists them)", false, false,
-     false, true, runConfig},
+     "      (lvtool config --help lists them)",
+     false, false, false, true, runConfig},
     {"import", import::kImportUsage,
      "read installed documentation into card files of the help library\n"
-     "      (lvtool import --help)", false, false, false, true, runImport},
+     "      (lvtool import --help)",
+     false, false, false, true, runImport},
     {"index", "[--into DIR]",
      "bring the help library's index up to date with its card files (every import does)", false,
      false, false, true, runIndex},
     {"apropos", "WORDS",
      "list what the help library holds on the words, one match a line: word, where,\n"
-     "      card file, keyword, description, divided by tabs; exit 1 if none", false, false, false,
-     true, runApropos},
+     "      card file, keyword, description, divided by tabs; exit 1 if none",
+     false, false, false, true, runApropos},
 };
 
 void usage(std::ostream& out) {
@@ -194,7 +196,8 @@ int lvtoolMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         if (!c.ownArgs) {
             for (const auto& w : a.words) {
                 if (w != "--help" && w != "-h") continue;
-                out << "usage: lvtool " << c.name << ' ' << c.usage << "\n      " << c.summary << '\n';
+                out << "usage: lvtool " << c.name << ' ' << c.usage << "\n      " << c.summary
+                    << '\n';
                 return 0;
             }
             if (!parseArgs(c, argc, argv, a, err)) return kUsageError;

@@ -92,14 +92,17 @@ std::string pathWithExtension(const std::string& path, const char* extension) {
     return path + extension;
 }
 
-std::string defaultOutputPath(const std::string& source) { return pathWithExtension(source, ".lvc"); }
+std::string defaultOutputPath(const std::string& source) {
+    return pathWithExtension(source, ".lvc");
+}
 
 int buildCommand(const std::string& sourcePath, const std::string& output, bool warningsAsErrors,
                  std::ostream& err) {
     const std::string target = output.empty() ? defaultOutputPath(sourcePath) : output;
     const std::string shownSource = escapeControls(sourcePath);
     if (target == sourcePath) {
-        err << "lvtool: " << shownSource << ": the card file would replace the source; give -o FILE\n";
+        err << "lvtool: " << shownSource
+            << ": the card file would replace the source; give -o FILE\n";
         return 1;
     }
     std::string text;
@@ -113,7 +116,8 @@ int buildCommand(const std::string& sourcePath, const std::string& output, bool 
     diag.print(err);
     if (!built) return 1;
     if (warningsAsErrors && !diag.list().empty()) {
-        err << "lvtool: " << shownSource << ": warnings are errors here (--werror); nothing written\n";
+        err << "lvtool: " << shownSource
+            << ": warnings are errors here (--werror); nothing written\n";
         return 1;
     }
     const auto& image = built->layout.image;

@@ -64,7 +64,8 @@ SourceChar SourceChars::next() {
     }
     out.escaped = true;
     if (atEnd()) {
-        diag_.error(out.at, "'\\' at the end of a line escapes nothing (write \\\\ for a backslash)");
+        diag_.error(out.at,
+                    "'\\' at the end of a line escapes nothing (write \\\\ for a backslash)");
         return out;
     }
     if (text_[pos_] == 'x') {

@@ -62,7 +62,8 @@ public:
     ParsedSource run() {
         if (!lines_.empty() && lines_[0].starts_with(kByteOrderMark)) {
             // Some editors write one; said plainly rather than as an odd first character.
-            diag_.error({1, 1}, "the source begins with a UTF-8 byte order mark; save it without one");
+            diag_.error({1, 1},
+                        "the source begins with a UTF-8 byte order mark; save it without one");
             lines_[0].remove_prefix(kByteOrderMark.size());
         }
         collectNames();
@@ -128,20 +129,24 @@ private:
         const bool inCard = !out_.cards.empty();
         if (d.name == "card") return card(d);
         if (d.name == "keywords" || d.name == "default") {
-            if (!inCard) return diag_.error(d.at, "@" + std::string(d.name) + " belongs to a card: write it after @card");
+            if (!inCard)
+                return diag_.error(
+                    d.at, "@" + std::string(d.name) + " belongs to a card: write it after @card");
             // Among the card's text, keywords land on the line that follows them.
             if (d.name == "keywords") return keywords(d);
             if (!cardLines_.empty()) {
-                return diag_.error(d.at, "@" + std::string(d.name) +
-                                             " belongs directly after @card, before the card's text");
+                return diag_.error(d.at,
+                                   "@" + std::string(d.name) +
+                                       " belongs directly after @card, before the card's text");
             }
             return defaultLink(d);
         }
         if (d.name == "title" || d.name == "size" || d.name == "fallback" || d.name == "bar" ||
             d.name == "fill") {
             if (inCard) {
-                return diag_.error(d.at, "@" + std::string(d.name) +
-                                             " is a file directive: it belongs before the first @card");
+                return diag_.error(d.at,
+                                   "@" + std::string(d.name) +
+                                       " is a file directive: it belongs before the first @card");
             }
             auto& first = fileDirectives_[std::string(d.name)];
             if (first != 0) {
@@ -163,14 +168,16 @@ private:
                 out_.fileDraft.fillsScreen = true;
                 return;
             }
-            if (!d.args.empty()) diag_.error(d.argsAt, "@bar takes nothing: the bar is the next line");
+            if (!d.args.empty())
+                diag_.error(d.argsAt, "@bar takes nothing: the bar is the next line");
             awaitBar_ = true;
             out_.barAt = d.at;
             return;
         }
-        diag_.error(d.at, "unknown directive '@" + std::string(d.name) +
-                              "': @title, @size, @fallback, @fill, @bar, @card, @keywords, @default "
-                              "(@@ begins a text line with @, @# a comment)");
+        diag_.error(d.at,
+                    "unknown directive '@" + std::string(d.name) +
+                        "': @title, @size, @fallback, @fill, @bar, @card, @keywords, @default "
+                        "(@@ begins a text line with @, @# a comment)");
     }
 
     bool number(const Directive& d, int min, int max, const char* what, int& out) {
@@ -279,7 +286,8 @@ private:
     void keyword(const std::vector<SourceChar>& word, std::size_t first) {
         std::string bytes;
         for (std::size_t i = first; i < word.size(); ++i) {
-            if (word[i].byte == 0) return diag_.error(word[i].at, "code 0 cannot be part of a keyword");
+            if (word[i].byte == 0)
+                return diag_.error(word[i].at, "code 0 cannot be part of a keyword");
             if (word[i].byte < 0) return;  // reported already
             bytes += static_cast<char>(word[i].byte);
         }
@@ -329,7 +337,8 @@ private:
         l = trimTrailingBlanks(l);
         if (out_.cards.empty()) {
             if (!l.empty() || column != 1) {
-                diag_.error({lineNo, 1}, "text before the first card: a card begins with @card NAME");
+                diag_.error({lineNo, 1},
+                            "text before the first card: a card begins with @card NAME");
             }
             return;
         }
@@ -358,8 +367,9 @@ private:
         auto& keywords = out_.fileDraft.keywords;
         for (std::size_t k = cardKeywords_; k < keywords.size(); ++k) {
             if (keywords[k].line == 0 || keywords[k].line < cardLines_.size()) continue;
-            diag_.error(out_.keywordAt[k], "keyword '" + keywords[k].word +
-                                               "' lands on the line after it, and no text line follows");
+            diag_.error(out_.keywordAt[k],
+                        "keyword '" + keywords[k].word +
+                            "' lands on the line after it, and no text line follows");
         }
         cardKeywords_ = keywords.size();
         Symbols& text = out_.fileDraft.cards.back().text;

@@ -33,7 +33,8 @@ pid_t copyWriter(const std::string& name) {
     if (!file.ends_with(".lvc") && file != ".import-stamps" && !file.starts_with(".dir-")) return 0;
     const std::string_view rest = std::string_view(name).substr(mark + kCopyMark.size());
     const auto dash = rest.find('-');
-    if (dash == 0 || dash == std::string_view::npos || dash > 9 || dash + 1 == rest.size()) return 0;
+    if (dash == 0 || dash == std::string_view::npos || dash > 9 || dash + 1 == rest.size())
+        return 0;
     pid_t pid = 0;
     for (const char c : rest.substr(0, dash)) {
         if (c < '0' || c > '9') return 0;
@@ -68,7 +69,8 @@ void sweepDeadCopies(const std::string& path) {
 bool writeCopy(const std::string& path, std::string_view bytes, std::string& reason,
                std::function<bool(const std::string&, std::string&)> accept) {
     sweepDeadCopies(path);
-    return tool::fileWriteReplacing(path, bytes.data(), bytes.size(), reason, {copyMark(), std::move(accept)});
+    return tool::fileWriteReplacing(path, bytes.data(), bytes.size(), reason,
+                                    {copyMark(), std::move(accept)});
 }
 
 }  // namespace
@@ -79,7 +81,8 @@ bool writeCheckedCardFile(const std::string& path, const std::vector<std::uint8_
     return writeCopy(path, bytes, reason, [](const std::string& copy, std::string& why) {
         const auto problems = tool::checkScan(tool::scanCardFile(copy));
         if (problems.empty()) return true;
-        why = "the written file fails the check: " + problems.front().where + ": " + problems.front().what;
+        why = "the written file fails the check: " + problems.front().where + ": " +
+              problems.front().what;
         return false;
     });
 }

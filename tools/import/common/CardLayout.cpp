@@ -59,7 +59,8 @@ std::string keywordText(const std::string& utf8, CharCounts& chars) {
 
 // Keywords equal as the viewer compares them (a-z as A-Z) become one group. A
 // preferred place (a node's own name) stands alone.
-std::vector<KeywordGroup> groupKeywords(const Document& doc, const LaidText& text, CharCounts& chars) {
+std::vector<KeywordGroup> groupKeywords(const Document& doc, const LaidText& text,
+                                        CharCounts& chars) {
     std::vector<KeywordGroup> groups;
     std::vector<bool> preferred;
     std::map<std::string, std::size_t> byKey;
@@ -79,7 +80,8 @@ std::vector<KeywordGroup> groupKeywords(const Document& doc, const LaidText& tex
             preferred[it->second] = true;
         }
         g.places.push_back(k.place);
-        g.labels.push_back(k.label.empty() ? text.nodes[k.place.node].title : plainCp437(k.label, chars));
+        g.labels.push_back(k.label.empty() ? text.nodes[k.place.node].title
+                                           : plainCp437(k.label, chars));
     }
     return groups;
 }
@@ -126,7 +128,8 @@ private:
     std::size_t cardOfPlace(const Place& p) const {
         const std::size_t line = text_.nodes[p.node].bodyLine(p.line);
         std::size_t card = firstCard_[p.node];
-        while (card + 1 < plans_.size() && plans_[card + 1].node == p.node && plans_[card + 1].first <= line)
+        while (card + 1 < plans_.size() && plans_[card + 1].node == p.node &&
+               plans_[card + 1].first <= line)
             ++card;
         return card;
     }
@@ -178,7 +181,8 @@ private:
             headBytes += lineBytes(l);
             headLinks += l.links;
         }
-        const std::size_t fixed = kCardHeadFixed + n.title.size() + 8 + headBytes + kSlack + margins_[node];
+        const std::size_t fixed =
+            kCardHeadFixed + n.title.size() + 8 + headBytes + kSlack + margins_[node];
         const std::size_t room = fixed < kCardDataMax ? kCardDataMax - fixed : 0;
         const std::size_t roomLines = kLinesMax - std::min(kLinesMax - 2, n.head.size() + 1);
         const std::size_t roomLinks = kLinksMax - std::min(kLinksMax, headLinks);
@@ -190,7 +194,8 @@ private:
             for (; i < n.body.size(); ++i) {
                 const auto& l = n.body[i];
                 const std::size_t b = lineBytes(l);
-                if (i > first && (bytes + b > room || i - first + 1 > roomLines || links + l.links > roomLinks))
+                if (i > first &&
+                    (bytes + b > room || i - first + 1 > roomLines || links + l.links > roomLinks))
                     break;
                 if (l.blank && i > first) {
                     blankAt = i;
@@ -249,7 +254,8 @@ private:
                 for (const auto& s : head.back().spans) used += s.text.size();
                 room = used + 2 < width ? width - used - 2 : 0;
             }
-            if (mark.size() <= room) head.back().spans.push_back({LaidSpan::Kind::text, "  " + mark, {}, {}, 0});
+            if (mark.size() <= room)
+                head.back().spans.push_back({LaidSpan::Kind::text, "  " + mark, {}, {}, 0});
             else head.push_back(plainLine(mark));
         }
         return head;
@@ -310,12 +316,15 @@ private:
         }
         std::size_t nextKeywordCard = plans_.size();
         for (std::size_t g = 0; g < groups_.size(); ++g) {
-            const bool listed = std::find(keywordCards_.begin(), keywordCards_.end(), g) != keywordCards_.end();
+            const bool listed =
+                std::find(keywordCards_.begin(), keywordCards_.end(), g) != keywordCards_.end();
             const Place& at = groups_[g].places.front();
             if (listed) {
-                file.keywords.push_back({groups_[g].word, static_cast<std::uint16_t>(nextKeywordCard++), 0});
+                file.keywords.push_back(
+                    {groups_[g].word, static_cast<std::uint16_t>(nextKeywordCard++), 0});
             } else {
-                file.keywords.push_back({groups_[g].word, static_cast<std::uint16_t>(cardOfPlace(at)),
+                file.keywords.push_back({groups_[g].word,
+                                         static_cast<std::uint16_t>(cardOfPlace(at)),
                                          cardLineOfPlace(at)});
             }
         }
@@ -337,12 +346,16 @@ private:
         compiled_ = compileCardFileDetail(file_);
         bool ok = true;
         for (std::size_t c = 0; c < compiled_.cards.size(); ++c) {
-            const std::size_t bytes = kCardHeadFixed + file_.cards[c].title.size() + compiled_.cards[c].bytes.size();
+            const std::size_t bytes =
+                kCardHeadFixed + file_.cards[c].title.size() + compiled_.cards[c].bytes.size();
             if (bytes <= kCardDataMax) continue;
-            if (c >= plans_.size()) throw LayoutError("the card of keyword '" + file_.cards[c].title + "' is too big");
+            if (c >= plans_.size())
+                throw LayoutError("the card of keyword '" + file_.cards[c].title + "' is too big");
             ok = false;
             const CardPlan& p = plans_[c];
-            if (p.last - p.first <= 1) throw LayoutError("a line of '" + file_.cards[c].title + "' is too long for a card");
+            if (p.last - p.first <= 1)
+                throw LayoutError("a line of '" + file_.cards[c].title +
+                                  "' is too long for a card");
             margins_[p.node] += bytes - kCardDataMax + 32;
         }
         if (!ok) {

@@ -20,7 +20,8 @@ constexpr std::size_t kDescriptionRoomMin = 20;
 // A field of the part file: one line without tabs.
 std::string field(const std::string& s) {
     std::string out = s;
-    std::replace_if(out.begin(), out.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+    std::replace_if(
+        out.begin(), out.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
     return out;
 }
 
@@ -161,7 +162,8 @@ std::vector<DirPart> loadDirParts(const std::string& library) {
         while (const dirent* e = ::readdir(d)) {
             const std::string n = e->d_name;
             // Not the copies of parts being written, nor left by killed runs.
-            if (n.rfind(kPartPrefix, 0) == 0 && n.find('.', 1) == std::string::npos) names.push_back(n);
+            if (n.rfind(kPartPrefix, 0) == 0 && n.find('.', 1) == std::string::npos)
+                names.push_back(n);
         }
         ::closedir(d);
     }
@@ -190,7 +192,8 @@ Document directoryDocument(const std::vector<DirPart>& parts) {
                 top.body.push_back(Line{}.text("* ").link(s.title, LinkTarget::local(s.title)));
                 Node list;
                 list.name = s.title;
-                list.head.push_back(Line{}.text("Up: ").link("Directory", LinkTarget::local("Directory")));
+                list.head.push_back(
+                    Line{}.text("Up: ").link("Directory", LinkTarget::local("Directory")));
                 list.body.emplace_back();
                 underlined(list.body, s.title, '=');
                 list.body.emplace_back();

@@ -45,8 +45,8 @@ bool cutLong(std::string& text) {
 }
 
 std::string cutWarning(std::size_t cut) {
-    return std::to_string(cut) + (cut == 1 ? " line" : " lines") + " longer than " + std::to_string(kLineBytesMax) +
-           " bytes cut";
+    return std::to_string(cut) + (cut == 1 ? " line" : " lines") + " longer than " +
+           std::to_string(kLineBytesMax) + " bytes cut";
 }
 
 std::size_t cutLongLines(std::string& text) {

@@ -27,8 +27,9 @@ void sortNames(std::vector<std::pair<std::string, Place>>& names) {
 
 const Place* lookUp(const std::vector<std::pair<std::string, Place>>& names,
                     const std::string& name) {
-    const auto it = std::lower_bound(names.begin(), names.end(), name,
-                                     [](const auto& e, const std::string& n) { return e.first < n; });
+    const auto it =
+        std::lower_bound(names.begin(), names.end(), name,
+                         [](const auto& e, const std::string& n) { return e.first < n; });
     return it != names.end() && it->first == name ? &it->second : nullptr;
 }
 
@@ -51,7 +52,8 @@ public:
             } else {
                 s.kind = LaidSpan::Kind::text;
             }
-            if (s.kind != LaidSpan::Kind::text || s.text.find_first_not_of(' ') != std::string::npos)
+            if (s.kind != LaidSpan::Kind::text ||
+                s.text.find_first_not_of(' ') != std::string::npos)
                 laid.blank = false;
             if (!s.text.empty()) laid.spans.push_back(std::move(s));
         }
@@ -66,8 +68,9 @@ private:
         std::size_t start = 0;
         while (start <= utf8.size()) {
             const auto tab = utf8.find('\t', start);
-            appendAligned(out, std::string_view(utf8).substr(
-                                   start, tab == std::string::npos ? std::string::npos : tab - start));
+            appendAligned(out,
+                          std::string_view(utf8).substr(
+                              start, tab == std::string::npos ? std::string::npos : tab - start));
             if (tab == std::string::npos) break;
             const std::size_t blanks = 8 - column_ % 8;
             out.append(blanks, ' ');
@@ -105,7 +108,8 @@ private:
             const std::size_t before = out.size();
             appendCp437(out, word, out_.chars);
             const std::size_t made = out.size() - before;
-            extra_ += static_cast<std::ptrdiff_t>(made) - static_cast<std::ptrdiff_t>(displayColumns(word));
+            extra_ += static_cast<std::ptrdiff_t>(made) -
+                      static_cast<std::ptrdiff_t>(displayColumns(word));
             column_ += made;
             at = end;
         }
@@ -155,7 +159,8 @@ private:
 }  // namespace
 
 PlaceNames::PlaceNames(const Document& doc) {
-    for (std::size_t i = 0; i < doc.nodes.size(); ++i) exact_.push_back({doc.nodes[i].name, {i, 0}});
+    for (std::size_t i = 0; i < doc.nodes.size(); ++i)
+        exact_.push_back({doc.nodes[i].name, {i, 0}});
     for (const auto& a : doc.anchors) {
         if (a.second.node < doc.nodes.size()) exact_.push_back(a);
     }
@@ -186,13 +191,15 @@ LaidText layText(const Document& doc) {
         LaidNode laid;
         laid.title = plainCp437(node.name, out.chars).substr(0, format::kKeywordMax);
         for (const auto& l : node.head) {
-            for (auto& piece : fitLine(maker.make(l), l.fit, l.hang, width)) laid.head.push_back(std::move(piece));
+            for (auto& piece : fitLine(maker.make(l), l.fit, l.hang, width))
+                laid.head.push_back(std::move(piece));
         }
         laid.body.reserve(node.body.size());
         laid.firstLine.reserve(node.body.size());
         for (const auto& l : node.body) {
             laid.firstLine.push_back(laid.body.size());
-            for (auto& piece : fitLine(maker.make(l), l.fit, l.hang, width)) laid.body.push_back(std::move(piece));
+            for (auto& piece : fitLine(maker.make(l), l.fit, l.hang, width))
+                laid.body.push_back(std::move(piece));
         }
         out.nodes.push_back(std::move(laid));
     }

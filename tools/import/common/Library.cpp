@@ -91,7 +91,8 @@ std::map<std::string, std::string> readStamps(const std::string& dir) {
         if (end == std::string::npos) end = text.size();
         const std::string line = text.substr(at, end - at);
         const auto tab = line.find('\t');
-        if (tab != std::string::npos) stamps[unstampField(line.substr(0, tab))] = unstampField(line.substr(tab + 1));
+        if (tab != std::string::npos)
+            stamps[unstampField(line.substr(0, tab))] = unstampField(line.substr(tab + 1));
         at = end + 1;
     }
     return stamps;
@@ -113,7 +114,8 @@ bool ImportStamps::upToDate(const std::string& cardFile, const std::string& impo
     const auto it = stamps_.find(cardFile);
     if (it == stamps_.end()) return false;
     const std::vector<std::string> sources = stampSources(it->second);
-    return !sources.empty() && sources.front() == firstSource && sourceStamp(sources, importer) == it->second;
+    return !sources.empty() && sources.front() == firstSource &&
+           sourceStamp(sources, importer) == it->second;
 }
 
 void ImportStamps::record(const std::string& cardFile, const std::string& stamp) {
@@ -147,7 +149,8 @@ bool ImportStamps::save(std::string& reason) const {
         else now[file] = stamp;
     }
     std::string text;
-    for (const auto& [file, stamp] : now) text += stampField(file) + '\t' + stampField(stamp) + '\n';
+    for (const auto& [file, stamp] : now)
+        text += stampField(file) + '\t' + stampField(stamp) + '\n';
     return writeImportFile(dir_ + '/' + kImportStampsName, text, reason);
 }
 

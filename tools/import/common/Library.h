@@ -44,7 +44,8 @@ public:
     // Made by this importer from `firstSource` and what its stamp names with it,
     // none of them changed since: one stat a source, nothing read. Whether the card
     // file is still there is the caller's to see (a run of many lists the library).
-    bool upToDate(const std::string& cardFile, const std::string& importer, const std::string& firstSource) const;
+    bool upToDate(const std::string& cardFile, const std::string& importer,
+                  const std::string& firstSource) const;
     void record(const std::string& cardFile, const std::string& stamp);
     void forget(const std::string& cardFile);
     // The card files made from a source that is no longer there (a package that

@@ -56,8 +56,9 @@ bool readCardFile(const std::string& path, std::string& title, std::vector<std::
     if (recOpenHeader(f, path.c_str(), recModeRead) < 0) return false;
     std::uint8_t head[format::kCardHeaderSize];
     CardFileHeader hdr{};
-    const bool ok = recReadAt(f, head, sizeof head, format::kCardHeaderOffset) == std::int32_t{sizeof head} &&
-                    cardFileHeaderDecode(head, hdr) >= 0 && keywordList(f, keywords) >= 0;
+    const bool ok =
+        recReadAt(f, head, sizeof head, format::kCardHeaderOffset) == std::int32_t{sizeof head} &&
+        cardFileHeaderDecode(head, hdr) >= 0 && keywordList(f, keywords) >= 0;
     recClose(f);
     if (ok) title = hdr.title;
     return ok;
@@ -105,7 +106,8 @@ bool rewriteLibraryIndex(const std::string& library, std::string& reason) {
                 names[i] = f.name;
             }
             for (const LibraryEntry& e : entries)
-                if (e.kind == LibraryEntryKind::keyword) kept[names[e.file]].second.push_back(e.word);
+                if (e.kind == LibraryEntryKind::keyword)
+                    kept[names[e.file]].second.push_back(e.word);
         }
     }
 
@@ -152,28 +154,33 @@ bool rewriteLibraryIndex(const std::string& library, std::string& reason) {
         std::string page, section;
         splitPageName(f.name, page, section);
         ranks.push_back(d != dirOrder.end() && section.empty() ? Rank{0, d->second, f.name}
-                        : !section.empty() && isManSection(section) ? Rank{1, sectionRank(f.name), f.name}
-                                                                     : Rank{2, 0, f.name});
+                        : !section.empty() && isManSection(section)
+                            ? Rank{1, sectionRank(f.name), f.name}
+                            : Rank{2, 0, f.name});
         content.files.push_back(std::move(f));
         keywords.push_back(std::move(words));
     }
     std::vector<std::size_t> byRank(content.files.size());
     for (std::size_t i = 0; i < byRank.size(); ++i) byRank[i] = i;
-    std::sort(byRank.begin(), byRank.end(), [&](std::size_t a, std::size_t b) { return ranks[a] < ranks[b]; });
-    for (std::size_t r = 0; r < byRank.size(); ++r) content.files[byRank[r]].order = static_cast<std::uint32_t>(r);
+    std::sort(byRank.begin(), byRank.end(),
+              [&](std::size_t a, std::size_t b) { return ranks[a] < ranks[b]; });
+    for (std::size_t r = 0; r < byRank.size(); ++r)
+        content.files[byRank[r]].order = static_cast<std::uint32_t>(r);
 
     std::map<std::string, std::uint32_t> fileIndex;
     for (std::uint32_t i = 0; i < content.files.size(); ++i) fileIndex[content.files[i].name] = i;
     for (std::uint32_t i = 0; i < content.files.size(); ++i) {
         const LibraryFile& f = content.files[i];
         content.entries.push_back({LibraryEntryKind::file, i, f.label, {}, {}});
-        for (const std::string& k : keywords[i]) content.entries.push_back({LibraryEntryKind::keyword, i, k, k, {}});
+        for (const std::string& k : keywords[i])
+            content.entries.push_back({LibraryEntryKind::keyword, i, k, k, {}});
     }
     for (const auto& [e, file] : dirEntries) {
         const auto at = fileIndex.find(file);
         if (at == fileIndex.end()) continue;
-        content.entries.push_back({LibraryEntryKind::directory, at->second, plainCp437(e.label, ignored),
-                                   plainCp437(e.keyword, ignored), plainCp437(e.description, ignored)});
+        content.entries.push_back({LibraryEntryKind::directory, at->second,
+                                   plainCp437(e.label, ignored), plainCp437(e.keyword, ignored),
+                                   plainCp437(e.description, ignored)});
     }
     const std::vector<std::uint8_t> image = libraryIndexImage(content);
     return tool::fileWriteReplacing(indexPath, image.data(), image.size(), reason);

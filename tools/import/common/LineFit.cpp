@@ -78,7 +78,8 @@ public:
     // Cells [begin, end) after `prefix` blanks, as a line of spans.
     LaidLine line(std::size_t begin, std::size_t end, std::size_t prefix) const {
         LaidLine out;
-        if (prefix > 0) out.spans.push_back({LaidSpan::Kind::text, std::string(prefix, ' '), {}, {}, 0});
+        if (prefix > 0)
+            out.spans.push_back({LaidSpan::Kind::text, std::string(prefix, ' '), {}, {}, 0});
         for (std::size_t i = begin; i < end; ++i) {
             const LaidSpan& from = line_.spans[cells_[i].span];
             if (i == begin || cells_[i].span != cells_[i - 1].span) {
@@ -111,7 +112,8 @@ private:
 // Greedy filling: each line takes as many words as fit, words being what runs
 // of at least `gap` breakable blanks part. The first line keeps its own
 // indentation, the others start at `hang`.
-std::vector<LaidLine> wrap(const LaidLine& line, std::size_t width, std::size_t hang, std::size_t gap) {
+std::vector<LaidLine> wrap(const LaidLine& line, std::size_t width, std::size_t hang,
+                           std::size_t gap) {
     const Cells cells(line);
     const std::size_t n = cells.size();
     std::vector<LaidLine> out;
@@ -199,7 +201,8 @@ std::vector<LaidLine> fitLine(LaidLine line, Line::Fit fit, int hang, std::size_
 std::size_t wordCut(std::string_view word, std::size_t room) {
     const std::size_t most = std::clamp<std::size_t>(room, 1, word.size());
     std::size_t cut = most;
-    while (cut > 0 && cut < word.size() && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;
+    while (cut > 0 && cut < word.size() && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80)
+        --cut;
     if (cut == 0) return most;  // no character begins within the room: malformed text, cut as bytes
     const std::string_view head = word.substr(0, cut);
     const auto later = [&](std::size_t at) { return at != std::string_view::npos && at > cut / 2; };

@@ -27,8 +27,8 @@ void Progress::done(const std::string& name) {
     const std::lock_guard<std::mutex> lock(mutex_);
     ++done_;
     if (!terminal_) return;
-    out_ << kRewriteLine << verb_ << ' ' << done_ << '/' << total_ << ' ' << tool::escapeControls(name)
-         << std::flush;
+    out_ << kRewriteLine << verb_ << ' ' << done_ << '/' << total_ << ' '
+         << tool::escapeControls(name) << std::flush;
     shown_ = true;
 }
 

@@ -69,7 +69,8 @@ bool invisible(char32_t ch) {
 // like any other in card text.
 int exactByte(char32_t ch) {
     const int b = unicodeToCp437Exact(ch);
-    return b == format::kSymLinkStart || b == format::kSymLinkEnd || b == format::kSymLineEnd ? -1 : b;
+    return b == format::kSymLinkStart || b == format::kSymLinkEnd || b == format::kSymLineEnd ? -1
+                                                                                              : b;
 }
 
 const char* standIn(char32_t ch) {
@@ -128,7 +129,8 @@ void appendOne(std::string& out, char32_t ch, CharCounts& counts) {
     }
     // A combining mark alone: the letter before it stays, without the mark.
     const auto category = utf8proc_category(static_cast<utf8proc_int32_t>(ch));
-    if (category == UTF8PROC_CATEGORY_MN || category == UTF8PROC_CATEGORY_MC || category == UTF8PROC_CATEGORY_ME) {
+    if (category == UTF8PROC_CATEGORY_MN || category == UTF8PROC_CATEGORY_MC ||
+        category == UTF8PROC_CATEGORY_ME) {
         ++counts.replaced;
         return;
     }
@@ -162,7 +164,8 @@ bool latinLetter(char32_t ch, std::string& out) {
         if (l.ch == ch) return out += l.text, true;
     }
     if (const char* s = standIn(ch)) {
-        if (std::all_of(s, s + std::strlen(s), [](char c) { return c > 0 && c < 0x7F; })) return out += s, true;
+        if (std::all_of(s, s + std::strlen(s), [](char c) { return c > 0 && c < 0x7F; }))
+            return out += s, true;
     }
     return false;
 }
@@ -178,7 +181,8 @@ void appendAsciiLetter(std::string& out, char32_t ch, CharCounts& counts) {
     int boundClass = 0;
     auto n = utf8proc_decompose_char(
         static_cast<utf8proc_int32_t>(ch), parts, 16,
-        static_cast<utf8proc_option_t>(UTF8PROC_DECOMPOSE | UTF8PROC_COMPAT | UTF8PROC_STRIPMARK | UTF8PROC_LUMP),
+        static_cast<utf8proc_option_t>(UTF8PROC_DECOMPOSE | UTF8PROC_COMPAT | UTF8PROC_STRIPMARK |
+                                       UTF8PROC_LUMP),
         &boundClass);
     if (n <= 0 || n > 16) {
         parts[0] = static_cast<utf8proc_int32_t>(ch);
@@ -241,7 +245,8 @@ void appendCp437(std::string& out, std::string_view utf8, CharCounts& counts) {
         const auto b = static_cast<unsigned char>(utf8[pos]);
         if (pos == 0 || b == ' ' || utf8[pos - 1] == ' ') {
             const auto end = utf8.find(' ', pos + 1);
-            latin = b != ' ' && needsLatin(utf8.substr(pos, end == std::string_view::npos ? end : end - pos));
+            latin = b != ' ' &&
+                    needsLatin(utf8.substr(pos, end == std::string_view::npos ? end : end - pos));
         }
         if (b >= 0x20 && b < 0x7F) {
             out += utf8[pos++];

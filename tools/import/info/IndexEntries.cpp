@@ -21,7 +21,8 @@ std::optional<std::size_t> lineNumberAtEnd(std::string_view& s) {
     if (t.empty() || t.back() != ')') return std::nullopt;
     t.remove_suffix(1);
     std::size_t digits = 0;
-    while (digits < t.size() && t[t.size() - 1 - digits] >= '0' && t[t.size() - 1 - digits] <= '9') ++digits;
+    while (digits < t.size() && t[t.size() - 1 - digits] >= '0' && t[t.size() - 1 - digits] <= '9')
+        ++digits;
     if (digits == 0 || digits > 9) return std::nullopt;
     const std::string_view number = t.substr(t.size() - digits);
     t.remove_suffix(digits);
@@ -72,7 +73,8 @@ bool splitEntry(std::string_view rest, const KnownNode& known, IndexEntry& out) 
         return !out.label.empty() && !out.target.empty();
     }
     std::optional<std::size_t> chosen;
-    for (std::size_t c = rest.rfind(':'); c != std::string_view::npos && c > 0; c = rest.rfind(':', c - 1)) {
+    for (std::size_t c = rest.rfind(':'); c != std::string_view::npos && c > 0;
+         c = rest.rfind(':', c - 1)) {
         const NodeId node = nodeOf(rest.substr(c + 1));
         if (node.empty()) continue;
         if (!chosen) chosen = c;
@@ -89,7 +91,9 @@ bool splitEntry(std::string_view rest, const KnownNode& known, IndexEntry& out) 
 
 }  // namespace
 
-bool isIndexNode(const std::string& nodeText) { return nodeText.find(kIndexMarker) != std::string::npos; }
+bool isIndexNode(const std::string& nodeText) {
+    return nodeText.find(kIndexMarker) != std::string::npos;
+}
 
 std::vector<IndexEntry> readIndexEntries(const std::string& nodeText, const KnownNode& known) {
     std::vector<IndexEntry> out;
@@ -130,7 +134,8 @@ std::vector<IndexEntry> readIndexEntries(const std::string& nodeText, const Know
 std::string indexWord(const std::string& label) {
     const auto lt = label.rfind(" <");
     if (lt != std::string::npos && label.back() == '>' &&
-        label.find_first_not_of("0123456789", lt + 2) == label.size() - 1 && lt + 2 < label.size() - 1)
+        label.find_first_not_of("0123456789", lt + 2) == label.size() - 1 &&
+        lt + 2 < label.size() - 1)
         return label.substr(0, lt);
     return label;
 }

@@ -26,7 +26,8 @@ public:
         for (std::size_t i = 0; i < m.nodes.size(); ++i) {
             if (m.nodes[i].header.node != "Top") order_.push_back(i);
         }
-        for (std::size_t k = 0; k < order_.size(); ++k) nodeIndex_.emplace(m.nodes[order_[k]].header.node, k);
+        for (std::size_t k = 0; k < order_.size(); ++k)
+            nodeIndex_.emplace(m.nodes[order_[k]].header.node, k);
     }
 
     Document run() {
@@ -37,9 +38,10 @@ public:
             Node node;
             node.name = raw.header.node;
             node.head.push_back(headLine(raw.header));
-            texts.push_back(readNodeText(raw.text, [this](const NodeId& id, std::optional<std::size_t> line) {
-                return resolve(id, line);
-            }));
+            texts.push_back(
+                readNodeText(raw.text, [this](const NodeId& id, std::optional<std::size_t> line) {
+                    return resolve(id, line);
+                }));
             node.body = std::move(texts.back().lines);
             doc_.nodes.push_back(std::move(node));
         }
@@ -59,8 +61,10 @@ private:
         if (nl == std::string::npos) return m_.name;
         const std::string heading = t.substr(at, nl - at);
         const auto nl2 = t.find('\n', nl + 1);
-        const std::string rule = t.substr(nl + 1, nl2 == std::string::npos ? std::string::npos : nl2 - nl - 1);
-        if (rule.empty() || rule.find_first_not_of("*=") != std::string::npos || heading.size() > 60)
+        const std::string rule =
+            t.substr(nl + 1, nl2 == std::string::npos ? std::string::npos : nl2 - nl - 1);
+        if (rule.empty() || rule.find_first_not_of("*=") != std::string::npos ||
+            heading.size() > 60)
             return m_.name;
         return heading;
     }
@@ -135,7 +139,8 @@ private:
         }
         for (const auto& a : m_.anchors) {
             const auto k = std::find(order_.begin(), order_.end(), a.node) - order_.begin();
-            doc_.anchors.push_back({a.name, outPlace(texts, {static_cast<std::size_t>(k), a.line})});
+            doc_.anchors.push_back(
+                {a.name, outPlace(texts, {static_cast<std::size_t>(k), a.line})});
         }
     }
 
@@ -143,8 +148,10 @@ private:
     // win over index terms; then every term of every index node, exactly as printed
     // but for its " <N>" suffix, landing on the line the entry names.
     void addKeywords(const std::vector<NodeText>& texts) {
-        for (std::size_t k = 0; k < doc_.nodes.size(); ++k) doc_.keywords.push_back({doc_.nodes[k].name, {k, 0}, {}, true});
-        for (const auto& [name, place] : doc_.anchors) doc_.keywords.push_back({name, place, {}, true});
+        for (std::size_t k = 0; k < doc_.nodes.size(); ++k)
+            doc_.keywords.push_back({doc_.nodes[k].name, {k, 0}, {}, true});
+        for (const auto& [name, place] : doc_.anchors)
+            doc_.keywords.push_back({name, place, {}, true});
         std::map<std::string, Place> anchors(doc_.anchors.begin(), doc_.anchors.end());
         const KnownNode known = [&](const std::string& name) {
             return nodeIndex_.count(name) != 0 || anchors.count(name) != 0;
@@ -156,7 +163,8 @@ private:
                 if (!thisManual(e.target.manual)) continue;
                 const std::string node = e.target.node.empty() ? "Top" : e.target.node;
                 if (const auto it = nodeIndex_.find(node); it != nodeIndex_.end()) {
-                    doc_.keywords.push_back({std::move(word), outPlace(texts, {it->second, e.line}), it->first, false});
+                    doc_.keywords.push_back(
+                        {std::move(word), outPlace(texts, {it->second, e.line}), it->first, false});
                 } else if (const auto a = anchors.find(node); a != anchors.end()) {
                     doc_.keywords.push_back({std::move(word), a->second, node, false});
                 }

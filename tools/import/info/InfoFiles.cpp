@@ -45,7 +45,8 @@ std::vector<std::string> infoPath() {
     std::size_t at = 0;
     for (;;) {
         const auto colon = path.find(':', at);
-        const std::string part = path.substr(at, colon == std::string::npos ? std::string::npos : colon - at);
+        const std::string part =
+            path.substr(at, colon == std::string::npos ? std::string::npos : colon - at);
         if (part.empty()) out.insert(out.end(), std::begin(kDefaultPath), std::end(kDefaultPath));
         else out.push_back(part);
         if (colon == std::string::npos) break;
@@ -77,14 +78,17 @@ std::string findSubfile(const std::string& mainFile, const std::string& name) {
 std::vector<std::string> manualFiles(const std::string& mainFile) {
     const auto slash = mainFile.rfind('/');
     const std::string folder = tool::folderOf(mainFile);
-    const std::string base = dropEnd(slash == std::string::npos ? mainFile : mainFile.substr(slash + 1), ".gz");
+    const std::string base =
+        dropEnd(slash == std::string::npos ? mainFile : mainFile.substr(slash + 1), ".gz");
     std::vector<std::pair<long, std::string>> parts;
     if (DIR* d = ::opendir(folder.c_str())) {
         while (const dirent* e = ::readdir(d)) {
             const std::string n = e->d_name;
             const std::string stem = dropEnd(n, ".gz");
-            if (stem.size() > base.size() + 1 && stem.compare(0, base.size() + 1, base + "-") == 0 && isSubfile(n))
-                parts.push_back({std::atol(stem.c_str() + base.size() + 1), tool::besideFile(mainFile, n)});
+            if (stem.size() > base.size() + 1 &&
+                stem.compare(0, base.size() + 1, base + "-") == 0 && isSubfile(n))
+                parts.push_back(
+                    {std::atol(stem.c_str() + base.size() + 1), tool::besideFile(mainFile, n)});
         }
         ::closedir(d);
     }
@@ -117,8 +121,9 @@ std::vector<std::string> listManuals(const std::vector<std::string>& folders) {
             if (tool::isFile(path) && names.insert(manualName(f)).second) out.push_back(path);
         }
     }
-    std::sort(out.begin(), out.end(),
-              [](const std::string& a, const std::string& b) { return manualName(a) < manualName(b); });
+    std::sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) {
+        return manualName(a) < manualName(b);
+    });
     return out;
 }
 

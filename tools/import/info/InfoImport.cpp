@@ -43,7 +43,8 @@ bool parseOptions(const std::vector<std::string>& words, Options& o, std::ostrea
         const std::string& w = words[i];
         if (w == "-o" || w == "--into") {
             if (i + 1 == words.size()) {
-                err << "lvtool import info: " << w << " wants " << (w == "-o" ? "a file name" : "a folder") << '\n';
+                err << "lvtool import info: " << w << " wants "
+                    << (w == "-o" ? "a file name" : "a folder") << '\n';
                 return false;
             }
             (w == "-o" ? o.output : o.into) = words[++i];
@@ -59,7 +60,8 @@ bool parseOptions(const std::vector<std::string>& words, Options& o, std::ostrea
             return false;
         }
     }
-    if (o.all == !o.manual.empty() || (o.all && !o.output.empty()) || (!o.output.empty() && !o.into.empty())) {
+    if (o.all == !o.manual.empty() || (o.all && !o.output.empty()) ||
+        (!o.output.empty() && !o.into.empty())) {
         err << "usage: lvtool import " << kInfoUsage << '\n';
         return false;
     }
@@ -80,7 +82,8 @@ struct Result {
     std::vector<DirSection> dirSections;
 };
 
-Result importOne(const std::string& path, const std::string& target, Catalog& catalog, bool directory) {
+Result importOne(const std::string& path, const std::string& target, Catalog& catalog,
+                 bool directory) {
     Result r;
     Manual manual;
     if (!readManual(path, manual, r.error)) return r;
@@ -107,8 +110,8 @@ std::string baseOf(const std::string& path) { return path.substr(path.rfind('/')
 
 // A manual imported alone into the library: its stamp, then the index, under
 // the library's lock as --all writes them.
-bool recordInLibrary(const std::string& library, const std::string& cardFile, const std::string& stamp,
-                     std::string& reason) {
+bool recordInLibrary(const std::string& library, const std::string& cardFile,
+                     const std::string& stamp, std::string& reason) {
     tool::FileLock lock;
     if (!lockLibrary(library, lock, reason)) return false;
     ImportStamps stamps(library);
@@ -123,8 +126,10 @@ int importSingle(const Options& o, std::ostream& out, std::ostream& err) {
     if (path.find('/') == std::string::npos && !exists(path)) {
         path = findManual(o.manual, folders);
         if (path.empty()) {
-            err << "lvtool import info: no manual '" << escapeControls(o.manual) << "' along INFOPATH (";
-            for (std::size_t i = 0; i < folders.size(); ++i) err << (i ? ":" : "") << escapeControls(folders[i]);
+            err << "lvtool import info: no manual '" << escapeControls(o.manual)
+                << "' along INFOPATH (";
+            for (std::size_t i = 0; i < folders.size(); ++i)
+                err << (i ? ":" : "") << escapeControls(folders[i]);
             err << ")\n";
             return 1;
         }
@@ -143,15 +148,18 @@ int importSingle(const Options& o, std::ostream& out, std::ostream& err) {
         target = dir + '/' + cardFileBase(manualName(path)) + ".lvc";
     }
     // Taken before the manual is read: a change while it is read shows next time.
-    const std::string stamp = o.output.empty() ? sourceStamp(manualFiles(path), kImporterVersion) : "";
+    const std::string stamp =
+        o.output.empty() ? sourceStamp(manualFiles(path), kImporterVersion) : "";
     Catalog catalog(folders);
     const Result r = importOne(path, target, catalog, exists(tool::folderOf(target) + "/dir.lvc"));
-    for (const auto& w : r.warnings) err << "lvtool import info: " << escapeControls(path) << ": " << escapeControls(w) << '\n';
+    for (const auto& w : r.warnings)
+        err << "lvtool import info: " << escapeControls(path) << ": " << escapeControls(w) << '\n';
     if (!r.ok) {
         err << "lvtool import info: " << escapeControls(r.error) << '\n';
         return 1;
     }
-    if (o.output.empty() && !recordInLibrary(tool::folderOf(target), baseOf(target), stamp, reason)) {
+    if (o.output.empty() &&
+        !recordInLibrary(tool::folderOf(target), baseOf(target), stamp, reason)) {
         err << "lvtool import info: " << escapeControls(reason) << '\n';
         return 1;
     }
@@ -187,15 +195,19 @@ DirPart directoryPart(const std::vector<std::vector<DirSection>>& found, const s
 }
 
 // The directory entries an earlier run found in the manuals that did not change.
-std::vector<DirSection> keptEntries(const std::string& library, const std::vector<std::string>& unchanged) {
+std::vector<DirSection> keptEntries(const std::string& library,
+                                    const std::vector<std::string>& unchanged) {
     std::vector<DirSection> out;
     for (const auto& part : loadDirParts(library)) {
         if (part.title != "Info manuals") continue;
         for (const auto& s : part.sections) {
             DirSection kept{s.title, {}, false};
             for (const auto& e : s.entries) {
-                const auto same = [&](const std::string& name) { return cardFileBase(name) == e.file; };
-                if (std::any_of(unchanged.begin(), unchanged.end(), same)) kept.entries.push_back(e);
+                const auto same = [&](const std::string& name) {
+                    return cardFileBase(name) == e.file;
+                };
+                if (std::any_of(unchanged.begin(), unchanged.end(), same))
+                    kept.entries.push_back(e);
             }
             out.push_back(std::move(kept));
         }
@@ -228,7 +240,8 @@ int importAll(const Options& o, std::ostream& out, std::ostream& err) {
         Progress progress(err, stderrIsTerminal(), "importing", todo.size());
         runParallel(todo.size(), defaultJobs(), [&](std::size_t i) {
             const std::string name = manualName(todo[i]);
-            results[i] = importOne(todo[i], library + '/' + cardFileBase(name) + ".lvc", catalog, true);
+            results[i] =
+                importOne(todo[i], library + '/' + cardFileBase(name) + ".lvc", catalog, true);
             progress.done(name);
         });
     }
@@ -239,7 +252,9 @@ int importAll(const Options& o, std::ostream& out, std::ostream& err) {
     std::vector<std::vector<DirSection>> entries;
     for (std::size_t i = 0; i < todo.size(); ++i) {
         const std::string name = manualName(todo[i]);
-        for (const auto& w : results[i].warnings) err << "lvtool import info: " << escapeControls(name) << ": " << escapeControls(w) << '\n';
+        for (const auto& w : results[i].warnings)
+            err << "lvtool import info: " << escapeControls(name) << ": " << escapeControls(w)
+                << '\n';
         if (!results[i].ok) {
             err << "lvtool import info: " << escapeControls(results[i].error) << '\n';
             stamps.forget(cardFileBase(name) + ".lvc");
@@ -252,8 +267,8 @@ int importAll(const Options& o, std::ostream& out, std::ostream& err) {
         ++imported;
         const ImportStats& st = results[i].stats;
         if (st.indexTerms > 0) {
-            out << escapeControls(name) << ": index entries: " << st.indexKeywords << " of " << st.indexTerms
-                << '\n';
+            out << escapeControls(name) << ": index entries: " << st.indexKeywords << " of "
+                << st.indexTerms << '\n';
         }
         entries.push_back(results[i].dirSections);
     }
@@ -265,12 +280,14 @@ int importAll(const Options& o, std::ostream& out, std::ostream& err) {
     entries.push_back(keptEntries(library, unchanged));
     for (const auto& dirFile : listDirFiles(folders)) {
         std::string text;
-        if (readMaybeCompressed(dirFile, text, reason)) entries.push_back(readDirEntries(text, true));
+        if (readMaybeCompressed(dirFile, text, reason))
+            entries.push_back(readDirEntries(text, true));
     }
     ImportStats dirStats;
     if (!saveDirPart(library, kDirPartName, directoryPart(entries, library, catalog), reason) ||
         !writeDirectory(library, dirStats, reason) || !stamps.save(reason)) {
-        err << "lvtool import info: " << escapeControls(library) << ": " << escapeControls(reason) << '\n';
+        err << "lvtool import info: " << escapeControls(library) << ": " << escapeControls(reason)
+            << '\n';
         return 1;
     }
     out << escapeControls(library) << ": " << imported << " manuals imported, "

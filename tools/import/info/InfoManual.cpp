@@ -109,7 +109,8 @@ std::vector<IndirectEntry> readIndirect(std::string_view text) {
         out.push_back({std::string(l.substr(0, colon)), std::atoll(pos.c_str())});
     }
     // The table is in order of position; a wrong order must not reorder nodes.
-    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.pos < b.pos; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const auto& a, const auto& b) { return a.pos < b.pos; });
     return out;
 }
 
@@ -140,8 +141,10 @@ bool validUtf8(std::string_view text) {
 
 enum class Coding { utf8, latin1, latin9 };
 
-Coding codingOf(const std::string& name, std::string_view sample, std::vector<std::string>& warnings) {
-    if (name == "utf-8" || name == "utf8" || name == "us-ascii" || name == "ascii") return Coding::utf8;
+Coding codingOf(const std::string& name, std::string_view sample,
+                std::vector<std::string>& warnings) {
+    if (name == "utf-8" || name == "utf8" || name == "us-ascii" || name == "ascii")
+        return Coding::utf8;
     if (name == "iso-8859-1" || name == "latin-1" || name == "latin1" || name == "iso-latin-1")
         return Coding::latin1;
     if (name == "iso-8859-15" || name == "latin-9" || name == "latin9" || name == "iso-latin-9")
@@ -149,7 +152,8 @@ Coding codingOf(const std::string& name, std::string_view sample, std::vector<st
     // No declaration (older manuals) or one we do not know: UTF-8 when the text is.
     const bool utf8 = validUtf8(sample);
     if (!name.empty()) {
-        warnings.push_back("unknown encoding '" + name + "', read as " + (utf8 ? "UTF-8" : "ISO-8859-1"));
+        warnings.push_back("unknown encoding '" + name + "', read as " +
+                           (utf8 ? "UTF-8" : "ISO-8859-1"));
     }
     return utf8 ? Coding::utf8 : Coding::latin1;
 }
@@ -177,7 +181,8 @@ void collectNodes(const Split& split, std::string_view data, std::vector<FoundNo
         if (!parseNodeHeader(head, h)) continue;
         const std::size_t bodyAt = std::min(s.text.size(), head.size() + 1);
         FoundNode n{std::move(h), s.text.substr(bodyAt), {}};
-        const std::size_t sectionEnd = static_cast<std::size_t>(s.text.data() - data.data()) + s.text.size();
+        const std::size_t sectionEnd =
+            static_cast<std::size_t>(s.text.data() - data.data()) + s.text.size();
         n.fromSeparator = data.substr(s.at, sectionEnd - s.at);
         out.push_back(std::move(n));
     }
@@ -192,7 +197,8 @@ void placeAnchors(const std::vector<Tag>& tags, const std::vector<FoundNode>& no
     const Tag* host = nullptr;
     std::vector<const Tag*> sorted;
     for (const auto& t : tags) sorted.push_back(&t);
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Tag* a, const Tag* b) { return a->pos < b->pos; });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Tag* a, const Tag* b) { return a->pos < b->pos; });
     for (const Tag* t : sorted) {
         if (!t->anchor) {
             host = t;
@@ -202,15 +208,19 @@ void placeAnchors(const std::vector<Tag>& tags, const std::vector<FoundNode>& no
         const auto it = byName.find(host->name);
         if (it == byName.end()) continue;
         const auto& text = nodes[it->second].fromSeparator;
-        const auto delta = static_cast<std::size_t>(std::clamp<long long>(t->pos - host->pos, 0, 1LL << 40));
+        const auto delta =
+            static_cast<std::size_t>(std::clamp<long long>(t->pos - host->pos, 0, 1LL << 40));
         const std::string_view before = text.substr(0, std::min(delta, text.size()));
-        const auto newlines = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+        const auto newlines =
+            static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
         // The separator's line and the header line come before the text.
         out.anchors.push_back({t->name, it->second, newlines >= 2 ? newlines - 2 : 0});
     }
 }
 
-std::string readError(const std::string& path, const std::string& reason) { return path + ": " + reason; }
+std::string readError(const std::string& path, const std::string& reason) {
+    return path + ": " + reason;
+}
 
 }  // namespace
 
@@ -240,11 +250,14 @@ bool readManual(const std::string& path, Manual& out, std::string& reason) {
     for (const auto& e : indirect) {
         const std::string sub = findSubfile(path, e.file);
         std::string data;
-        if (sub.empty()) return reason = readError(path, "its part " + e.file + " is missing"), false;
+        if (sub.empty())
+            return reason = readError(path, "its part " + e.file + " is missing"), false;
         if (!readMaybeCompressed(sub, data, reason)) return reason = readError(sub, reason), false;
         // The limit of a file holds for the whole manual (a table may name one part many times).
         if ((total += data.size()) > kSourceMax)
-            return reason = readError(path, "larger than " + std::to_string(kSourceMax >> 20) + " MB with its parts"), false;
+            return reason = readError(path, "larger than " + std::to_string(kSourceMax >> 20) +
+                                                " MB with its parts"),
+                   false;
         out.files.push_back(sub);
         subfiles.push_back(std::move(data));
     }
@@ -256,7 +269,8 @@ bool readManual(const std::string& path, Manual& out, std::string& reason) {
     }
     if (found.empty()) return reason = readError(path, "no node found: not an info file"), false;
     std::size_t lines = 0;
-    for (const auto& n : found) lines += static_cast<std::size_t>(std::count(n.text.begin(), n.text.end(), '\n'));
+    for (const auto& n : found)
+        lines += static_cast<std::size_t>(std::count(n.text.begin(), n.text.end(), '\n'));
     if (lines > kManualLinesMax) {
         reason = readError(path, std::to_string(lines) + " lines: more than a card file holds (" +
                                      std::to_string(kManualLinesMax) + ")");

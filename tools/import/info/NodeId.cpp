@@ -21,10 +21,14 @@ NodeId readNodeId(std::string_view text, std::size_t& pos, std::string_view stop
     while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n')) ++pos;
     if (pos < text.size() && text[pos] == '(') {
         const auto close = text.find(')', pos);
-        if (close != std::string_view::npos && text.substr(pos, close - pos).find('\n') == std::string_view::npos) {
-            id.manual = tool::trimmed(text.substr(pos + 1, close - pos - 1), tool::kBlanksAndLineEnds);
+        if (close != std::string_view::npos &&
+            text.substr(pos, close - pos).find('\n') == std::string_view::npos) {
+            id.manual =
+                tool::trimmed(text.substr(pos + 1, close - pos - 1), tool::kBlanksAndLineEnds);
             pos = close + 1;
-            while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n')) ++pos;
+            while (pos < text.size() &&
+                   (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n'))
+                ++pos;
         }
     }
     if (pos < text.size() && text[pos] == kDel) {
@@ -46,7 +50,8 @@ bool parseNodeHeader(std::string_view line, NodeHeader& out) {
     bool sawNode = false;
     std::size_t pos = 0;
     for (;;) {
-        while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t' || line[pos] == ',')) ++pos;
+        while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t' || line[pos] == ','))
+            ++pos;
         const auto colon = line.find(':', pos);
         if (colon == std::string_view::npos) break;
         const std::string_view key = line.substr(pos, colon - pos);

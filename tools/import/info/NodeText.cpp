@@ -49,7 +49,8 @@ std::string withoutMarkers(const std::string& text, bool& index) {
             index = true;
         } else if (marker.rfind("image", 0) == 0) {
             const auto alt = markerValue(marker, "alt");
-            out += "[image: " + (alt && !alt->empty() ? *alt : markerValue(marker, "src").value_or("")) + "]";
+            out += "[image: " +
+                   (alt && !alt->empty() ? *alt : markerValue(marker, "src").value_or("")) + "]";
         }
         at = end + 3;
     }
@@ -74,14 +75,16 @@ bool afterSee(const std::string& s, std::size_t star) {
 }
 
 // "(line 12)" in s from pos: the number, and where it begins and ends.
-bool findLineNumber(const std::string& s, std::size_t from, std::size_t& start, std::size_t& end, std::size_t& n) {
+bool findLineNumber(const std::string& s, std::size_t from, std::size_t& start, std::size_t& end,
+                    std::size_t& n) {
     start = s.find("(line", from);
     if (start == std::string::npos) return false;
     std::size_t i = start + 5;
     while (i < s.size() && s[i] == ' ') ++i;
     const std::size_t digits = i;
     n = 0;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') n = n * 10 + static_cast<std::size_t>(s[i++] - '0');
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+        n = n * 10 + static_cast<std::size_t>(s[i++] - '0');
     if (i == digits || i >= s.size() || s[i] != ')') return false;
     end = i + 1;
     return true;
@@ -177,14 +180,17 @@ private:
             // The node it leads to stays; "(line N)" goes.
             line.fit = Line::Fit::padded;
             std::string rest = entry.substr(labelEnd, numberStart - labelEnd);
-            rest.erase(std::remove(rest.begin(), rest.end(), '\x7f'), rest.end());  // a quoted node's marks
+            rest.erase(std::remove(rest.begin(), rest.end(), '\x7f'),
+                       rest.end());  // a quoted node's marks
             rest.erase(rest.find_last_not_of(' ') + 1);
             line.text(rest);
             return true;
         }
         // The node name gives way to blanks, so that descriptions keep their column.
         std::size_t refEnd = std::min(r.end, entry.size());
-        if (refEnd < entry.size() && (entry[refEnd] == '.' || entry[refEnd] == ',' || entry[refEnd] == '\t')) ++refEnd;
+        if (refEnd < entry.size() &&
+            (entry[refEnd] == '.' || entry[refEnd] == ',' || entry[refEnd] == '\t'))
+            ++refEnd;
         line.text(":");
         if (entry.find_first_not_of(" \t", refEnd) == std::string::npos) return true;
         line.fit = Line::Fit::padded;
@@ -214,7 +220,9 @@ private:
                 }
                 // The punctuation after the reference ("::)." of "(*note X::).") stays with it.
                 std::size_t taken = r.end;
-                while (taken < joined.size() && kClosing.find(joined[taken]) != std::string_view::npos) ++taken;
+                while (taken < joined.size() &&
+                       kClosing.find(joined[taken]) != std::string_view::npos)
+                    ++taken;
                 if (last != i_) {
                     keepRest(joined, std::max(taken, s.size()), last);
                     // Joined, the line may be wider than the card: it wraps as
@@ -229,14 +237,16 @@ private:
             if (!linkOrText(line, r.label, r.target, std::nullopt)) {
                 // Left as text, the reference shows where it pointed.
                 const auto labelAt = s.find(r.label, star);
-                if (labelAt != std::string::npos) line.text(s.substr(labelAt + r.label.size(), r.end - labelAt - r.label.size()));
+                if (labelAt != std::string::npos)
+                    line.text(s.substr(labelAt + r.label.size(), r.end - labelAt - r.label.size()));
             }
             pos = r.end;
         }
         line.text(s.substr(std::min(pos, s.size())));
     }
 
-    bool linkOrText(Line& line, const std::string& label, const NodeId& target, std::optional<std::size_t> at) {
+    bool linkOrText(Line& line, const std::string& label, const NodeId& target,
+                    std::optional<std::size_t> at) {
         if (auto t = resolve_(target, at)) {
             line.link(label, std::move(*t));
             return true;

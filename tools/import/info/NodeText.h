@@ -24,7 +24,8 @@ struct NodeText {
 
 // The link a reference becomes, or nothing to leave it as text. line: for an
 // index entry, the line of the target node's text it names.
-using ResolveReference = std::function<std::optional<LinkTarget>(const NodeId&, std::optional<std::size_t> line)>;
+using ResolveReference =
+    std::function<std::optional<LinkTarget>(const NodeId&, std::optional<std::size_t> line)>;
 
 NodeText readNodeText(const std::string& text, const ResolveReference& resolve);
 

@@ -33,7 +33,8 @@ std::size_t nodeEnd(std::string_view text, std::size_t pos) {
     for (std::size_t i = pos; i < text.size(); ++i) {
         const char c = text[i];
         if (c == ',' || c == '\t') return i;
-        if (c == '.' && (i + 1 == text.size() || !std::isalnum(static_cast<unsigned char>(text[i + 1]))))
+        if (c == '.' &&
+            (i + 1 == text.size() || !std::isalnum(static_cast<unsigned char>(text[i + 1]))))
             return i;
     }
     return std::string_view::npos;

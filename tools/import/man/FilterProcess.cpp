@@ -46,7 +46,8 @@ void ignoreSigpipe() {
 // temporary files are, and its own settings. Nothing else of the user's
 // environment reaches it, for a page to read from /proc/self/environ.
 bool passedOn(std::string_view entry) {
-    return entry.starts_with("PATH=") || entry.starts_with("TMPDIR=") || entry.starts_with("GROFF_");
+    return entry.starts_with("PATH=") || entry.starts_with("TMPDIR=") ||
+           entry.starts_with("GROFF_");
 }
 
 std::vector<std::string> childEnvironment(const std::vector<std::string>& set) {
@@ -86,7 +87,8 @@ public:
         posix_spawnattr_setsigdefault(&attr_, &all);
         posix_spawnattr_setsigmask(&attr_, &none);
         posix_spawnattr_setpgroup(&attr_, 0);
-        posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        posix_spawnattr_setflags(
+            &attr_, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     }
     ~SpawnAttributes() { posix_spawnattr_destroy(&attr_); }
     const posix_spawnattr_t* get() const { return &attr_; }
@@ -142,7 +144,8 @@ bool runFilter(const std::vector<std::string>& argv, const std::vector<std::stri
     {
         const SpawnAttributes attributes;
         const SignalsBlocked blocked;
-        spawned = ::posix_spawn(&pid, argv[0].c_str(), &actions, attributes.get(), argp.data(), envp.data());
+        spawned = ::posix_spawn(&pid, argv[0].c_str(), &actions, attributes.get(), argp.data(),
+                                envp.data());
         if (spawned == 0) tool::childGroupNote(pid);
     }
     posix_spawn_file_actions_destroy(&actions);
@@ -192,12 +195,14 @@ bool runFilter(const std::vector<std::string>& argv, const std::vector<std::stri
                 const ssize_t w = ::write(fd, input.data() + written, input.size() - written);
                 if (w > 0) written += static_cast<std::size_t>(w);
                 // A formatter that stops reading early has all it wants.
-                if ((w < 0 && errno != EAGAIN && errno != EINTR) || written == input.size()) in.close(1);
+                if ((w < 0 && errno != EAGAIN && errno != EINTR) || written == input.size())
+                    in.close(1);
                 continue;
             }
             const ssize_t r = ::read(fd, buf, sizeof buf);
             if (r > 0) {
-                (&fd == &outp.fd[0] ? out.output : out.errors).append(buf, static_cast<std::size_t>(r));
+                (&fd == &outp.fd[0] ? out.output : out.errors)
+                    .append(buf, static_cast<std::size_t>(r));
             } else if (r == 0 || (errno != EINTR && errno != EAGAIN)) {
                 ::close(fd);
                 fd = -1;

@@ -45,7 +45,10 @@ void sortByPage(std::vector<DirEntry>& entries) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::string_view label = entries[i].label;
         const auto open = label.rfind('(');
-        keys.push_back({open == std::string_view::npos ? Key(label, {}) : Key(label.substr(0, open), label.substr(open + 1)), i});
+        keys.push_back({open == std::string_view::npos
+                            ? Key(label, {})
+                            : Key(label.substr(0, open), label.substr(open + 1)),
+                        i});
     }
     std::sort(keys.begin(), keys.end());
     std::vector<DirEntry> sorted;
@@ -60,7 +63,8 @@ bool manDirectoryLists(const std::string& library, const std::set<std::string>& 
                        const std::unordered_set<std::string>& files) {
     std::string text, reason;
     struct stat st{};
-    if (::stat((library + "/dir.lvc").c_str(), &st) != 0 || !tool::fileRead(dirPartFile(library, kPartName), text, reason))
+    if (::stat((library + "/dir.lvc").c_str(), &st) != 0 ||
+        !tool::fileRead(dirPartFile(library, kPartName), text, reason))
         return false;
     // Lines "S<TAB>title<TAB>..." and "E<TAB>label<TAB>file<TAB>...".
     const std::string_view all = text;
@@ -102,8 +106,8 @@ std::string sectionName(const std::string& section) {
 }
 
 bool saveManDirectory(const std::string& library, const std::set<std::string>& present,
-                      const std::set<std::string>& whole, const std::vector<ListedPage>& pages, bool& written,
-                      std::string& reason) {
+                      const std::set<std::string>& whole, const std::vector<ListedPage>& pages,
+                      bool& written, std::string& reason) {
     written = false;
     // Section -> card file (without .lvc) -> entry.
     std::map<std::string, std::map<std::string, DirEntry>> listed;
@@ -121,8 +125,11 @@ bool saveManDirectory(const std::string& library, const std::set<std::string>& p
     for (const auto& [page, description] : pages) {
         const std::string file = page->base();
         const auto old = described.find(file);
-        listed[page->section][file] = {page->title(), file, {},
-                                       description.empty() && old != described.end() ? old->second : description};
+        listed[page->section][file] = {
+            page->title(),
+            file,
+            {},
+            description.empty() && old != described.end() ? old->second : description};
     }
 
     std::vector<std::string> order;

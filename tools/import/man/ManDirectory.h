@@ -39,7 +39,7 @@ std::set<std::string> libraryListing(const std::string& library);
 // `written`; nothing else is read or written. Under the library's lock, which
 // the caller holds.
 bool saveManDirectory(const std::string& library, const std::set<std::string>& present,
-                      const std::set<std::string>& whole, const std::vector<ListedPage>& pages, bool& written,
-                      std::string& reason);
+                      const std::set<std::string>& whole, const std::vector<ListedPage>& pages,
+                      bool& written, std::string& reason);
 
 }  // namespace lv::import::man

@@ -28,7 +28,8 @@ struct LinkPiece {
 };
 
 Line lineWithLinks(const std::string& text, std::vector<LinkPiece> pieces) {
-    std::sort(pieces.begin(), pieces.end(), [](const auto& a, const auto& b) { return a.begin < b.begin; });
+    std::sort(pieces.begin(), pieces.end(),
+              [](const auto& a, const auto& b) { return a.begin < b.begin; });
     Line line;
     std::size_t at = 0;
     for (auto& p : pieces) {
@@ -66,7 +67,8 @@ void pageNames(const ManSection& name, std::vector<std::string>& names, std::str
     while (at <= list.size()) {
         auto comma = list.find(',', at);
         if (comma == std::string::npos) comma = list.size();
-        const std::string n(tool::trimmed(std::string_view(list).substr(at, comma - at), tool::kSpaces));
+        const std::string n(
+            tool::trimmed(std::string_view(list).substr(at, comma - at), tool::kSpaces));
         if (!n.empty()) names.push_back(n);
         at = comma + 1;
     }
@@ -155,7 +157,8 @@ void fitSection(ManSection& section) {
     std::vector<std::string> out;
     for (const auto& l : section.lines) {
         const std::size_t width = columns(l);
-        if (width > kLineColumnsMax || (width > kFillWidth && (synopsis || oneWord(l)))) fillOverlong(l, out);
+        if (width > kLineColumnsMax || (width > kFillWidth && (synopsis || oneWord(l))))
+            fillOverlong(l, out);
         else out.push_back(l);
     }
     section.lines = std::move(out);
@@ -174,15 +177,17 @@ void markFit(Line& line, const std::vector<std::string>& lines, std::size_t i) {
 
 }  // namespace
 
-ManDocument manDocument(const std::string& title, const std::string& self, const std::vector<std::string>& lines,
-                        const PageCardFile& cardFile) {
+ManDocument manDocument(const std::string& title, const std::string& self,
+                        const std::vector<std::string>& lines, const PageCardFile& cardFile) {
     ManDocument out;
     Document& doc = out.doc;
     doc.title = title;
     ManParts parts = splitManPage(lines);
     for (auto& section : parts.sections) fitSection(section);
     std::set<std::string> taken;
-    const PageExists exists = [&](std::string_view n, std::string_view s) { return !cardFile(n, s).empty(); };
+    const PageExists exists = [&](std::string_view n, std::string_view s) {
+        return !cardFile(n, s).empty();
+    };
     std::vector<std::string> names;
     for (const auto& section : parts.sections) {
         Node node;

@@ -23,7 +23,7 @@ struct ManDocument {
 
 // title: "ls(1)"; self: the page's own card file, whose references become
 // links to its first card.
-ManDocument manDocument(const std::string& title, const std::string& self, const std::vector<std::string>& lines,
-                        const PageCardFile& cardFile);
+ManDocument manDocument(const std::string& title, const std::string& self,
+                        const std::vector<std::string>& lines, const PageCardFile& cardFile);
 
 }  // namespace lv::import::man

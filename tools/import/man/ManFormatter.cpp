@@ -66,7 +66,9 @@ std::size_t charLength(std::string_view s, std::size_t pos) {
 std::size_t csiLength(std::string_view s, std::size_t pos) {
     if (pos + 1 >= s.size() || s[pos] != '\x1b' || s[pos + 1] != '[') return 0;
     std::size_t i = pos + 2;
-    while (i < s.size() && static_cast<unsigned char>(s[i]) >= 0x20 && static_cast<unsigned char>(s[i]) < 0x40) ++i;
+    while (i < s.size() && static_cast<unsigned char>(s[i]) >= 0x20 &&
+           static_cast<unsigned char>(s[i]) < 0x40)
+        ++i;
     return i < s.size() ? i + 1 - pos : s.size() - pos;
 }
 
@@ -121,7 +123,8 @@ bool findManFormatter(std::string_view path, ManFormatter& out, std::string& rea
     return false;
 }
 
-std::vector<std::string> formatterCommand(const ManFormatter& f, const std::string& source, int width) {
+std::vector<std::string> formatterCommand(const ManFormatter& f, const std::string& source,
+                                          int width) {
     const std::string w = std::to_string(width);
     if (f.kind == ManFormatter::Kind::mandoc) return {f.program, "-Tutf8", "-O", "width=" + w};
     // -mandoc reads both man and mdoc pages; -k with -K utf-8 reads UTF-8 text;
@@ -138,8 +141,9 @@ bool formatManPage(const ManFormatter& f, const std::string& source, int width,
     FilterRun run;
     // -rHY=0 is the man macros' switch; the mdoc macros turn hyphenation on
     // again with the request itself, which is therefore taken away.
-    const std::string input =
-        f.kind == ManFormatter::Kind::groff ? ".nh\n.rm hy\n" + std::string(kGroffPrologue) + source : source;
+    const std::string input = f.kind == ManFormatter::Kind::groff
+                                  ? ".nh\n.rm hy\n" + std::string(kGroffPrologue) + source
+                                  : source;
     if (!runFilter(formatterCommand(f, source, width), {"LC_ALL=C.UTF-8", "GROFF_NO_SGR=1"}, input,
                    kFormatTimeoutMs, run, reason))
         return false;
@@ -148,14 +152,16 @@ bool formatManPage(const ManFormatter& f, const std::string& source, int width,
     const int worst = f.kind == ManFormatter::Kind::mandoc ? 4 : 0;
     if (run.status > worst || run.status < 0 || run.output.empty()) {
         std::string detail = run.errors.substr(0, run.errors.find('\n'));
-        if (detail.empty()) detail = run.status != 0 ? "exit status " + std::to_string(run.status) : "no output";
+        if (detail.empty())
+            detail = run.status != 0 ? "exit status " + std::to_string(run.status) : "no output";
         reason = f.program + " failed: " + detail;
         return false;
     }
-    if (const auto count = static_cast<std::size_t>(std::count(run.output.begin(), run.output.end(), '\n'));
+    if (const auto count =
+            static_cast<std::size_t>(std::count(run.output.begin(), run.output.end(), '\n'));
         count > kManualLinesMax) {
-        reason = f.program + " gave " + std::to_string(count) + " lines: more than a card file holds (" +
-                 std::to_string(kManualLinesMax) + ")";
+        reason = f.program + " gave " + std::to_string(count) +
+                 " lines: more than a card file holds (" + std::to_string(kManualLinesMax) + ")";
         return false;
     }
     lines = plainManText(run.output);

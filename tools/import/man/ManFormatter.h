@@ -22,7 +22,8 @@ struct ManFormatter {
 bool findManFormatter(std::string_view path, ManFormatter& out, std::string& reason);
 
 // The program and arguments that format `source` at `width` columns.
-std::vector<std::string> formatterCommand(const ManFormatter& f, const std::string& source, int width);
+std::vector<std::string> formatterCommand(const ManFormatter& f, const std::string& source,
+                                          int width);
 
 // Formats the source: lines of UTF-8 text without overstrikes. False with a
 // reason (the formatter's own message) when the formatter fails.

@@ -62,8 +62,8 @@ struct PageResult {
 
 // "NAME(S): .so /etc/passwd is outside the page's manual tree; left out"
 std::string refusedMessage(const ManPage& page, const std::string& name) {
-    return std::string(kCommand) + ": " + tool::escapeControls(page.title()) + ": .so " + tool::escapeControls(name) +
-           " is outside the page's manual tree; left out";
+    return std::string(kCommand) + ": " + tool::escapeControls(page.title()) + ": .so " +
+           tool::escapeControls(name) + " is outside the page's manual tree; left out";
 }
 
 std::string baseOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
@@ -91,7 +91,8 @@ ManPage pageOfFile(const std::string& path) {
 std::string linkFile(const Run& run, std::string_view name, std::string_view section) {
     const auto p = run.lookup->find(name, section);
     if (!p) return {};
-    if (!run.sections.empty() && !run.sections.count(p->section) && !run.libraryFiles.count(p->cardFile()))
+    if (!run.sections.empty() && !run.sections.count(p->section) &&
+        !run.libraryFiles.count(p->cardFile()))
         return {};
     return p->base();
 }
@@ -99,11 +100,13 @@ std::string linkFile(const Run& run, std::string_view name, std::string_view sec
 // Reads, formats, lays out and writes one page, and gives its stamp. `stamps`
 // (with --all) skips a page whose sources have not changed, as their stamp
 // says: nothing is read.
-PageResult importPage(const Run& run, const ManPage& page, const std::string& outPath, const ImportStamps* stamps) {
+PageResult importPage(const Run& run, const ManPage& page, const std::string& outPath,
+                      const ImportStamps* stamps) {
     PageResult r;
     try {
         const std::string cardFile = page.cardFile();
-        if (stamps && run.libraryFiles.count(cardFile) && stamps->upToDate(cardFile, run.stampTag, page.path)) {
+        if (stamps && run.libraryFiles.count(cardFile) &&
+            stamps->upToDate(cardFile, run.stampTag, page.path)) {
             r.outcome = PageResult::Outcome::unchanged;
             return r;
         }
@@ -118,8 +121,9 @@ PageResult importPage(const Run& run, const ManPage& page, const std::string& ou
         std::vector<std::string> lines;
         if (!formatManPage(run.formatter, src.text, kCardWidth, lines, r.reason)) return r;
         const std::string self = page.base();
-        ManDocument md = manDocument(page.title(), self, lines,
-                                     [&](std::string_view n, std::string_view s) { return linkFile(run, n, s); });
+        ManDocument md = manDocument(
+            page.title(), self, lines,
+            [&](std::string_view n, std::string_view s) { return linkFile(run, n, s); });
         const LaidOutFile laid = layOut(md.doc);
         if (!writeCheckedCardFile(outPath, laid.compiled.layout.image, r.reason)) return r;
         r.stats = laid.stats;
@@ -203,7 +207,8 @@ int importOne(const Options& o, Run& run, std::ostream& out, std::ostream& err) 
         splitPageName(word, name, section);
         const auto p = run.lookup->find(name, section);
         if (!p) {
-            err << kCommand << ": no manual page " << tool::escapeControls(word) << " is installed\n";
+            err << kCommand << ": no manual page " << tool::escapeControls(word)
+                << " is installed\n";
             return 1;
         }
         page = *p;
@@ -225,11 +230,13 @@ int importOne(const Options& o, Run& run, std::ostream& out, std::ostream& err) 
     const PageResult r = importPage(run, page, target, nullptr);
     for (const auto& name : r.refused) err << refusedMessage(page, name) << '\n';
     if (r.outcome == PageResult::Outcome::empty) {
-        err << kCommand << ": " << tool::escapeControls(page.title()) << ": the page is empty; nothing written\n";
+        err << kCommand << ": " << tool::escapeControls(page.title())
+            << ": the page is empty; nothing written\n";
         return 1;
     }
     if (r.outcome != PageResult::Outcome::imported) {
-        err << kCommand << ": " << tool::escapeControls(page.title()) << ": " << tool::escapeControls(r.reason) << '\n';
+        err << kCommand << ": " << tool::escapeControls(page.title()) << ": "
+            << tool::escapeControls(r.reason) << '\n';
         return 1;
     }
     if (!library.empty()) {
@@ -242,7 +249,8 @@ int importOne(const Options& o, Run& run, std::ostream& out, std::ostream& err) 
         if (r.stamp.empty()) stamps.forget(page.cardFile());
         else stamps.record(page.cardFile(), r.stamp);
         bool written = false;
-        if (!stamps.save(reason) || !saveManDirectory(library, {}, {}, {{&page, r.description}}, written, reason) ||
+        if (!stamps.save(reason) ||
+            !saveManDirectory(library, {}, {}, {{&page, r.description}}, written, reason) ||
             (!written && !rewriteLibraryIndex(library, reason))) {
             err << kCommand << ": " << tool::escapeControls(reason) << '\n';
             return 1;
@@ -265,7 +273,9 @@ int importAll(const Options& o, Run& run, std::ostream& out, std::ostream& err) 
     std::vector<const ManPage*> pages;
     for (const auto& s : sections) {
         const auto list = index.section(s);
-        if (list.empty()) err << kCommand << ": no pages of section " << tool::escapeControls(s) << " are installed\n";
+        if (list.empty())
+            err << kCommand << ": no pages of section " << tool::escapeControls(s)
+                << " are installed\n";
         pages.insert(pages.end(), list.begin(), list.end());
     }
     run.sections = {sections.begin(), sections.end()};
@@ -277,9 +287,11 @@ int importAll(const Options& o, Run& run, std::ostream& out, std::ostream& err) 
         Progress progress(err, stderrIsTerminal(), "importing", pages.size());
         runParallel(pages.size(), defaultJobs(), [&](std::size_t i) {
             results[i] = importPage(run, *pages[i], library + '/' + pages[i]->cardFile(), &stamps);
-            for (const auto& name : results[i].refused) progress.message(refusedMessage(*pages[i], name));
+            for (const auto& name : results[i].refused)
+                progress.message(refusedMessage(*pages[i], name));
             if (results[i].outcome == PageResult::Outcome::failed) {
-                progress.message(std::string(kCommand) + ": " + tool::escapeControls(pages[i]->title()) + ": " +
+                progress.message(std::string(kCommand) + ": " +
+                                 tool::escapeControls(pages[i]->title()) + ": " +
                                  tool::escapeControls(results[i].reason));
             }
             progress.done(pages[i]->title());
@@ -332,9 +344,11 @@ int importAll(const Options& o, Run& run, std::ostream& out, std::ostream& err) 
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     char time[32];
     std::snprintf(time, sizeof time, "%.1f", seconds);
-    out << "sections " << tool::escapeControls(joined(sections)) << ": " << pages.size() << " pages, " << imported
-        << " imported, " << unchanged << " unchanged, " << empty << " empty, " << failed << " failed, "
-        << (refused ? std::to_string(refused) + " inclusions refused, " : "") << "in " << time << " s\n";
+    out << "sections " << tool::escapeControls(joined(sections)) << ": " << pages.size()
+        << " pages, " << imported << " imported, " << unchanged << " unchanged, " << empty
+        << " empty, " << failed << " failed, "
+        << (refused ? std::to_string(refused) + " inclusions refused, " : "") << "in " << time
+        << " s\n";
     if (imported > 0) out << "imported: " << describe(total) << '\n';
     out << "library: " << tool::escapeControls(library) << '\n';
     return failed > 0 ? 1 : 0;
@@ -352,7 +366,8 @@ int importManCommand(const std::vector<std::string>& args, std::ostream& out, st
         err << kCommand << ": " << tool::escapeControls(reason) << '\n';
         return 1;
     }
-    run.stampTag = std::string(kImporterVersion) + ' ' + run.formatter.program + " width " + std::to_string(kCardWidth);
+    run.stampTag = std::string(kImporterVersion) + ' ' + run.formatter.program + " width " +
+                   std::to_string(kCardWidth);
     const ManLookup lookup(manPath(std::getenv("MANPATH")));
     run.lookup = &lookup;
     return o.all ? importAll(o, run, out, err) : importOne(o, run, out, err);

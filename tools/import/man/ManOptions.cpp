@@ -7,7 +7,9 @@ constexpr std::size_t kTagShownMax = 60;
 // A tag longer than this that names no option is a line of prose.
 constexpr std::size_t kEntryTagMax = 40;
 
-bool isAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+bool isAlnum(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
 
 std::size_t indentOf(const std::string& l) {
     const auto i = l.find_first_not_of(' ');
@@ -21,13 +23,14 @@ bool blank(const std::string& l) { return indentOf(l) == l.size(); }
 std::vector<std::string> optionsOf(const std::string& tag) {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < tag.size(); ++i) {
-        if (tag[i] != '-' || (i > 0 && tag[i - 1] != ' ' && tag[i - 1] != ',' && tag[i - 1] != '[' &&
-                              tag[i - 1] != '|'))
+        if (tag[i] != '-' || (i > 0 && tag[i - 1] != ' ' && tag[i - 1] != ',' &&
+                              tag[i - 1] != '[' && tag[i - 1] != '|'))
             continue;
         std::size_t b = i + 1;
         if (b < tag.size() && tag[b] == '-') ++b;
         std::size_t e = b;
-        while (e < tag.size() && (isAlnum(tag[e]) || tag[e] == '_' || (tag[e] == '-' && e > b))) ++e;
+        while (e < tag.size() && (isAlnum(tag[e]) || tag[e] == '_' || (tag[e] == '-' && e > b)))
+            ++e;
         while (e > b && tag[e - 1] == '-') --e;
         if (e > b && isAlnum(tag[b])) out.push_back(tag.substr(i, e - i));
         i = e;
@@ -67,13 +70,15 @@ std::vector<ManOptionTag> findManOptions(const std::vector<std::string>& lines) 
         // A sentence that happens to stand so and ends with a full stop, or a line
         // that introduces what follows, is prose.
         const char last = tag.back();
-        if (last == '.' || last == ',' || last == ':' || last == ';' || tag.find(". ") != std::string::npos)
+        if (last == '.' || last == ',' || last == ':' || last == ';' ||
+            tag.find(". ") != std::string::npos)
             continue;
         ManOptionTag found{l, tag, {}, {}};
         if (text[indent] == '-') {
             found.entries = optionsOf(tag);
             if (found.entries.empty()) continue;
-            for (const auto& o : found.entries) found.names.push_back(o.substr(o.find_first_not_of('-')));
+            for (const auto& o : found.entries)
+                found.names.push_back(o.substr(o.find_first_not_of('-')));
         } else {
             if (tag.size() > kEntryTagMax || !hasAlnum(tag)) continue;
             found.entries.push_back(tag);

@@ -31,7 +31,8 @@ std::vector<Entry> listDir(const std::string& dir) {
         }
         ::closedir(d);
     }
-    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    std::sort(out.begin(), out.end(),
+              [](const Entry& a, const Entry& b) { return a.name < b.name; });
     return out;
 }
 
@@ -44,7 +45,8 @@ bool listedFile(const std::string& path, unsigned char type) {
 
 // "ls.1.gz" -> name "ls", ext "1". False for a file that is no page of folder
 // manS (its section must begin with S's first character).
-bool pageFileName(std::string file, const std::string& section, std::string& name, std::string& ext) {
+bool pageFileName(std::string file, const std::string& section, std::string& name,
+                  std::string& ext) {
     for (const auto suffix : kSuffixes) {
         if (!suffix.empty() && file.size() > suffix.size() && file.ends_with(suffix)) {
             file.resize(file.size() - suffix.size());
@@ -59,7 +61,9 @@ bool pageFileName(std::string file, const std::string& section, std::string& nam
     return true;
 }
 
-bool isSectionFolder(const std::string& folder) { return folder.size() >= 4 && folder.compare(0, 3, "man") == 0; }
+bool isSectionFolder(const std::string& folder) {
+    return folder.size() >= 4 && folder.compare(0, 3, "man") == 0;
+}
 
 // A name or section that could only be a path of its own is no page.
 bool plainWord(std::string_view s) {
@@ -77,7 +81,8 @@ std::vector<std::string> manPath(const char* manpathEnv) {
     std::size_t at = 0;
     for (;;) {
         const auto colon = all.find(':', at);
-        const std::string part(all.substr(at, colon == std::string_view::npos ? std::string_view::npos : colon - at));
+        const std::string part(
+            all.substr(at, colon == std::string_view::npos ? std::string_view::npos : colon - at));
         if (part.empty()) {
             out.insert(out.end(), defaults.begin(), defaults.end());
         } else {
@@ -88,18 +93,22 @@ std::vector<std::string> manPath(const char* manpathEnv) {
     }
     std::vector<std::string> unique;
     for (auto& p : out) {
-        if (std::find(unique.begin(), unique.end(), p) == unique.end()) unique.push_back(std::move(p));
+        if (std::find(unique.begin(), unique.end(), p) == unique.end())
+            unique.push_back(std::move(p));
     }
     return unique;
 }
 
-ManIndex::ManIndex(const std::vector<std::string>& roots, const std::vector<std::string>& sections) {
+ManIndex::ManIndex(const std::vector<std::string>& roots,
+                   const std::vector<std::string>& sections) {
     std::set<std::pair<std::string, std::string>> seen;  // name, ext
     for (const auto& root : roots) {
         for (const auto& folder : listDir(root)) {
             if (!isSectionFolder(folder.name)) continue;
             const std::string section = folder.name.substr(3);
-            if (!sections.empty() && std::find(sections.begin(), sections.end(), section) == sections.end()) continue;
+            if (!sections.empty() &&
+                std::find(sections.begin(), sections.end(), section) == sections.end())
+                continue;
             const std::string dir = root + '/' + folder.name;
             for (const auto& file : listDir(dir)) {
                 ManPage page;
@@ -147,7 +156,8 @@ std::optional<ManPage> ManLookup::exact(const std::string& name, const std::stri
     for (const auto& root : roots_) {
         for (const auto& folder : folders) {
             for (const auto suffix : kSuffixes) {
-                const std::string path = root + '/' + folder + '/' + name + '.' + ext + std::string(suffix);
+                const std::string path =
+                    root + '/' + folder + '/' + name + '.' + ext + std::string(suffix);
                 if (tool::isFile(path)) return ManPage{name, ext, folder.substr(3), root, path};
             }
         }
@@ -157,7 +167,8 @@ std::optional<ManPage> ManLookup::exact(const std::string& name, const std::stri
 
 // A page whose file section begins with `section` ("1ssl" for "1"), else one in
 // folder man`section` whatever its file says: what no name tried says.
-std::optional<ManPage> ManLookup::listed(const std::string& name, const std::string& section) const {
+std::optional<ManPage> ManLookup::listed(const std::string& name,
+                                         const std::string& section) const {
     std::optional<ManPage> inFolder;
     for (const auto& root : roots_) {
         for (const auto& folder : entries(root)) {
@@ -168,7 +179,9 @@ std::optional<ManPage> ManLookup::listed(const std::string& name, const std::str
             for (auto it = std::lower_bound(files.begin(), files.end(), name + '.');
                  it != files.end() && it->starts_with(name + '.'); ++it) {
                 ManPage p{{}, {}, folderSection, root, dir + '/' + *it};
-                if (!pageFileName(*it, folderSection, p.name, p.ext) || p.name != name || !tool::isFile(p.path)) continue;
+                if (!pageFileName(*it, folderSection, p.name, p.ext) || p.name != name ||
+                    !tool::isFile(p.path))
+                    continue;
                 if (p.ext.starts_with(section)) return p;
                 if (!inFolder && folderSection == section) inFolder = std::move(p);
             }

@@ -44,7 +44,8 @@ public:
     // Lists the folders manS of each tree for the sections S given (every
     // section folder when none are); of two pages with the same name and file
     // section, the one of the earlier tree wins.
-    explicit ManIndex(const std::vector<std::string>& roots, const std::vector<std::string>& sections = {});
+    explicit ManIndex(const std::vector<std::string>& roots,
+                      const std::vector<std::string>& sections = {});
 
     // Every page of folder manS, sorted by name and file section.
     std::vector<const ManPage*> section(const std::string& s) const;

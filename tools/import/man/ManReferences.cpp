@@ -5,11 +5,15 @@ namespace {
 
 constexpr std::size_t kSectionMax = 10;
 
-bool isAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+bool isAlnum(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Characters of page names: "git-log", "systemd.unit", "File::Temp", "g++".
-bool isNameChar(char c) { return isAlnum(c) || c == '_' || c == '-' || c == '.' || c == ':' || c == '+'; }
+bool isNameChar(char c) {
+    return isAlnum(c) || c == '_' || c == '-' || c == '.' || c == ':' || c == '+';
+}
 // A name begins with a letter, a digit or '_' and ends with one or a '+'.
 bool isNameEdge(char c) { return isAlnum(c) || c == '_'; }
 
@@ -45,11 +49,13 @@ bool brokenPrefix(const std::string& line, std::size_t& begin) {
 
 }  // namespace
 
-std::vector<ManReference> findManReferences(const std::vector<std::string>& lines, const PageExists& exists) {
+std::vector<ManReference> findManReferences(const std::vector<std::string>& lines,
+                                            const PageExists& exists) {
     std::vector<ManReference> out;
     for (std::size_t l = 0; l < lines.size(); ++l) {
         const std::string& text = lines[l];
-        for (std::size_t open = text.find('('); open != std::string::npos; open = text.find('(', open + 1)) {
+        for (std::size_t open = text.find('('); open != std::string::npos;
+             open = text.find('(', open + 1)) {
             std::string section;
             const std::size_t end = sectionEnd(text, open, section);
             if (end == 0) continue;
@@ -61,13 +67,15 @@ std::vector<ManReference> findManReferences(const std::vector<std::string>& line
             if (atLineStart && l > 0 && brokenPrefix(lines[l - 1], prefixBegin)) {
                 const std::string& prev = lines[l - 1];
                 const std::string kept = prev.substr(prefixBegin) + ref.name;  // "systemd-notify"
-                const std::string joined = prev.substr(prefixBegin, prev.size() - prefixBegin - 1) + ref.name;
+                const std::string joined =
+                    prev.substr(prefixBegin, prev.size() - prefixBegin - 1) + ref.name;
                 const bool keptExists = exists(kept, section);
                 const bool joinedExists = !keptExists && exists(joined, section);
                 // A line that only happens to end in a hyphen before a page's name.
                 if (keptExists || joinedExists || !exists(ref.name, section)) {
                     ref.name = joinedExists ? joined : kept;
-                    ref.pieces.insert(ref.pieces.begin(), TextPiece{l - 1, prefixBegin, prev.size()});
+                    ref.pieces.insert(ref.pieces.begin(),
+                                      TextPiece{l - 1, prefixBegin, prev.size()});
                 }
             }
             out.push_back(std::move(ref));

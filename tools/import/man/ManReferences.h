@@ -29,6 +29,7 @@ struct ManReference {
 using PageExists = std::function<bool(std::string_view name, std::string_view section)>;
 
 // Every reference of the lines, in reading order.
-std::vector<ManReference> findManReferences(const std::vector<std::string>& lines, const PageExists& exists);
+std::vector<ManReference> findManReferences(const std::vector<std::string>& lines,
+                                            const PageExists& exists);
 
 }  // namespace lv::import::man

@@ -35,7 +35,8 @@ bool inside(const Tree& tree, const std::string& file) {
 // The file a `.so NAME` names: under the tree (as man pages write it:
 // "man1/other.1"), else beside the including file; either perhaps compressed.
 // `outside` is set when a file of that name lies outside the tree.
-std::string includedFile(const std::string& name, const Tree& tree, const std::string& from, bool& outside) {
+std::string includedFile(const std::string& name, const Tree& tree, const std::string& from,
+                         bool& outside) {
     std::vector<std::string> bases;
     if (name.starts_with('/')) {
         bases.push_back(name);
@@ -60,16 +61,19 @@ std::string soRequest(std::string_view line) {
     if (at >= line.size() || (line[at] != '.' && line[at] != '\'')) return {};
     ++at;
     while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
-    if (line.substr(at, 2) != "so" || at + 2 >= line.size() || (line[at + 2] != ' ' && line[at + 2] != '\t'))
+    if (line.substr(at, 2) != "so" || at + 2 >= line.size() ||
+        (line[at + 2] != ' ' && line[at + 2] != '\t'))
         return {};
     at += 2;
     while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
     auto end = line.size();
-    while (end > at && (line[end - 1] == ' ' || line[end - 1] == '\t' || line[end - 1] == '\r')) --end;
+    while (end > at && (line[end - 1] == ' ' || line[end - 1] == '\t' || line[end - 1] == '\r'))
+        --end;
     return std::string(line.substr(at, end - at));
 }
 
-bool expand(const std::string& path, const Tree& tree, int depth, ManSource& out, std::string& reason) {
+bool expand(const std::string& path, const Tree& tree, int depth, ManSource& out,
+            std::string& reason) {
     if (depth > kNestingMax) {
         reason = path + ": .so requests nest more than " + std::to_string(kNestingMax) + " deep";
         return false;
@@ -102,7 +106,8 @@ bool expand(const std::string& path, const Tree& tree, int depth, ManSource& out
                 return false;
             }
             if (out.text.size() > kSourceMax) {
-                reason = path + ": larger than " + std::to_string(kSourceMax >> 20) + " MB with its inclusions";
+                reason = path + ": larger than " + std::to_string(kSourceMax >> 20) +
+                         " MB with its inclusions";
                 return false;
             }
         }
@@ -113,7 +118,8 @@ bool expand(const std::string& path, const Tree& tree, int depth, ManSource& out
 
 }  // namespace
 
-bool readManSource(const std::string& path, const std::string& root, ManSource& out, std::string& reason) {
+bool readManSource(const std::string& path, const std::string& root, ManSource& out,
+                   std::string& reason) {
     out = {};
     return expand(path, {root, realPath(root)}, 0, out, reason);
 }

@@ -20,6 +20,7 @@ struct ManSource {
 // their real paths say: any other file (`.so /etc/passwd`) is left out and
 // noted in `refused`. False with a reason when a file cannot be read, is not
 // installed or the inclusions nest too deep (a page that includes itself).
-bool readManSource(const std::string& path, const std::string& root, ManSource& out, std::string& reason);
+bool readManSource(const std::string& path, const std::string& root, ManSource& out,
+                   std::string& reason);
 
 }  // namespace lv::import::man

@@ -37,7 +37,8 @@ fs::path tidy(const fs::path& p) {
 
 std::string stem(const fs::path& p) {
     const std::string ext = p.extension().string();
-    return ext == ".md" || ext == ".markdown" || ext == ".mdown" ? p.stem().string() : p.filename().string();
+    return ext == ".md" || ext == ".markdown" || ext == ".mdown" ? p.stem().string()
+                                                                 : p.filename().string();
 }
 
 // Where each card file goes: beside its source; with -o, that file (one
@@ -63,7 +64,8 @@ bool placeOutputs(std::vector<Input>& inputs, const std::string& output, std::os
     std::set<std::string> taken;
     for (auto& in : inputs) {
         std::string name = stem(in.source);
-        for (int n = 2; !taken.insert(name).second; ++n) name = stem(in.source) + '-' + std::to_string(n);
+        for (int n = 2; !taken.insert(name).second; ++n)
+            name = stem(in.source) + '-' + std::to_string(n);
         in.output = tidy(output) / (name + ".lvc");
     }
     return true;
@@ -86,13 +88,14 @@ int importMdCommand(const std::vector<std::string>& args, std::ostream& out, std
         const std::string& a = args[i];
         if (a == "-o") {
             if (++i == args.size()) {
-                err << kCommand << ": -o wants a name\nusage: lvtool import " << kImportMdUsage << '\n';
+                err << kCommand << ": -o wants a name\nusage: lvtool import " << kImportMdUsage
+                    << '\n';
                 return 2;
             }
             output = args[i];
         } else if (a.size() > 1 && a[0] == '-') {
-            err << kCommand << ": unknown option " << tool::escapeControls(a) << "\nusage: lvtool import "
-                << kImportMdUsage << '\n';
+            err << kCommand << ": unknown option " << tool::escapeControls(a)
+                << "\nusage: lvtool import " << kImportMdUsage << '\n';
             return 2;
         } else {
             inputs.push_back({a, tidy(a), {}});
@@ -112,14 +115,16 @@ int importMdCommand(const std::vector<std::string>& args, std::ostream& out, std
         std::string text, reason;
         std::vector<md::Block> blocks;
         std::size_t cut = 0;
-        if (!tool::fileRead(in.source.string(), text, reason) || !md::readMarkdown(text, blocks, reason, &cut)) {
+        if (!tool::fileRead(in.source.string(), text, reason) ||
+            !md::readMarkdown(text, blocks, reason, &cut)) {
             err << kCommand << ": " << shown << ": " << tool::escapeControls(reason) << '\n';
             status = 1;
             continue;
         }
         if (cut > 0) err << kCommand << ": " << shown << ": " << cutWarning(cut) << '\n';
         std::string().swap(text);  // the blocks hold their own text
-        const md::FileLinks links = [&](const std::string& path, const std::string& fragment) -> std::optional<LinkTarget> {
+        const md::FileLinks links = [&](const std::string& path,
+                                        const std::string& fragment) -> std::optional<LinkTarget> {
             const auto it = bySource.find(tidy(in.source.parent_path() / path));
             if (it == bySource.end()) return std::nullopt;
             if (it->second == static_cast<std::size_t>(&in - inputs.data()) && !fragment.empty())
@@ -127,7 +132,8 @@ int importMdCommand(const std::vector<std::string>& args, std::ostream& out, std
             return LinkTarget::other(linkName(in.output, inputs[it->second].output), fragment);
         };
         try {
-            Document doc = md::markdownDocument(blocks, in.source.filename().string(), links, kCardWidth);
+            Document doc =
+                md::markdownDocument(blocks, in.source.filename().string(), links, kCardWidth);
             std::vector<md::Block>().swap(blocks);  // the document holds what the layout needs
             const LaidOutFile laid = layOut(doc);
             if (!writeCheckedCardFile(in.output.string(), laid.compiled.layout.image, reason)) {

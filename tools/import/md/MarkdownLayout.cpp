@@ -48,8 +48,10 @@ bool hasScheme(const std::string& href) {
 std::string percentDecoded(const std::string& s) {
     std::string out;
     for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size() && tool::hexDigitValue(s[i + 1]) >= 0 && tool::hexDigitValue(s[i + 2]) >= 0) {
-            out += static_cast<char>(tool::hexDigitValue(s[i + 1]) * 16 + tool::hexDigitValue(s[i + 2]));
+        if (s[i] == '%' && i + 2 < s.size() && tool::hexDigitValue(s[i + 1]) >= 0 &&
+            tool::hexDigitValue(s[i + 2]) >= 0) {
+            out += static_cast<char>(tool::hexDigitValue(s[i + 1]) * 16 +
+                                     tool::hexDigitValue(s[i + 2]));
             i += 2;
         } else {
             out += s[i];
@@ -226,7 +228,8 @@ private:
         }
         case Block::Kind::code:
             separate();
-            for (const auto l : tool::splitLines(b.verbatim)) emit(Line{}.text("    " + expandTabs(l)));
+            for (const auto l : tool::splitLines(b.verbatim))
+                emit(Line{}.text("    " + expandTabs(l)));
             blank_ = true;
             break;
         case Block::Kind::html: {
@@ -298,7 +301,8 @@ private:
         if (!web) {
             const auto hash = href.find('#');
             const std::string path = percentDecoded(href.substr(0, hash));
-            const std::string fragment = hash == std::string::npos ? "" : percentDecoded(href.substr(hash + 1));
+            const std::string fragment =
+                hash == std::string::npos ? "" : percentDecoded(href.substr(hash + 1));
             if (auto t = fileLinks_(path, fragment)) return {std::move(*t), {}};
         }
         // An autolink shows its address as its text already.
@@ -310,9 +314,12 @@ private:
     std::vector<Word> words(const Inlines& in, std::vector<ShownLink>& links) const {
         std::vector<std::string> linkTexts(in.links.size());
         for (const auto& r : in.runs) {
-            if (r.link >= 0) linkTexts[static_cast<std::size_t>(r.link)] += r.kind == Run::Kind::image ? imageText(r) : r.text;
+            if (r.link >= 0)
+                linkTexts[static_cast<std::size_t>(r.link)] +=
+                    r.kind == Run::Kind::image ? imageText(r) : r.text;
         }
-        for (std::size_t i = 0; i < in.links.size(); ++i) links.push_back(shownLink(in.links[i], linkTexts[i]));
+        for (std::size_t i = 0; i < in.links.size(); ++i)
+            links.push_back(shownLink(in.links[i], linkTexts[i]));
 
         std::vector<Word> out;
         Word w;
@@ -334,7 +341,8 @@ private:
                 continue;
             }
             const std::string text = r.kind == Run::Kind::image ? imageText(r) : r.text;
-            const bool asLink = r.link >= 0 && links[static_cast<std::size_t>(r.link)].target.has_value();
+            const bool asLink =
+                r.link >= 0 && links[static_cast<std::size_t>(r.link)].target.has_value();
             if (asLink) {
                 // Blanks inside a link's text are kept, as one; around it they part words.
                 std::string t;
@@ -354,7 +362,8 @@ private:
                 }
             }
             // The address of a link shown as text follows its last run.
-            const bool lastOfLink = r.link >= 0 && (i + 1 == in.runs.size() || in.runs[i + 1].link != r.link);
+            const bool lastOfLink =
+                r.link >= 0 && (i + 1 == in.runs.size() || in.runs[i + 1].link != r.link);
             if (lastOfLink && !asLink && !links[static_cast<std::size_t>(r.link)].address.empty()) {
                 endWord();
                 add("<" + links[static_cast<std::size_t>(r.link)].address + ">", -1);
@@ -364,7 +373,9 @@ private:
         return out;
     }
 
-    static std::string imageText(const Run& r) { return r.text.empty() ? "[image]" : "[image: " + r.text + "]"; }
+    static std::string imageText(const Run& r) {
+        return r.text.empty() ? "[image]" : "[image: " + r.text + "]";
+    }
 
     void appendWord(Line& line, const Word& w, const std::vector<ShownLink>& links) const {
         for (const auto& p : w.pieces) {
@@ -479,7 +490,9 @@ std::string headingSlug(const std::string& text) {
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         if (c >= 'A' && c <= 'Z') out += static_cast<char>(c - 'A' + 'a');
-        else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c >= 0x80) out += ch;
+        else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+                 c >= 0x80)
+            out += ch;
         else if (c == ' ') out += '-';
     }
     return out;

@@ -18,7 +18,8 @@ namespace lv::import::md {
 // Where a link to another file leads: the link target into that file's card
 // file, or nothing when the file is not imported with this one (the link is
 // then shown as text with its address).
-using FileLinks = std::function<std::optional<LinkTarget>(const std::string& path, const std::string& fragment)>;
+using FileLinks =
+    std::function<std::optional<LinkTarget>(const std::string& path, const std::string& fragment)>;
 
 // The document of the blocks. `fileName` ("README.md") names the text before
 // the first heading and the card window when there is no heading of level 1.

@@ -21,7 +21,8 @@ constexpr std::size_t kTextMax = std::size_t{64} << 20;
 // A code point of an entity or character reference; what is not a character
 // (NUL, a surrogate, beyond U+10FFFF) becomes U+FFFD.
 void appendUtf8(std::string& out, unsigned long cp) {
-    const bool valid = cp != 0 && cp <= 0x10FFFF && utf8proc_codepoint_valid(static_cast<utf8proc_int32_t>(cp));
+    const bool valid =
+        cp != 0 && cp <= 0x10FFFF && utf8proc_codepoint_valid(static_cast<utf8proc_int32_t>(cp));
     utf8proc_uint8_t bytes[4];
     const auto n = utf8proc_encode_char(valid ? static_cast<utf8proc_int32_t>(cp) : 0xFFFD, bytes);
     out.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(n));
@@ -31,7 +32,8 @@ std::string attribute(const MD_ATTRIBUTE& a) {
     std::string out;
     if (!a.text) return out;
     for (unsigned i = 0; a.substr_offsets[i] < a.size; ++i) {
-        const std::string_view part(a.text + a.substr_offsets[i], a.substr_offsets[i + 1] - a.substr_offsets[i]);
+        const std::string_view part(a.text + a.substr_offsets[i],
+                                    a.substr_offsets[i + 1] - a.substr_offsets[i]);
         if (a.substr_types[i] == MD_TEXT_ENTITY) {
             out += decodeEntity(part);
         } else if (a.substr_types[i] == MD_TEXT_NULLCHAR) {
@@ -67,7 +69,8 @@ public:
         Block* top = stack_.back();
         // An item belongs to its list: flattened with it, else never.
         const bool flatten = type == MD_BLOCK_LI ? flattened_.back()
-                                                 : (type == MD_BLOCK_QUOTE || type == MD_BLOCK_UL || type == MD_BLOCK_OL) &&
+                                                 : (type == MD_BLOCK_QUOTE || type == MD_BLOCK_UL ||
+                                                    type == MD_BLOCK_OL) &&
                                                        stack_.size() > kNestingMax;
         if (flatten) {
             stack_.push_back(top);
@@ -84,7 +87,8 @@ public:
         case MD_BLOCK_TH:
         case MD_BLOCK_TD:
             top->rows.back().emplace_back();
-            if (top->rows.size() == 1) top->align.push_back(alignOf(static_cast<MD_BLOCK_TD_DETAIL*>(detail)->align));
+            if (top->rows.size() == 1)
+                top->align.push_back(alignOf(static_cast<MD_BLOCK_TD_DETAIL*>(detail)->align));
             cell_ = &top->rows.back().back();
             return 0;
         default: break;
@@ -213,7 +217,8 @@ private:
             in.runs.back().text += t;
             return;
         }
-        if (!in.runs.empty() && in.runs.back().kind == Run::Kind::text && in.runs.back().link == link_) {
+        if (!in.runs.empty() && in.runs.back().kind == Run::Kind::text &&
+            in.runs.back().link == link_) {
             in.runs.back().text += t;
         } else {
             in.runs.push_back({Run::Kind::text, std::string(t), link_});
@@ -283,21 +288,25 @@ std::string decodeEntity(std::string_view e) {
     return std::string(e);
 }
 
-bool readMarkdown(std::string_view text, std::vector<Block>& blocks, std::string& reason, std::size_t* cut) {
+bool readMarkdown(std::string_view text, std::vector<Block>& blocks, std::string& reason,
+                  std::size_t* cut) {
     if (text.size() > std::size_t{1} << 30) {
         reason = "larger than 1 GB";
         return false;
     }
     if (const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
         lines > kManualLinesMax) {
-        reason = std::to_string(lines) + " lines: more than a card file holds (" + std::to_string(kManualLinesMax) + ")";
+        reason = std::to_string(lines) + " lines: more than a card file holds (" +
+                 std::to_string(kManualLinesMax) + ")";
         return false;
     }
     TreeBuilder b(blocks);
     MD_PARSER parser{};
     parser.abi_version = 0;
     parser.flags = MD_DIALECT_GITHUB;
-    parser.enter_block = [](MD_BLOCKTYPE t, void* d, void* u) { return builder(u).enterBlock(t, d); };
+    parser.enter_block = [](MD_BLOCKTYPE t, void* d, void* u) {
+        return builder(u).enterBlock(t, d);
+    };
     parser.leave_block = [](MD_BLOCKTYPE t, void*, void* u) { return builder(u).leaveBlock(t); };
     parser.enter_span = [](MD_SPANTYPE t, void* d, void* u) { return builder(u).enterSpan(t, d); };
     parser.leave_span = [](MD_SPANTYPE t, void*, void* u) { return builder(u).leaveSpan(t); };
@@ -305,9 +314,11 @@ bool readMarkdown(std::string_view text, std::vector<Block>& blocks, std::string
         return builder(u).text(t, std::string_view(s, n));
     };
     if (md_parse(text.data(), static_cast<MD_SIZE>(text.size()), &parser, &b) != 0) {
-        reason = b.tooLarge() ? "its text expands past " + std::to_string(kTextMax >> 20) +
-                                    " MB (links by reference used many times over): more than a card file holds"
-                              : "the Markdown reader ran out of memory";
+        reason =
+            b.tooLarge()
+                ? "its text expands past " + std::to_string(kTextMax >> 20) +
+                      " MB (links by reference used many times over): more than a card file holds"
+                : "the Markdown reader ran out of memory";
         return false;
     }
     b.finish();
