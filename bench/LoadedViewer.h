@@ -12,7 +12,7 @@
 #include "bench/FourThousandCards.h"
 #include "pc/MemoryPc.h"
 #include "shell/Main.h"
-#include "shell/Start.h"
+#include "shell/internal/Start.h"
 #include "tools/common/Diagnostics.h"
 #include "tools/source/Build.h"
 #include "viewer/FileLoad.h"

@@ -15,10 +15,10 @@
 #include "cardfile/Keyword.h"
 #include "cardview/SearchPattern.h"
 #include "pc/MemoryPc.h"
-#include "shell/IndexPrompt.h"
 #include "shell/Main.h"
-#include "shell/Search.h"
-#include "shell/SearchText.h"
+#include "shell/internal/IndexPrompt.h"
+#include "shell/internal/Search.h"
+#include "shell/internal/SearchText.h"
 #include "viewer/FileLoad.h"
 #include "viewer/Viewer.h"
 

@@ -1,4 +1,4 @@
-#include "cardview/Bearings.h"
+#include "cardview/internal/Bearings.h"
 
 #include <algorithm>
 #include <cstring>

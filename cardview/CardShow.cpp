@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "cardfile/Format.h"
-#include "cardview/Bearings.h"
 #include "cardview/CardLoad.h"
+#include "cardview/internal/Bearings.h"
 #include "codec/Decoder.h"
 #include "codec/ShownText.h"
 #include "screen/Video.h"

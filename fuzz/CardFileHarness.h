@@ -23,7 +23,7 @@
 #include "screen/Keyboard.h"
 #include "setup/ConfigBlock.h"
 #include "shell/Main.h"
-#include "shell/Start.h"
+#include "shell/internal/Start.h"
 #include "viewer/FileLoad.h"
 #include "viewer/Viewer.h"
 

@@ -15,7 +15,7 @@
 
 #include "cardview/CardLoad.h"
 #include "fuzz/Harness.h"
-#include "shell/Start.h"
+#include "shell/internal/Start.h"
 #include "tools/import/ImportCommand.h"
 #include "tools/inspect/Check.h"
 #include "tools/inspect/Scan.h"

@@ -14,7 +14,7 @@
 
 #include "cardview/CardLoad.h"
 #include "fuzz/Harness.h"
-#include "shell/Start.h"
+#include "shell/internal/Start.h"
 #include "tools/inspect/Check.h"
 #include "tools/inspect/Decompile.h"
 #include "tools/inspect/Dump.h"

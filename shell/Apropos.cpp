@@ -1,4 +1,4 @@
-#include "shell/Apropos.h"
+#include "shell/internal/Apropos.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -12,8 +12,8 @@
 #include "screen/Video.h"
 #include "setup/StartRequest.h"
 #include "shell/Errors.h"
-#include "shell/OnDemandImport.h"
 #include "shell/Usage.h"
+#include "shell/internal/OnDemandImport.h"
 
 namespace lv {
 

@@ -1,4 +1,4 @@
-#include "shell/IndexPrompt.h"
+#include "shell/internal/IndexPrompt.h"
 
 #include <algorithm>
 
@@ -7,8 +7,8 @@
 #include "screen/Keyboard.h"
 #include "screen/Video.h"
 #include "screen/Window.h"
-#include "shell/OnDemandImport.h"
-#include "shell/Prompt.h"
+#include "shell/internal/OnDemandImport.h"
+#include "shell/internal/Prompt.h"
 #include "viewer/Viewer.h"
 
 namespace lv {

@@ -1,4 +1,4 @@
-#include "shell/Lookup.h"
+#include "shell/internal/Lookup.h"
 
 #include "cardfile/FindFile.h"
 #include "cardfile/LibraryIndex.h"

@@ -1,4 +1,4 @@
-#include "shell/Navigate.h"
+#include "shell/internal/Navigate.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,10 +20,10 @@
 #include "setup/ConfigBlock.h"
 #include "setup/StartRequest.h"
 #include "shell/Errors.h"
-#include "shell/Lookup.h"
-#include "shell/OnDemandImport.h"
-#include "shell/Request.h"
-#include "shell/ViewerCommands.h"
+#include "shell/internal/Lookup.h"
+#include "shell/internal/OnDemandImport.h"
+#include "shell/internal/Request.h"
+#include "shell/internal/ViewerCommands.h"
 #include "viewer/History.h"
 #include "viewer/Viewer.h"
 

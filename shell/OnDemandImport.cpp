@@ -1,4 +1,4 @@
-#include "shell/OnDemandImport.h"
+#include "shell/internal/OnDemandImport.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "shell/Prompt.h"
+#include "shell/internal/Prompt.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "shell/Request.h"
+#include "shell/internal/Request.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,7 +10,7 @@
 #include "setup/ConfigBlock.h"
 #include "setup/StartRequest.h"
 #include "shell/Errors.h"
-#include "shell/Lookup.h"
+#include "shell/internal/Lookup.h"
 #include "viewer/FileLoad.h"
 #include "viewer/History.h"
 #include "viewer/Viewer.h"

@@ -1,4 +1,4 @@
-#include "shell/Search.h"
+#include "shell/internal/Search.h"
 
 #include <algorithm>
 #include <memory>
@@ -8,8 +8,8 @@
 #include "cardview/CardShow.h"
 #include "cardview/SearchPattern.h"
 #include "screen/Keyboard.h"
-#include "shell/Prompt.h"
-#include "shell/SearchText.h"
+#include "shell/internal/Prompt.h"
+#include "shell/internal/SearchText.h"
 #include "viewer/Viewer.h"
 
 namespace lv {

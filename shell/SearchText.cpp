@@ -1,4 +1,4 @@
-#include "shell/SearchText.h"
+#include "shell/internal/SearchText.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "shell/Start.h"
+#include "shell/internal/Start.h"
 
 #include <cstring>
 #include <string>
@@ -14,8 +14,8 @@
 #include "setup/StartRequest.h"
 #include "shell/CommandLine.h"
 #include "shell/Errors.h"
-#include "shell/Navigate.h"
-#include "shell/Request.h"
+#include "shell/internal/Navigate.h"
+#include "shell/internal/Request.h"
 #include "viewer/FileLoad.h"
 #include "viewer/History.h"
 #include "viewer/Viewer.h"

@@ -1,4 +1,4 @@
-#include "shell/ViewerCommands.h"
+#include "shell/internal/ViewerCommands.h"
 
 #include <cstdio>
 
@@ -10,8 +10,8 @@
 #include "pc/PcFiles.h"
 #include "screen/MsgBox.h"
 #include "setup/StartRequest.h"
-#include "shell/IndexPrompt.h"
-#include "shell/Prompt.h"
+#include "shell/internal/IndexPrompt.h"
+#include "shell/internal/Prompt.h"
 #include "viewer/Viewer.h"
 
 namespace lv {

@@ -1,4 +1,4 @@
-#include "terminal/Escapes.h"
+#include "terminal/internal/Escapes.h"
 
 #include "terminal/Sgr.h"
 

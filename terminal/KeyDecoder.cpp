@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Cp437.h"
+#include "terminal/internal/KeyTable.h"
 
 namespace lv {
 

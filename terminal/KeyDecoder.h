@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "pc/PcInput.h"
-#include "terminal/KeyTable.h"
+#include "terminal/KeyKinds.h"
 
 namespace lv {
 

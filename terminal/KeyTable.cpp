@@ -1,4 +1,4 @@
-#include "terminal/KeyTable.h"
+#include "terminal/internal/KeyTable.h"
 
 namespace lv {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "terminal/Escapes.h"
+#include "terminal/internal/Escapes.h"
 
 namespace lv {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "base/Cp437.h"
-#include "terminal/Escapes.h"
 #include "terminal/Sgr.h"
+#include "terminal/internal/Escapes.h"
 
 namespace lv {
 

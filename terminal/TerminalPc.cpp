@@ -12,9 +12,9 @@
 #include <unistd.h>
 #include <utility>
 
-#include "terminal/Escapes.h"
 #include "terminal/PaneCapture.h"
 #include "terminal/TmuxPane.h"
+#include "terminal/internal/Escapes.h"
 
 namespace lv {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "terminal/KeyTable.h"
+#include "terminal/KeyKinds.h"
 #include "terminal/Sgr.h"
 
 namespace lv {

@@ -10,8 +10,8 @@
 #include "cardfile/Chain.h"
 #include "cardfile/Format.h"
 #include "cardfile/Writer.h"
-#include "support/MemoryPcFixture.h"
-#include "support/TestCards.h"
+#include "support/pc/MemoryPcFixture.h"
+#include "support/pc/TempFiles.h"
 
 namespace lv {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "cardfile/FindFile.h"
-#include "support/MemoryPcFixture.h"
-#include "support/TestCards.h"
+#include "support/pc/MemoryPcFixture.h"
+#include "support/pc/TempFiles.h"
 
 namespace lv {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cardfile/ImportStamp.h"
-#include "support/TestCards.h"
+#include "support/pc/TempFiles.h"
 
 namespace lv {
 namespace {

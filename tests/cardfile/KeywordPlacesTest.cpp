@@ -14,10 +14,10 @@
 #include "cardfile/Chain.h"
 #include "cardfile/Format.h"
 #include "cardfile/Keyword.h"
+#include "cardfile/RecFile.h"
 #include "cardfile/Writer.h"
-#include "support/MemoryPcFixture.h"
-#include "support/TestCards.h"
-#include "viewer/Viewer.h"
+#include "support/pc/MemoryPcFixture.h"
+#include "support/pc/TempFiles.h"
 
 namespace lv {
 namespace {
@@ -51,10 +51,16 @@ std::int32_t plainLookup(RecFile& f, const char* keyword) {
     return errDataMismatch;
 }
 
+// A card file open for its keyword index, with the buffer a lookup reads nodes into.
+struct OpenIndex {
+    RecFile file;
+    std::uint8_t* kwBuf = nullptr;
+};
+
 class KeywordPlacesTest : public MemoryPcFixture {
 protected:
-    KeywordPlacesTest() : v(std::make_unique<Viewer>()) {
-        viewerReset(*v);
+    KeywordPlacesTest() : v(std::make_unique<OpenIndex>()) {
+        recInit(v->file, 1);
         v->kwBuf = kwBuf;
     }
     ~KeywordPlacesTest() override { recClose(v->file); }
@@ -85,7 +91,7 @@ protected:
     }
 
     test::TempDir dir;
-    std::unique_ptr<Viewer> v;
+    std::unique_ptr<OpenIndex> v;
     std::uint8_t kwBuf[kKeywordNodeMax];
     CardFileLayout layout;
 };

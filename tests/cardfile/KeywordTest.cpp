@@ -10,10 +10,10 @@
 #include "cardfile/ByteOrder.h"
 #include "cardfile/Format.h"
 #include "cardfile/Keyword.h"
+#include "cardfile/RecFile.h"
 #include "cardfile/Writer.h"
-#include "support/MemoryPcFixture.h"
-#include "support/TestCards.h"
-#include "viewer/Viewer.h"
+#include "support/pc/MemoryPcFixture.h"
+#include "support/pc/TempFiles.h"
 
 namespace lv {
 namespace {
@@ -58,10 +58,16 @@ std::string folded(std::string s) {
     return s;
 }
 
+// A card file open for its keyword index, with the buffer a lookup reads nodes into.
+struct OpenIndex {
+    RecFile file;
+    std::uint8_t* kwBuf = nullptr;
+};
+
 class KeywordTest : public MemoryPcFixture {
 protected:
-    KeywordTest() : v(std::make_unique<Viewer>()) {
-        viewerReset(*v);
+    KeywordTest() : v(std::make_unique<OpenIndex>()) {
+        recInit(v->file, 1);
         v->kwBuf = kwBuf;
         image = cardFileWrite(CardFileParts{}).image;
     }
@@ -87,7 +93,7 @@ protected:
     }
 
     test::TempDir dir;
-    std::unique_ptr<Viewer> v;
+    std::unique_ptr<OpenIndex> v;
     std::uint8_t kwBuf[format::kKeywordNodeMax];
     Bytes image;
     std::int32_t root = 0;

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "cardfile/LibraryIndex.h"
-#include "support/MemoryPcFixture.h"
-#include "support/TestCards.h"
+#include "support/pc/MemoryPcFixture.h"
+#include "support/pc/TempFiles.h"
 
 namespace lv {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "cardfile/ByteOrder.h"
 #include "cardfile/RecFile.h"
-#include "support/MemoryPcFixture.h"
-#include "support/TestCards.h"
+#include "support/pc/MemoryPcFixture.h"
+#include "support/pc/TempFiles.h"
 
 namespace lv {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cardfile/Vstr.h"
-#include "support/MemoryPcFixture.h"
+#include "support/pc/MemoryPcFixture.h"
 
 namespace lv {
 namespace {

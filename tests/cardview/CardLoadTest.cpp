@@ -11,7 +11,7 @@
 #include "cardfile/Format.h"
 #include "codec/Decoder.h"
 #include "codec/Encoder.h"
-#include "support/CardFixture.h"
+#include "support/cardview/CardFixture.h"
 
 namespace lv {
 namespace {

@@ -9,8 +9,7 @@
 #include "cardview/CardLoad.h"
 #include "screen/Video.h"
 #include "screen/Window.h"
-#include "setup/ConfigBlock.h"
-#include "support/CardFixture.h"
+#include "support/cardview/CardFixture.h"
 
 namespace lv {
 namespace {
@@ -389,7 +388,7 @@ TEST_F(CardShowTest, AnInteriorWithNoRoomBelowTheButtonBarGetsNoText) {
 }
 
 TEST_F(CardShowTest, AFramelessWindowWritesNoCardNumberOutsideItself) {
-    config.winFlags = 0x0100;
+    winFlags = 0x0100;
     CardFileDraft fileDraft = framedDraft(3, 1, false);
     fileDraft.cards.push_back(test::plainCard({"abc"}));
     machine.fillPattern();

@@ -8,7 +8,7 @@
 
 #include "base/LinkCommand.h"
 #include "cardview/CardLoad.h"
-#include "support/CardFixture.h"
+#include "support/cardview/CardFixture.h"
 
 namespace lv {
 namespace {

@@ -12,7 +12,7 @@
 #include "cardview/CardLoad.h"
 #include "cardview/CardShow.h"
 #include "screen/Window.h"
-#include "support/CardFixture.h"
+#include "support/cardview/CardFixture.h"
 
 namespace lv {
 namespace {

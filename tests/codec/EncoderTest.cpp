@@ -15,7 +15,7 @@
 #include "cardfile/ByteOrder.h"
 #include "codec/Compile.h"
 #include "codec/Decoder.h"
-#include "support/TestCards.h"
+#include "support/codec/TestCards.h"
 
 namespace lv {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "tools/import/man/FilterProcess.h"
+#include "tools/import/man/internal/FilterProcess.h"
 
 namespace lv::import::man {
 namespace {

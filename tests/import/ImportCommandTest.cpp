@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/MemoryPcFixture.h"
-#include "support/TestCards.h"
+#include "support/codec/TestCards.h"
+#include "support/pc/MemoryPcFixture.h"
 #include "tools/import/ImportCommand.h"
 
 namespace lv::import {

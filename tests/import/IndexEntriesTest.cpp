@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/import/info/IndexEntries.h"
+#include "tools/import/info/internal/IndexEntries.h"
 
 namespace lv::import::info {
 namespace {

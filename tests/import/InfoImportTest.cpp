@@ -10,8 +10,8 @@
 
 #include "LaidOutText.h"
 #include "LibraryLinks.h"
-#include "support/MemoryPcFixture.h"
-#include "support/TestCards.h"
+#include "support/codec/TestCards.h"
+#include "support/pc/MemoryPcFixture.h"
 #include "tools/import/common/CardLayout.h"
 #include "tools/import/common/CompressedFile.h"
 #include "tools/import/info/InfoDocument.h"

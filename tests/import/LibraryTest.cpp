@@ -14,14 +14,14 @@
 #include <sstream>
 
 #include "LaidOutText.h"
-#include "support/MemoryPcFixture.h"
-#include "support/TestCards.h"
+#include "support/codec/TestCards.h"
+#include "support/pc/MemoryPcFixture.h"
 #include "tools/common/FileIo.h"
-#include "tools/inspect/Scan.h"
 #include "tools/import/common/CardFileOut.h"
 #include "tools/import/common/Directory.h"
 #include "tools/import/common/Library.h"
 #include "tools/import/common/Parallel.h"
+#include "tools/inspect/Scan.h"
 
 namespace lv::import {
 namespace {

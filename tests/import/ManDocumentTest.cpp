@@ -9,7 +9,7 @@
 
 #include "LaidOutText.h"
 #include "tools/import/common/CardLayout.h"
-#include "tools/import/man/ManDocument.h"
+#include "tools/import/man/internal/ManDocument.h"
 
 namespace lv::import::man {
 namespace {

@@ -13,8 +13,8 @@
 
 #include "LibraryLinks.h"
 #include "ManTree.h"
-#include "support/MemoryPcFixture.h"
-#include "support/TestCards.h"
+#include "support/codec/TestCards.h"
+#include "support/pc/MemoryPcFixture.h"
 #include "tools/import/man/ManImport.h"
 #include "tools/inspect/Check.h"
 #include "tools/inspect/Dump.h"

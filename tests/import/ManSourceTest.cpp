@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "ManTree.h"
-#include "tools/import/man/ManFormatter.h"
-#include "tools/import/man/ManPages.h"
-#include "tools/import/man/ManSource.h"
+#include "tools/import/man/internal/ManFormatter.h"
+#include "tools/import/man/internal/ManPages.h"
+#include "tools/import/man/internal/ManSource.h"
 
 namespace lv::import::man {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "tools/import/man/ManFormatter.h"
-#include "tools/import/man/ManOptions.h"
-#include "tools/import/man/ManReferences.h"
-#include "tools/import/man/ManSections.h"
+#include "tools/import/man/internal/ManFormatter.h"
+#include "tools/import/man/internal/ManOptions.h"
+#include "tools/import/man/internal/ManReferences.h"
+#include "tools/import/man/internal/ManSections.h"
 
 namespace lv::import::man {
 namespace {

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/MemoryPcFixture.h"
-#include "support/TestCards.h"
+#include "support/codec/TestCards.h"
+#include "support/pc/MemoryPcFixture.h"
 #include "tools/import/md/MarkdownImport.h"
 #include "tools/inspect/Check.h"
 #include "tools/inspect/Dump.h"

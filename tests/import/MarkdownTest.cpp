@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/import/md/MarkdownLayout.h"
-#include "tools/import/md/MarkdownReader.h"
+#include "tools/import/md/internal/MarkdownLayout.h"
+#include "tools/import/md/internal/MarkdownReader.h"
 
 namespace lv::import::md {
 namespace {

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "support/MemoryPcFixture.h"
+#include "support/screen/ScreenFixture.h"
 
 namespace lv {
 namespace {
 
-class KeyboardTest : public MemoryPcFixture {};
+class KeyboardTest : public ScreenFixture {};
 
 TEST_F(KeyboardTest, UpperCasingChangesOnlyLettersAToZ) {
     struct Case {

@@ -7,12 +7,12 @@
 #include "screen/Keyboard.h"
 #include "screen/Viewport.h"
 #include "screen/Window.h"
-#include "support/MemoryPcFixture.h"
+#include "support/screen/ScreenFixture.h"
 
 namespace lv {
 namespace {
 
-class MsgBoxTest : public MemoryPcFixture {
+class MsgBoxTest : public ScreenFixture {
 protected:
     void SetUp() override {
         machine.fillPattern(31);

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "support/MemoryPcFixture.h"
+#include "support/screen/ScreenFixture.h"
 
 namespace lv {
 namespace {
 
-class VideoTest : public MemoryPcFixture {};
+class VideoTest : public ScreenFixture {};
 
 TEST_F(VideoTest, InitFindsThePageOfTheMode) {
     struct Case {

@@ -6,12 +6,12 @@
 
 #include "screen/Frame.h"
 #include "screen/Video.h"
-#include "support/MemoryPcFixture.h"
+#include "support/screen/ScreenFixture.h"
 
 namespace lv {
 namespace {
 
-class ViewportTest : public MemoryPcFixture {
+class ViewportTest : public ScreenFixture {
 protected:
     void useViewport(std::uint8_t left, std::uint8_t top, std::uint8_t width, std::uint8_t height) {
         Rect r;

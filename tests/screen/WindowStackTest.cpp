@@ -11,7 +11,7 @@
 #include "screen/Video.h"
 #include "screen/Viewport.h"
 #include "screen/Window.h"
-#include "support/MemoryPcFixture.h"
+#include "support/screen/ScreenFixture.h"
 
 namespace lv {
 namespace {
@@ -23,7 +23,7 @@ struct Shown {
     std::vector<std::uint8_t> image;   // the window's cells, row by row
 };
 
-class WindowStackTest : public MemoryPcFixture {
+class WindowStackTest : public ScreenFixture {
 protected:
     void SetUp() override {
         machine.fillPattern(21);

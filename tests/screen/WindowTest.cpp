@@ -7,7 +7,7 @@
 
 #include "screen/Video.h"
 #include "screen/Viewport.h"
-#include "support/MemoryPcFixture.h"
+#include "support/screen/ScreenFixture.h"
 
 namespace lv {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 constexpr ColourSet kColours{0x1F, 0x17, 0x1E, 0x70, 0x1B, 0x00, 0x00};
 constexpr std::uint16_t kFramed = 0x0101;   // single frame, save-under
 
-class WindowTest : public MemoryPcFixture {
+class WindowTest : public ScreenFixture {
 protected:
     void SetUp() override {
         machine.fillPattern(11);

@@ -9,8 +9,8 @@
 #include "base/Version.h"
 #include "shell/CommandLine.h"
 #include "shell/Usage.h"
-#include "support/MemoryPcFixture.h"
-#include "support/TestCards.h"
+#include "support/codec/TestCards.h"
+#include "support/screen/ScreenFixture.h"
 
 namespace lv {
 namespace {
@@ -42,7 +42,7 @@ const char* const kUsage[] = {
     "  --help, --version  Show this text, or the version",
 };
 
-class ArgumentsTest : public MemoryPcFixture {
+class ArgumentsTest : public ScreenFixture {
 protected:
     ArgumentsTest() {
         configReset();

@@ -11,7 +11,7 @@
 #include "cardfile/ByteOrder.h"
 #include "cardfile/Format.h"
 #include "fuzz/CardFileHarness.h"
-#include "support/ViewerFixture.h"
+#include "support/shell/ViewerFixture.h"
 
 // A sound card file damaged in every way of a list of classes, byte by byte, each
 // damaged copy run through everything the viewer does with a card file (the fuzz

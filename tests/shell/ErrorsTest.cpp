@@ -4,12 +4,12 @@
 
 #include "screen/Window.h"
 #include "shell/Errors.h"
-#include "support/MemoryPcFixture.h"
+#include "support/screen/ScreenFixture.h"
 
 namespace lv {
 namespace {
 
-class ErrorsTest : public MemoryPcFixture {
+class ErrorsTest : public ScreenFixture {
 protected:
     ErrorsTest() {
         errorsReset();

@@ -5,7 +5,7 @@
 #include "cardfile/Format.h"
 #include "fuzz/CardFileHarness.h"
 #include "fuzz/Regressions.h"
-#include "support/ViewerFixture.h"
+#include "support/shell/ViewerFixture.h"
 
 namespace lv {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "screen/Keyboard.h"
 #include "setup/ConfigBlock.h"
-#include "support/ScopedEnv.h"
-#include "support/ViewerFixture.h"
+#include "support/pc/ScopedEnv.h"
+#include "support/shell/ViewerFixture.h"
 
 namespace lv {
 namespace {

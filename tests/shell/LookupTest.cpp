@@ -6,10 +6,10 @@
 
 #include "cardfile/LibraryIndex.h"
 #include "screen/Keyboard.h"
-#include "shell/Lookup.h"
 #include "shell/Main.h"
-#include "support/ScopedEnv.h"
-#include "support/ViewerFixture.h"
+#include "shell/internal/Lookup.h"
+#include "support/pc/ScopedEnv.h"
+#include "support/shell/ViewerFixture.h"
 #include "viewer/Viewer.h"
 
 namespace lv {

@@ -10,7 +10,7 @@
 #include "base/ErrorCodes.h"
 #include "base/LinkCommand.h"
 #include "setup/ConfigBlock.h"
-#include "support/ViewerFixture.h"
+#include "support/shell/ViewerFixture.h"
 #include "viewer/Viewer.h"
 
 namespace lv {

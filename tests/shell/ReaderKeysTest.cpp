@@ -9,7 +9,7 @@
 
 #include "screen/Keyboard.h"
 #include "setup/ConfigBlock.h"
-#include "support/ViewerFixture.h"
+#include "support/shell/ViewerFixture.h"
 
 namespace lv {
 namespace {

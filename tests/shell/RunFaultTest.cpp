@@ -12,8 +12,8 @@
 #include "setup/ConfigBlock.h"
 #include "shell/Errors.h"
 #include "shell/Main.h"
-#include "shell/Start.h"
-#include "support/ViewerFixture.h"
+#include "shell/internal/Start.h"
+#include "support/shell/ViewerFixture.h"
 #include "viewer/Viewer.h"
 
 // Faults of the file services and the heap injected at every point of a run: each

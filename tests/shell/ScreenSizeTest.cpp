@@ -13,7 +13,7 @@
 
 #include "screen/Keyboard.h"
 #include "shell/Main.h"
-#include "support/ViewerFixture.h"
+#include "support/shell/ViewerFixture.h"
 
 namespace lv {
 namespace {

@@ -12,7 +12,7 @@
 #include "cardfile/Format.h"
 #include "setup/ConfigBlock.h"
 #include "shell/Errors.h"
-#include "support/ViewerFixture.h"
+#include "support/shell/ViewerFixture.h"
 #include "viewer/History.h"
 #include "viewer/Viewer.h"
 

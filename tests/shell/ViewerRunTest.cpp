@@ -7,7 +7,7 @@
 #include "base/ErrorCodes.h"
 #include "cardfile/Format.h"
 #include "setup/ConfigBlock.h"
-#include "support/ViewerFixture.h"
+#include "support/shell/ViewerFixture.h"
 
 namespace lv {
 namespace {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "terminal/KeyDecoder.h"
+#include "terminal/internal/KeyTable.h"
 
 namespace lv {
 namespace {

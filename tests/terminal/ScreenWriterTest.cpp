@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "FakeTerminal.h"
+#include "support/terminal/FakeTerminal.h"
 #include "terminal/ScreenWriter.h"
 
 namespace lv {

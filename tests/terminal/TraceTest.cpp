@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "support/TestCards.h"
+#include "support/pc/TempFiles.h"
 
 namespace lv {
 namespace {

@@ -8,7 +8,7 @@
 #include "cardfile/Keyword.h"
 #include "cardview/CardLoad.h"
 #include "cardview/LinkText.h"
-#include "support/CardFixture.h"
+#include "support/cardview/CardFixture.h"
 
 namespace lv::tool::test {
 namespace {

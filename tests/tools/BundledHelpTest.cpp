@@ -5,7 +5,7 @@
 
 #include "ToolTest.h"
 #include "cardview/CardLoad.h"
-#include "support/CardFixture.h"
+#include "support/cardview/CardFixture.h"
 
 namespace lv::tool::test {
 namespace {

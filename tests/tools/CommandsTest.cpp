@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "ToolTest.h"
-#include "support/MemoryPcFixture.h"
-#include "support/TestCards.h"
+#include "support/codec/TestCards.h"
+#include "support/pc/MemoryPcFixture.h"
 #include "tools/inspect/Dump.h"
 #include "tools/lvtool/Commands.h"
 #include "tools/source/Build.h"

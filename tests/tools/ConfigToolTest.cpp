@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "setup/ConfigBlock.h"
-#include "support/TestCards.h"
-#include "tools/config/ConfigFile.h"
-#include "tools/config/ConfigNames.h"
+#include "support/codec/TestCards.h"
 #include "tools/config/ConfigTool.h"
+#include "tools/config/internal/ConfigFile.h"
+#include "tools/config/internal/ConfigNames.h"
 
 namespace lv::tool {
 namespace {

@@ -8,7 +8,7 @@
 #include "ToolTest.h"
 #include "cardfile/Keyword.h"
 #include "cardview/CardLoad.h"
-#include "support/CardFixture.h"
+#include "support/cardview/CardFixture.h"
 #include "tools/source/Build.h"
 
 namespace lv::tool::test {

@@ -8,9 +8,9 @@
 
 #include "ToolTest.h"
 #include "base/LinkCommand.h"
-#include "support/CardFixture.h"
-#include "support/MemoryPcFixture.h"
-#include "support/TestCards.h"
+#include "support/cardview/CardFixture.h"
+#include "support/codec/TestCards.h"
+#include "support/pc/MemoryPcFixture.h"
 #include "tools/inspect/Decompile.h"
 #include "tools/source/Build.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "cardfile/CardIndex.h"
-#include "support/MemoryPcFixture.h"
+#include "support/pc/MemoryPcFixture.h"
 #include "viewer/History.h"
 #include "viewer/Viewer.h"
 

@@ -1,4 +1,4 @@
-#include "tools/config/ConfigFile.h"
+#include "tools/config/internal/ConfigFile.h"
 
 #include <cerrno>
 #include <cstring>

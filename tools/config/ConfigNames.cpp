@@ -1,4 +1,4 @@
-#include "tools/config/ConfigNames.h"
+#include "tools/config/internal/ConfigNames.h"
 
 #include <array>
 

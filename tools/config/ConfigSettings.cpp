@@ -1,10 +1,10 @@
-#include "tools/config/ConfigSettings.h"
+#include "tools/config/internal/ConfigSettings.h"
 
 #include <cstdio>
 
 #include "base/WindowFlags.h"
-#include "tools/config/ConfigNames.h"
-#include "tools/config/ConfigStart.h"
+#include "tools/config/internal/ConfigNames.h"
+#include "tools/config/internal/ConfigStart.h"
 
 namespace lv::tool {
 namespace {

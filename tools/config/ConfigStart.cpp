@@ -1,9 +1,9 @@
-#include "tools/config/ConfigStart.h"
+#include "tools/config/internal/ConfigStart.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "tools/config/ConfigNames.h"
+#include "tools/config/internal/ConfigNames.h"
 
 namespace lv::tool {
 namespace {

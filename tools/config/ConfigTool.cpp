@@ -10,8 +10,8 @@
 #include "tools/common/FileLock.h"
 #include "tools/common/MessageText.h"
 #include "tools/common/TempFile.h"
-#include "tools/config/ConfigFile.h"
-#include "tools/config/ConfigSettings.h"
+#include "tools/config/internal/ConfigFile.h"
+#include "tools/config/internal/ConfigSettings.h"
 
 namespace lv::tool {
 namespace {

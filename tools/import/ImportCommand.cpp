@@ -8,7 +8,7 @@
 #include "tools/import/common/Library.h"
 #include "tools/import/common/LibraryIndexUpdate.h"
 #include "tools/import/info/InfoImport.h"
-#include "tools/import/SystemLibrary.h"
+#include "tools/import/internal/SystemLibrary.h"
 #include "tools/import/man/ManImport.h"
 #ifdef LV_IMPORT_MD
 #include "tools/import/md/MarkdownImport.h"

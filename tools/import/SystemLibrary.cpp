@@ -1,4 +1,4 @@
-#include "tools/import/SystemLibrary.h"
+#include "tools/import/internal/SystemLibrary.h"
 
 #include <dirent.h>
 #include <grp.h>

@@ -8,9 +8,9 @@
 #include "tools/common/CardLimits.h"
 #include "tools/common/HotKeys.h"
 #include "tools/common/MessageText.h"
-#include "tools/inspect/CheckLinks.h"
-#include "tools/inspect/CheckText.h"
-#include "tools/inspect/TextRender.h"
+#include "tools/inspect/internal/CheckLinks.h"
+#include "tools/inspect/internal/CheckText.h"
+#include "tools/inspect/internal/TextRender.h"
 
 namespace lv::tool {
 

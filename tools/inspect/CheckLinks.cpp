@@ -1,4 +1,4 @@
-#include "tools/inspect/CheckLinks.h"
+#include "tools/inspect/internal/CheckLinks.h"
 
 #include <algorithm>
 #include <map>
@@ -10,7 +10,7 @@
 #include "tools/common/FileIo.h"
 #include "tools/common/MessageText.h"
 #include "tools/inspect/CardText.h"
-#include "tools/inspect/TextRender.h"
+#include "tools/inspect/internal/TextRender.h"
 
 namespace lv::tool {
 

@@ -1,4 +1,4 @@
-#include "tools/inspect/CheckText.h"
+#include "tools/inspect/internal/CheckText.h"
 
 #include "base/LinkCommand.h"
 #include "cardfile/Format.h"

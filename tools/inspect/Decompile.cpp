@@ -12,7 +12,7 @@
 #include "tools/common/HotKeys.h"
 #include "tools/common/MessageText.h"
 #include "tools/common/Targets.h"
-#include "tools/inspect/TextRender.h"
+#include "tools/inspect/internal/TextRender.h"
 #include "tools/source/Build.h"
 #include "tools/source/SourceParser.h"
 

@@ -7,7 +7,7 @@
 #include "tools/common/HotKeys.h"
 #include "tools/common/MessageText.h"
 #include "tools/common/Targets.h"
-#include "tools/inspect/TextRender.h"
+#include "tools/inspect/internal/TextRender.h"
 
 namespace lv::tool {
 namespace {

@@ -8,7 +8,7 @@
 #include "cardfile/ByteOrder.h"
 #include "cardfile/Chain.h"
 #include "tools/common/MessageText.h"
-#include "tools/inspect/ScanKeywords.h"
+#include "tools/inspect/internal/ScanKeywords.h"
 #include "viewer/Viewer.h"
 
 namespace lv::tool {

@@ -1,10 +1,10 @@
-#include "tools/inspect/ScanKeywords.h"
+#include "tools/inspect/internal/ScanKeywords.h"
 
 #include <set>
 
 #include "cardfile/ByteOrder.h"
 #include "cardfile/Keyword.h"
-#include "tools/inspect/TextRender.h"
+#include "tools/inspect/internal/TextRender.h"
 #include "viewer/Viewer.h"
 
 namespace lv::tool {

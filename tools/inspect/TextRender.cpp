@@ -1,4 +1,4 @@
-#include "tools/inspect/TextRender.h"
+#include "tools/inspect/internal/TextRender.h"
 
 #include <cstdio>
 #include <cstring>

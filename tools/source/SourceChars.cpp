@@ -1,4 +1,4 @@
-#include "tools/source/SourceChars.h"
+#include "tools/source/internal/SourceChars.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "tools/source/SourceChecks.h"
+#include "tools/source/internal/SourceChecks.h"
 
 #include <algorithm>
 #include <numeric>

@@ -11,9 +11,9 @@
 #include "tools/common/CardLimits.h"
 #include "tools/common/TextLines.h"
 #include "tools/common/Utf8.h"
-#include "tools/source/SourceChars.h"
-#include "tools/source/SourceChecks.h"
-#include "tools/source/TextLine.h"
+#include "tools/source/internal/SourceChars.h"
+#include "tools/source/internal/SourceChecks.h"
+#include "tools/source/internal/TextLine.h"
 
 namespace lv::tool {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/source/TextLine.h"
+#include "tools/source/internal/TextLine.h"
 
 #include <charconv>
 
@@ -6,7 +6,7 @@
 #include "cardfile/Format.h"
 #include "tools/common/HotKeys.h"
 #include "tools/common/Targets.h"
-#include "tools/source/SourceChars.h"
+#include "tools/source/internal/SourceChars.h"
 
 namespace lv::tool {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/import/info/IndexEntries.h"
+#include "tools/import/info/internal/IndexEntries.h"
 
 #include <optional>
 #include <string_view>

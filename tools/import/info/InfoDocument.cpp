@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "tools/import/common/Library.h"
-#include "tools/import/info/IndexEntries.h"
 #include "tools/import/info/InfoFiles.h"
-#include "tools/import/info/NodeText.h"
+#include "tools/import/info/internal/IndexEntries.h"
+#include "tools/import/info/internal/NodeText.h"
 
 namespace lv::import::info {
 namespace {

@@ -11,7 +11,7 @@
 #include "tools/import/common/ImportLimits.h"
 #include "tools/import/common/Transliterate.h"
 #include "tools/import/info/InfoFiles.h"
-#include "tools/import/info/References.h"
+#include "tools/import/info/internal/References.h"
 
 namespace lv::import::info {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/import/info/NodeText.h"
+#include "tools/import/info/internal/NodeText.h"
 
 #include <strings.h>
 
@@ -8,7 +8,7 @@
 #include <set>
 
 #include "tools/common/TextLines.h"
-#include "tools/import/info/References.h"
+#include "tools/import/info/internal/References.h"
 
 namespace lv::import::info {
 namespace {

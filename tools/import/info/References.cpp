@@ -1,4 +1,4 @@
-#include "tools/import/info/References.h"
+#include "tools/import/info/internal/References.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "tools/import/man/FilterProcess.h"
+#include "tools/import/man/internal/FilterProcess.h"
 
 #include <fcntl.h>
 #include <poll.h>

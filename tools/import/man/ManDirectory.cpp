@@ -1,4 +1,4 @@
-#include "tools/import/man/ManDirectory.h"
+#include "tools/import/man/internal/ManDirectory.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -1,13 +1,13 @@
-#include "tools/import/man/ManDocument.h"
+#include "tools/import/man/internal/ManDocument.h"
 
 #include <algorithm>
 #include <set>
 
 #include "tools/common/TextLines.h"
 #include "tools/import/common/LineFit.h"
-#include "tools/import/man/ManOptions.h"
-#include "tools/import/man/ManReferences.h"
-#include "tools/import/man/ManSections.h"
+#include "tools/import/man/internal/ManOptions.h"
+#include "tools/import/man/internal/ManReferences.h"
+#include "tools/import/man/internal/ManSections.h"
 
 namespace lv::import::man {
 namespace {

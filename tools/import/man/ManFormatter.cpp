@@ -1,4 +1,4 @@
-#include "tools/import/man/ManFormatter.h"
+#include "tools/import/man/internal/ManFormatter.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 
 #include "tools/common/Utf8.h"
 #include "tools/import/common/ImportLimits.h"
-#include "tools/import/man/FilterProcess.h"
+#include "tools/import/man/internal/FilterProcess.h"
 
 namespace lv::import::man {
 namespace {

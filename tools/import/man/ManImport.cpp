@@ -18,10 +18,10 @@
 #include "tools/import/common/Library.h"
 #include "tools/import/common/LibraryIndexUpdate.h"
 #include "tools/import/common/Parallel.h"
-#include "tools/import/man/ManDirectory.h"
-#include "tools/import/man/ManDocument.h"
-#include "tools/import/man/ManFormatter.h"
-#include "tools/import/man/ManSource.h"
+#include "tools/import/man/internal/ManDirectory.h"
+#include "tools/import/man/internal/ManDocument.h"
+#include "tools/import/man/internal/ManFormatter.h"
+#include "tools/import/man/internal/ManSource.h"
 
 namespace lv::import::man {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/import/man/ManOptions.h"
+#include "tools/import/man/internal/ManOptions.h"
 
 namespace lv::import::man {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/import/man/ManPages.h"
+#include "tools/import/man/internal/ManPages.h"
 
 #include <dirent.h>
 

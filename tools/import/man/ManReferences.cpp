@@ -1,4 +1,4 @@
-#include "tools/import/man/ManReferences.h"
+#include "tools/import/man/internal/ManReferences.h"
 
 namespace lv::import::man {
 namespace {

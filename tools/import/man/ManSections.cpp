@@ -1,4 +1,4 @@
-#include "tools/import/man/ManSections.h"
+#include "tools/import/man/internal/ManSections.h"
 
 namespace lv::import::man {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/import/man/ManSource.h"
+#include "tools/import/man/internal/ManSource.h"
 
 #include <cerrno>
 #include <climits>

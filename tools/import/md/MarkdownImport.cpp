@@ -10,8 +10,8 @@
 #include "tools/import/common/CardLayout.h"
 #include "tools/import/common/ImportLimits.h"
 #include "tools/import/common/Library.h"
-#include "tools/import/md/MarkdownLayout.h"
-#include "tools/import/md/MarkdownReader.h"
+#include "tools/import/md/internal/MarkdownLayout.h"
+#include "tools/import/md/internal/MarkdownReader.h"
 
 namespace lv::import::md {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/import/md/MarkdownLayout.h"
+#include "tools/import/md/internal/MarkdownLayout.h"
 
 #include <algorithm>
 #include <map>

@@ -1,4 +1,4 @@
-#include "tools/import/md/MarkdownReader.h"
+#include "tools/import/md/internal/MarkdownReader.h"
 
 #include <md4c.h>
 #include <utf8proc.h>

@@ -1,0 +1,45 @@
+#pragma once
+// The part "Manual pages" of the help library's directory: for each section
+// an index card listing the pages of it that are in the library, with the
+// line that says what each is.
+
+#include <set>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "tools/import/man/internal/ManPages.h"
+
+namespace lv::import::man {
+
+// "User commands" for "1"; empty for a section without a name.
+std::string sectionName(const std::string& section);
+
+// A page for the directory, with the line that says what it is (empty: the
+// line it had).
+struct ListedPage {
+    const ManPage* page = nullptr;
+    std::string description;
+};
+
+// The part lists in the sections of `whole` exactly these card files (without
+// .lvc), and dir.lvc is there: saveManDirectory would write nothing for these
+// pages, none with a new line. Reads the part's lines and nothing else.
+bool manDirectoryLists(const std::string& library, const std::set<std::string>& whole,
+                       const std::unordered_set<std::string>& files);
+
+// The names in the library folder, as a run lists them once.
+std::set<std::string> libraryListing(const std::string& library);
+
+// Brings the part up to date: the sections in `whole` list the pages given of
+// them, every other section the pages it listed with those given added; only
+// pages whose card files are in the library (in `present`, a listing of it made
+// before, or there when looked for). Writes the
+// part and dir.lvc when the part changed (or dir.lvc is missing), and says so in
+// `written`; nothing else is read or written. Under the library's lock, which
+// the caller holds.
+bool saveManDirectory(const std::string& library, const std::set<std::string>& present,
+                      const std::set<std::string>& whole, const std::vector<ListedPage>& pages,
+                      bool& written, std::string& reason);
+
+}  // namespace lv::import::man

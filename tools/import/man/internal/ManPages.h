@@ -1,0 +1,87 @@
+#pragma once
+// The manual pages installed on the machine: the page files under the section
+// folders (man1, man8, ...) of the manual path, by name and section, as a
+// reader of manual pages finds them.
+
+#include <cstddef>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "library/ManPageName.h"
+
+namespace lv::import::man {
+
+struct ManPage {
+    std::string name;     // "ls"
+    std::string ext;      // the page's own section as its file name gives it: "1", "1ssl", "3p"
+    std::string section;  // the folder's section: "1" for man1
+    std::string root;     // the manual tree: the folder holding man1, man8...
+    std::string path;     // the page file, perhaps compressed
+
+    // "ls(1)"
+    std::string title() const { return name + '(' + ext + ')'; }
+    // The card file it becomes: "ls.1.lvc".
+    // The card file's name without ".lvc" (ls.1), as links name it.
+    std::string base() const;
+    std::string cardFile() const { return base() + ".lvc"; }
+};
+
+// $MANPATH when set (colon-separated; an empty element stands for the
+// default), else /usr/local/share/man and /usr/share/man.
+std::vector<std::string> manPath(const char* manpathEnv);
+
+// The order sections are searched for a name given without one.
+inline constexpr const auto& kSectionOrder = kManSectionOrder;
+
+// Every page of some sections, for a run that imports them all.
+class ManIndex {
+public:
+    // Lists the folders manS of each tree for the sections S given (every
+    // section folder when none are); of two pages with the same name and file
+    // section, the one of the earlier tree wins.
+    explicit ManIndex(const std::vector<std::string>& roots,
+                      const std::vector<std::string>& sections = {});
+
+    // Every page of folder manS, sorted by name and file section.
+    std::vector<const ManPage*> section(const std::string& s) const;
+
+    std::size_t size() const { return pages_.size(); }
+
+private:
+    std::vector<ManPage> pages_;
+};
+
+// One page found by name as man finds it, without listing the manual path:
+// for each section in turn, the file names NAME.SECTION, NAME.SECTION.gz...
+// are tried in the section's folder of each tree. Only when no tree has the
+// name with that section is a folder listed (a page "openssl.1ssl" for section
+// 1), each folder once. Safe to call from several threads.
+class ManLookup {
+public:
+    explicit ManLookup(std::vector<std::string> roots);
+    // "ls" in section "1": a page named ls whose file section is 1, else one
+    // whose file section starts with it ("1ssl" for "1"), else one in folder
+    // man1; of two, the one of the earlier tree. An empty section tries
+    // kSectionOrder, then the sections it leaves out.
+    std::optional<ManPage> find(std::string_view name, std::string_view section) const;
+
+private:
+    std::optional<ManPage> exact(const std::string& name, const std::string& ext) const;
+    std::optional<ManPage> listed(const std::string& name, const std::string& section) const;
+    std::optional<ManPage> anySection(const std::string& name) const;
+    // The names in a folder, sorted; listed once, and kept as they are from then on.
+    const std::vector<std::string>& entries(const std::string& dir) const;
+
+    std::vector<std::string> roots_;
+    mutable std::mutex mutex_;
+    mutable std::map<std::string, std::vector<std::string>> listings_;
+};
+
+using lv::splitPageName;  // a page named on the command line
+
+}  // namespace lv::import::man
