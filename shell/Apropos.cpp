@@ -6,10 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/LinkCommand.h"
@@ -19,6 +16,7 @@
 #include "codec/HiddenText.h"
 #include "library/HelpFolders.h"
 #include "library/LibrarySearch.h"
+#include "pc/EndedRuns.h"
 #include "pc/PcFiles.h"
 #include "screen/Video.h"
 #include "shell/Errors.h"
@@ -58,22 +56,6 @@ pid_t resultsWriter(std::string_view name) {
     for (; digits < name.size() && digits < 9 && name[digits] >= '0' && name[digits] <= '9'; ++digits)
         pid = pid * 10 + (name[digits] - '0');
     return digits > 0 && digits < name.size() && name[digits] == '-' ? pid : 0;
-}
-
-// The answers of this user's runs that ended without removing theirs (killed).
-void removeDeadResults(const std::string& folder) {
-    DIR* d = ::opendir(folder.c_str());
-    if (!d) return;
-    while (const dirent* e = ::readdir(d)) {
-        const pid_t writer = resultsWriter(e->d_name);
-        // A process of another user answers EPERM: it runs.
-        if (writer <= 0 || ::kill(writer, 0) == 0 || errno != ESRCH) continue;
-        const std::string path = folder + '/' + e->d_name;
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid())
-            ::unlink(path.c_str());
-    }
-    ::closedir(d);
 }
 
 std::string padded(std::string text, std::size_t width) {
@@ -145,7 +127,7 @@ Status aproposCardFile(const std::string& words, std::string& path) {
     }
     const std::vector<std::uint8_t> image = compileCardFile(results);
     const std::string folder = resultsFolder();
-    removeDeadResults(folder);
+    removeFilesOfEndedRuns(folder, resultsWriter);
     std::string name = folder + '/' + std::string(kResultsPrefix) + std::to_string(::getpid()) + "-XXXXXX" + kCardFileExt;
     const int fd = ::mkstemps(name.data(), 4);
     if (fd < 0) {

@@ -1,15 +1,12 @@
 #include "tools/import/common/CardFileOut.h"
 
-#include <dirent.h>
-#include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <mutex>
 #include <set>
 
+#include "pc/EndedRuns.h"
 #include "tools/common/FileIo.h"
 #include "tools/inspect/Check.h"
 #include "tools/inspect/Scan.h"
@@ -26,12 +23,12 @@ std::string copyMark() { return std::string(kCopyMark) + std::to_string(::getpid
 
 // The process that wrote a copy: NAME.import-PID-SUFFIX (this version's random
 // suffix, or the serial number of earlier ones), for the files imports write.
-pid_t copyWriter(const std::string& name) {
+pid_t copyWriter(std::string_view name) {
     const auto mark = name.rfind(kCopyMark);
-    if (mark == std::string::npos) return 0;
-    const std::string_view file = std::string_view(name).substr(0, mark);
+    if (mark == std::string_view::npos) return 0;
+    const std::string_view file = name.substr(0, mark);
     if (!file.ends_with(".lvc") && file != ".import-stamps" && !file.starts_with(".dir-")) return 0;
-    const std::string_view rest = std::string_view(name).substr(mark + kCopyMark.size());
+    const std::string_view rest = name.substr(mark + kCopyMark.size());
     const auto dash = rest.find('-');
     if (dash == 0 || dash == std::string_view::npos || dash > 9 || dash + 1 == rest.size())
         return 0;
@@ -53,17 +50,7 @@ void sweepDeadCopies(const std::string& path) {
         const std::lock_guard<std::mutex> lock(sweptMutex);
         if (!sweptFolders.insert(folder).second) return;
     }
-    DIR* d = ::opendir(folder.c_str());
-    if (!d) return;
-    while (const dirent* e = ::readdir(d)) {
-        const pid_t writer = copyWriter(e->d_name);
-        // A process of another user answers EPERM: it runs.
-        if (writer <= 0 || ::kill(writer, 0) == 0 || errno != ESRCH) continue;
-        const std::string full = folder + '/' + e->d_name;
-        struct stat st {};
-        if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(full.c_str());
-    }
-    ::closedir(d);
+    removeFilesOfEndedRuns(folder, copyWriter);
 }
 
 bool writeCopy(const std::string& path, std::string_view bytes, std::string& reason,
