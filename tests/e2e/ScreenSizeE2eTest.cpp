@@ -91,13 +91,15 @@ TEST_F(ScreenSizeE2e, AResizeStormEndsWithTheCardWholeAtTheLastSize) {
                             {25, 6}, {300, 100}, {81, 26}, {10, 2}, {150, 50}, {100, 30}};
     for (const auto& s : sizes)
         t.tmux("resize-window -x " + std::to_string(s[0]) + " -y " + std::to_string(s[1]));
-    // Still the same place in the card: line 2 at the top, 28 rows of text.
-    ASSERT_TRUE(t.waitFor("L29")) << t.screen();
-    const std::string s = t.screen();
-    EXPECT_EQ(find(s, "L02").second, 1) << s;
-    EXPECT_EQ(find(s, "L29").second, 28) << s;
-    EXPECT_EQ(find(s, "L30").second, -1) << s;
-    EXPECT_EQ(s.find("Enlarge"), std::string::npos) << s;
+    // Still the same place in the card: line 2 at the top, 28 rows of text. The pane
+    // holds what lv drew at an earlier size until lv redraws, so the whole of the last
+    // layout is waited for.
+    const auto atLastSize = [](const std::string& s) {
+        return find(s, "L02").second == 1 && find(s, "L29").second == 28 &&
+               find(s, "L30").second == -1;
+    };
+    ASSERT_TRUE(t.waitUntil(atLastSize)) << t.screen();
+    EXPECT_EQ(t.screen().find("Enlarge"), std::string::npos) << t.screen();
     t.keys("Escape");
     EXPECT_EQ(t.waitExit(), 0);
 }

@@ -137,6 +137,10 @@ bool Tmux::waitGone(const std::string& text, int ms) const {
     return within(ms, [&] { return screen().find(text) == std::string::npos; });
 }
 
+bool Tmux::waitUntil(const std::function<bool(const std::string&)>& holds, int ms) const {
+    return within(ms, [&] { return holds(screen()); });
+}
+
 int Tmux::waitExit(int ms) const {
     int result = -1;
     within(ms, [&] {

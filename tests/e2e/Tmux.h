@@ -4,6 +4,7 @@
 // is killed when the object goes.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +55,10 @@ public:
     // Waits until the screen holds (or, with gone, no longer holds) text.
     bool waitFor(const std::string& text, int ms = 5000) const;
     bool waitGone(const std::string& text, int ms = 5000) const;
+    // Waits until the screen as a whole passes holds: for a state that some passing
+    // screens on the way (a redraw not yet done) would also show in part.
+    bool waitUntil(const std::function<bool(const std::string& screen)>& holds,
+                   int ms = 5000) const;
     // Waits for the command to end; its exit status, or -1 after ms.
     int waitExit(int ms = 5000) const;
     // The process id of the command in the pane.
