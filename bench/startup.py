@@ -10,9 +10,14 @@ looked for beside lv), or the file given with --text.
     bench/startup.py build/lv build/examples/lanternview.lvc
     bench/startup.py --tmux build/lv build/examples/lanternview.lvc
 
-With --tmux, each run of lv is also made as if it ran in a pane of a tmux server
-of the benchmark's own (TMUX and TMUX_PANE set), so it reads that pane's cursor
-and contents before its first paint, and the difference is printed.
+With --tmux, every round also runs lv as if it ran in a pane of a tmux server of
+the benchmark's own (TMUX and TMUX_PANE set), so that it reads that pane's cursor
+and contents before its first paint: once in a pane whose cursor is on a word
+(--word, a keyword of the card file) and once in an empty one; the differences to
+the first paint outside tmux are printed, and so are the tmux client program
+alone (`tmux -V`) and the one client that asks for the pane, from Python, beside
+the floor. With --before OTHER_LV, another build of lv runs in the same rounds
+(outside and inside tmux), for figures before and after a change.
 """
 
 import argparse
@@ -89,16 +94,36 @@ def run_floor():
     return (end - start) * 1000.0
 
 
-def tmux_server():
-    """A tmux server of its own with one 80 x 25 pane: (environment for a program
-    in that pane, command that ends the server)."""
+PANE_QUERY = ["display-message", "-p", "#{cursor_x} #{cursor_y} #{pane_width} #{pane_height}",
+              ";", "capture-pane", "-p", "-e", "-N"]
+
+
+def tmux_server(word):
+    """A tmux server of its own with two 80 x 25 panes, the cursor on word in the
+    first and on nothing in the second: (environment for a program in each pane,
+    command that ends the server)."""
     socket = f"lv-bench-{os.getpid()}"
-    subprocess.run(["tmux", "-L", socket, "new-session", "-d", "-x", "80", "-y", "25"], check=True)
-    info = subprocess.run(["tmux", "-L", socket, "display-message", "-p",
-                           "#{socket_path},#{pid},#{session_id} #{pane_id}"],
-                          check=True, capture_output=True, text=True).stdout.split()
-    tmux_var = info[0].replace(",$", ",")
-    return {"TMUX": tmux_var, "TMUX_PANE": info[1]}, ["tmux", "-L", socket, "kill-server"]
+    tmux = ["tmux", "-L", socket]
+    back = len(word)
+    subprocess.run(tmux + ["-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25",
+                           f"printf 'help on {word}\\033[{back}D'; sleep 3600"], check=True)
+    subprocess.run(tmux + ["new-window", "-d", "sleep 3600"], check=True)
+    panes = subprocess.run(tmux + ["list-panes", "-s", "-F", "#{socket_path},#{pid},0 #{pane_id}"],
+                           check=True, capture_output=True, text=True).stdout.split()
+    # Each pane has painted what it shows before lv asks for it.
+    time.sleep(0.3)
+    envs = [{"TMUX": panes[i], "TMUX_PANE": panes[i + 1]} for i in (0, 2)]
+    return envs, tmux + ["kill-server"]
+
+
+def run_program(argv, env):
+    """Time of argv from its start to its end, from Python, its output discarded."""
+    start = time.perf_counter()
+    pid = os.posix_spawn(argv[0], argv, dict(os.environ, **env),
+                         file_actions=[(os.POSIX_SPAWN_OPEN, 0, "/dev/null", os.O_RDONLY, 0),
+                                       (os.POSIX_SPAWN_OPEN, 1, "/dev/null", os.O_WRONLY, 0)])
+    os.waitpid(pid, 0)
+    return (time.perf_counter() - start) * 1000.0
 
 
 def peer_text(opts):
@@ -127,40 +152,63 @@ def main():
     parser.add_argument("--runs", type=int, default=30)
     parser.add_argument("--tmux", action="store_true")
     parser.add_argument("--text", help="the file less shows (default: the card file decompiled)")
+    parser.add_argument("--word", default="context",
+                        help="with --tmux: the keyword under the cursor of the first pane")
+    parser.add_argument("--before", metavar="OTHER_LV", help="another lv to run in the same rounds")
     opts = parser.parse_args()
     text = peer_text(opts)
     less = subprocess.run(["sh", "-c", "command -v less"], capture_output=True,
                           text=True).stdout.strip()
     if not less:
         sys.exit("startup.py: less is not installed; it is the peer this benchmark runs")
-    lv_argv = [os.path.abspath(opts.lv)] + opts.args
-    viewer, peer, floor = [], [], []
-    for _ in range(opts.runs):
-        viewer.append(run_viewer(lv_argv))
-        peer.append(run_viewer([less, text], quit_key=b"q"))
-        floor.append(run_floor())
+    tmux = subprocess.run(["sh", "-c", "command -v tmux"], capture_output=True,
+                          text=True).stdout.strip()
+    if opts.tmux and not tmux:
+        sys.exit("startup.py: --tmux needs tmux")
+    builds = [("lv", [os.path.abspath(opts.lv)] + opts.args)]
+    if opts.before:
+        builds.append(("lv before", [os.path.abspath(opts.before)] + opts.args))
+    panes, stop = tmux_server(opts.word) if opts.tmux else ([], None)
+    places = [("", None)] + [(" in tmux, " + where, env)
+                             for where, env in zip((f"on '{opts.word}'", "no word"), panes)]
+    runs = {name + place: [] for name, _ in builds for place, _ in places}
+    peer, floor, client_alone, client_query = [], [], [], []
+    try:
+        for _ in range(opts.runs):
+            for name, argv in builds:
+                for place, env in places:
+                    runs[name + place].append(run_viewer(argv, env))
+            peer.append(run_viewer([less, text], quit_key=b"q"))
+            floor.append(run_floor())
+            if opts.tmux:
+                client_alone.append(run_program([tmux, "-V"], panes[0]))
+                client_query.append(run_program([tmux] + PANE_QUERY, panes[0]))
+    finally:
+        if stop:
+            subprocess.run(stop)
     if not opts.text:
         os.unlink(text)
     floor_ms = statistics.median(floor)
-    print(f"{'':22}{'first paint':>12}{'own time':>10}{'bytes':>8}{'peak memory':>13}")
-    for name, runs in (("lv", viewer), ("less", peer)):
-        ms = median_of(runs, 0)
-        print(f"{name:22}{ms:9.2f} ms{ms - floor_ms:7.2f} ms{median_of(runs, 1):8.0f}"
-              f"{median_of(runs, 2):10.0f} KB")
-    print(f"{'fork+exec floor':22}{floor_ms:9.2f} ms   (/bin/true, same rounds)")
-    lv_ms, less_ms = median_of(viewer, 0), median_of(peer, 0)
+    print(f"{'':32}{'first paint':>12}{'own time':>10}{'bytes':>8}{'peak memory':>13}")
+    for name, result in list(runs.items()) + [("less", peer)]:
+        ms = median_of(result, 0)
+        print(f"{name:32}{ms:9.2f} ms{ms - floor_ms:7.2f} ms{median_of(result, 1):8.0f}"
+              f"{median_of(result, 2):10.0f} KB")
+    print(f"{'fork+exec floor':32}{floor_ms:9.2f} ms   (/bin/true, same rounds)")
+    lv_ms, less_ms = median_of(runs["lv"], 0), median_of(peer, 0)
     print(f"lv / less: first paint {lv_ms / less_ms:.2f} x, own time "
           f"{(lv_ms - floor_ms) / max(less_ms - floor_ms, 1e-9):.2f} x, peak memory "
-          f"{median_of(viewer, 2) / median_of(peer, 2):.2f} x")
+          f"{median_of(runs['lv'], 2) / median_of(peer, 2):.2f} x")
     if opts.tmux:
-        tmux_env, stop = tmux_server()
-        try:
-            inside = [run_viewer(lv_argv, tmux_env) for _ in range(opts.runs)]
-        finally:
-            subprocess.run(stop)
-        tmux_ms = median_of(inside, 0)
-        print(f"lv first paint in a tmux pane {tmux_ms:7.2f} ms   "
-              f"(+{tmux_ms - lv_ms:.2f} ms for the pane's cursor and contents)")
+        for name, _ in builds:
+            outside = median_of(runs[name], 0)
+            added = ", ".join(f"{median_of(runs[name + place], 0) - outside:+.2f} ms{place}"
+                              for place, _ in places[1:])
+            print(f"{name} over its first paint outside tmux: {added}")
+        print(f"tmux client from Python: tmux -V {statistics.median(client_alone):.2f} ms, "
+              f"the pane's query {statistics.median(client_query):.2f} ms, "
+              f"floor {floor_ms:.2f} ms (same rounds)")
+
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -33,7 +33,9 @@ TerminalEnv TerminalEnv::fromEnvironment() {
     env.term = envOr("TERM");
     env.noColor = *envOr("NO_COLOR") != '\0';
     env.utf8 = localeIsUtf8(envOr("LC_ALL"), envOr("LC_CTYPE"), envOr("LANG"));
-    env.inTmux = *envOr("TMUX") != '\0';
+    const std::string_view tmux = envOr("TMUX");
+    env.inTmux = !tmux.empty();
+    env.tmuxSocket = tmux.substr(0, tmux.find(','));
     // A pane's own programs have TMUX_PANE; a popup has none, and its key
     // binding names the pane it was opened over in LV_TMUX_PANE.
     env.tmuxPane = envOr("TMUX_PANE");

@@ -13,6 +13,7 @@ struct TerminalEnv {
     bool noColor = false;     // NO_COLOR set and not empty
     bool utf8 = false;        // the locale's character set is UTF-8
     bool inTmux = false;      // TMUX set
+    std::string tmuxSocket;   // the tmux server's socket: TMUX up to its first comma
     std::string tmuxPane;     // the pane whose screen is the screen as found (empty: the active one)
     bool inPane = false;      // TMUX_PANE set: the terminal is that pane itself
     std::int64_t escDelay = KeyDecoder::kEscDelay;  // LV_ESCDELAY: ms a lone Esc waits

@@ -94,12 +94,12 @@ int TerminalPc::openTerminal(std::string& message) {
 std::uint8_t* TerminalPc::page() { return mode_ == 7 ? mono_.data() : colour_.data(); }
 
 void TerminalPc::takeScreenAsFound() {
-    if (env_.inTmux) tmuxPaneAsk(env_.tmuxPane, paneQuery_);
+    if (env_.inTmux) tmuxPaneAsk(env_, paneQuery_);
 }
 
 // Everything that shows or depends on the screen as found waits here for tmux.
 void TerminalPc::awaitPane() {
-    if (paneQuery_.pid < 0) return;
+    if (!tmuxPaneAsking(paneQuery_)) return;
     TmuxPane pane;
     if (!tmuxPaneAnswer(paneQuery_, pane)) return;
     foundTermCol_ = pane.cursorCol;

@@ -1,11 +1,15 @@
 #pragma once
-// The tmux pane the viewer was started over, as one tmux client reports it: the
-// cursor, the pane's size and its cells as `capture-pane -p -e -N` prints them
-// (PaneCapture reads those).
+// The tmux pane the viewer was started over, as tmux reports it: the cursor, the
+// pane's size and its cells as `capture-pane -p -e -N` prints them (PaneCapture
+// reads those). tmux's server is asked on its socket, as tmux's own client asks
+// it; a tmux client is run instead where the server's answer is not understood.
 
+#include <sys/types.h>
 #include <chrono>
 #include <string>
-#include <sys/types.h>
+#include <vector>
+
+#include "terminal/TerminalEnv.h"
 
 namespace lv {
 
@@ -17,19 +21,27 @@ struct TmuxPane {
     int cursorRow = 0;
 };
 
-// A tmux client asked about a pane, running while the viewer goes on.
+// tmux asked about a pane, answering while the viewer goes on.
 struct TmuxQuery {
-    pid_t pid = -1;   // -1: none running
-    int reply = -1;   // its standard output
+    int server = -1;                // the socket to tmux's server, asked on it
+    pid_t pid = -1;                 // a tmux client asked instead (-1: none running)
+    int reply = -1;                 // its standard output
+    std::vector<std::string> args;  // the tmux commands asked
     std::chrono::steady_clock::time_point deadline;
 };
 
-// Starts asking tmux for the pane named (a pane id such as "%1"; empty: the active
-// pane). False when tmux cannot be run.
-bool tmuxPaneAsk(const std::string& pane, TmuxQuery& query);
+constexpr std::chrono::milliseconds kTmuxTimeout{2000};
 
-// Waits for the answer. False when tmux fails, takes longer than two seconds from
-// its start or answers with no size and cursor; the query is over either way.
+inline bool tmuxPaneAsking(const TmuxQuery& query) { return query.server >= 0 || query.pid >= 0; }
+
+// Starts asking tmux for the pane env names (env.tmuxPane; empty: the active pane)
+// on the server's socket (env.tmuxSocket), or with a tmux client where that socket
+// cannot be reached. False when tmux cannot be asked at all.
+bool tmuxPaneAsk(const TerminalEnv& env, TmuxQuery& query,
+                 std::chrono::milliseconds timeout = kTmuxTimeout);
+
+// Waits for the answer. False when tmux fails, takes longer than the timeout from
+// the start or answers with no size and cursor; the query is over either way.
 bool tmuxPaneAnswer(TmuxQuery& query, TmuxPane& out);
 
 // Ends a query whose answer is not wanted.
