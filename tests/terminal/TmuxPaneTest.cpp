@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/pc/ScopedEnv.h"
@@ -172,6 +173,22 @@ TEST(TmuxProtocol, TheServersAnswer) {
     EXPECT_EQ(owed[0].type, 305u);
     EXPECT_EQ(owed[0].payload, int32(1) + int32(0));
     EXPECT_EQ(owed[1].payload, int32(2) + int32(0));
+}
+
+TEST(TmuxPane, TheServersSocketIsTmuxUpToItsFirstComma) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/tmp/tmux-1000/default,4321,0", "/tmp/tmux-1000/default"},
+        {"/run/user/1000/tmux-1000/work,99,$3", "/run/user/1000/tmux-1000/work"},
+        {"/tmp/odd", "/tmp/odd"},
+    };
+    for (auto [tmux, socket] : cases) {
+        ScopedEnv set("TMUX", tmux);
+        const TerminalEnv env = TerminalEnv::fromEnvironment();
+        EXPECT_TRUE(env.inTmux) << tmux;
+        EXPECT_EQ(env.tmuxSocket, socket) << tmux;
+    }
+    ScopedEnv unset("TMUX", "");
+    EXPECT_FALSE(TerminalEnv::fromEnvironment().inTmux);
 }
 
 // A tmux program on PATH that logs each run and answers as the real one would.
