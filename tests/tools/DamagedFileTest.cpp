@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <sstream>
@@ -368,6 +369,93 @@ TEST_F(DamagedFile, RandomDamageNeverCrashes) {
         EXPECT_TRUE(buildCardFile(source, "d", diag).has_value()) << "round " << round;
         if (diag.failed()) diag.print(std::cerr);
     }
+}
+
+// A file that links into a damaged one is judged by what the viewer reads of the linked
+// file when it follows a link: its headers and its keyword index, whatever else is
+// damaged. Each link below says, in its column, what check says of it: '-' nothing,
+// 'c' no such card, 'k' no such keyword, 'x' no card file the viewer reads.
+TEST_F(DamagedFile, ALinkedFileIsJudgedByItsHeadersAndKeywordIndex) {
+    const char* kLinks[] = {"d,N=3", "d,N=4", "d,K=GAMMA", "d,K=nowhere"};
+    const struct {
+        const char* damage;
+        const char* verdicts;
+        int cards = 3;
+    } kUnusual[] = {
+        {"version 199", "xxxx"},
+        {"flag bit 0", "xxxx"},
+        {"file shorter than its header", "xxxx"},
+        {"file cut inside the card file header", "-ckk"},
+        {"tree cut by the end of the file", "-ckk"},
+        {"block running past the end", "-ckk"},
+        {"keyword node count above its bytes", "-ckk"},
+        {"keyword node without entries", "-ckk"},
+        {"keyword string outside the node", "-ckk"},
+        {"more cards than the index holds", "---k", 4},
+        {"no cards", "cc-k", 0},
+    };
+    Diagnostics diag("main");
+    const auto linking = buildCardFile(
+        "@card m\n[a](=d,N=3) [b](=d,N=4) [c](=d,K=GAMMA) [e](=d,K=nowhere)\n", "main", diag);
+    ASSERT_TRUE(linking.has_value());
+    const std::string mainPath =
+        lv::test::writeBytes(linking->layout.image, dir.path(), "main.lvc");
+    const std::string linked = dir.file("d.lvc");
+    const auto expected = [&](const char* verdicts, int cards) {
+        std::string text;
+        for (std::size_t i = 0; i < 4; ++i) {
+            const std::string number = i == 0 ? "3" : "4";
+            const std::string keyword = i == 2 ? "GAMMA" : "nowhere";
+            const std::string says =
+                verdicts[i] == 'c' ? " has no card " + number + " (it has " +
+                                         std::to_string(cards) + "); the viewer shows its first"
+                : verdicts[i] == 'k'
+                    ? " has no keyword '" + keyword + "'; the viewer shows its first card"
+                : verdicts[i] == 'x' ? " is not a card file the viewer reads"
+                                     : "";
+            if (!says.empty())
+                text += mainPath + ": card 1 (offset 1184): warning: link '" + kLinks[i] +
+                        "': " + linked + says + "\n";
+        }
+        return text + mainPath + ": no problems (1 cards, 0 keywords)\n";
+    };
+    const auto checkLinking = [&](const Image& im) {
+        lv::test::writeBytes(im, dir.path(), "d.lvc");
+        std::ostringstream out;
+        EXPECT_EQ(checkCommand(mainPath, out, out), 0);
+        return out.str();
+    };
+    EXPECT_EQ(checkLinking(layout().image), expected("-c-k", 3));
+    for (const auto& d : kDamages) {
+        SCOPED_TRACE(d.name);
+        const char* verdicts = "-c-k";
+        int cards = 3;
+        for (const auto& u : kUnusual)
+            if (std::string_view(u.damage) == d.name) verdicts = u.verdicts, cards = u.cards;
+        Image im = layout().image;
+        d.apply(im, layout());
+        EXPECT_EQ(checkLinking(im), expected(verdicts, cards));
+    }
+    // With no cards, any damage read makes it no card file the viewer reads.
+    Image im = layout().image;
+    putU16(im.data() + kCardHeaderOffset + kChCardCount, 0);
+    putI32(im.data() + layout().keywordRoot + kFirstBlockHead + kKwEntries + kKwEntChild,
+           layout().keywordRoot);
+    EXPECT_EQ(checkLinking(im), expected("xxxx", 0));
+    // A card count below 0 counts as none.
+    im = layout().image;
+    putU16(im.data() + kCardHeaderOffset + kChCardCount, static_cast<std::uint16_t>(-2));
+    EXPECT_EQ(checkLinking(im), expected("cc-k", 0));
+    // A folder where the linked file belongs is no card file.
+    std::filesystem::remove(linked);
+    std::filesystem::create_directory(linked);
+    std::ostringstream out;
+    EXPECT_EQ(checkCommand(mainPath, out, out), 0);
+    const std::string said = out.str();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 5) << said;
+    EXPECT_NE(said.find("warning: link 'd,K=GAMMA': no card file " + linked + "\n"),
+              std::string::npos)
+        << said;
 }
 
 // An error, not a finding: on standard error, and nothing on standard output.
