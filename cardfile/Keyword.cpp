@@ -121,13 +121,9 @@ Status keywordList(RecFile& file, std::vector<std::string>& out) {
 }
 
 int keywordCompare(std::string_view a, std::string_view b) {
-    auto fold = [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u >= 'a' && u <= 'z' ? u - ('a' - 'A') : u;
-    };
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
-        const int d = static_cast<int>(fold(a[i])) - static_cast<int>(fold(b[i]));
+        const int d = static_cast<int>(keywordFold(a[i])) - static_cast<int>(keywordFold(b[i]));
         if (d != 0) return d;
     }
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;

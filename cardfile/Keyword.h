@@ -15,8 +15,15 @@ namespace lv {
 
 struct RecFile;
 
+// A byte as the keyword index compares it: a-z taken as A-Z.
+constexpr unsigned char keywordFold(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 'a' && u <= 'z' ? static_cast<unsigned char>(u - ('a' - 'A')) : u;
+}
+
 // The order of the keyword index: bytes unsigned, a-z taken as A-Z, a string that
 // ends first sorts first. Negative, 0 or positive. The writer builds its trees by it.
+// Two keywords compare equal exactly when their bytes folded are the same.
 int keywordCompare(std::string_view a, std::string_view b);
 
 // Where a keyword leads: a 0-based card, and the 0-based line of that card to show

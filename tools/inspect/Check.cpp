@@ -20,7 +20,9 @@ namespace {
 
 class Checker {
 public:
-    explicit Checker(const CardFileScan& s) : s_(s), problems_(s.problems) {}
+    // links, where given, gathers the links into other files from the texts.
+    Checker(const CardFileScan& s, FileLinks* links)
+        : s_(s), links_(links), problems_(s.problems) {}
 
     std::vector<Problem> run() {
         if (!s_.cardFile) return problems_;
@@ -129,6 +131,7 @@ private:
         }
         if (!s_.barTextOk) return;
         const TextMarkup m = textMarkup(s_.barText.symbols);
+        if (links_) links_->gather(where, b.offset, m);
         const TextMeasure t = textMeasure(m);
         barLinks_ = t.links;
         textProblems(where, b.offset, m, s_.barText);
@@ -186,6 +189,7 @@ private:
                                        errorMessage(errNoMemory) + ")");
             }
             const TextMarkup m = textMarkup(c.text.symbols);
+            if (links_) links_->gather(where, at, m);
             const TextMeasure t = textMeasure(m);
             textProblems(where, at, m, c.text);
             if (t.lines > static_cast<int>(kLinesMax)) {
@@ -259,13 +263,14 @@ private:
     }
 
     const CardFileScan& s_;
+    FileLinks* links_;
     std::vector<Problem> problems_;
     int barLinks_ = 0;
 };
 
 }  // namespace
 
-std::vector<Problem> checkScan(const CardFileScan& scan) { return Checker(scan).run(); }
+std::vector<Problem> checkScan(const CardFileScan& scan) { return Checker(scan, nullptr).run(); }
 
 int checkCommand(const std::string& path, std::ostream& out, std::ostream& err) {
     const CardFileScan scan = scanCardFile(path);
@@ -273,10 +278,11 @@ int checkCommand(const std::string& path, std::ostream& out, std::ostream& err) 
         err << "lvtool: " << escapeControls(path) << ": " << statusText(scan.openStatus) << '\n';
         return 1;
     }
-    const auto problems = checkScan(scan);
+    FileLinks links;
+    const auto problems = Checker(scan, &links).run();
     for (const auto& p : problems) out << problemLine(path, p) << '\n';
     for (const auto& w : scan.warnings) out << problemLine(path, w) << '\n';
-    for (const auto& w : fileLinkWarnings(scan, path)) out << problemLine(path, w) << '\n';
+    for (const auto& w : links.warnings(path)) out << problemLine(path, w) << '\n';
     if (problems.empty()) {
         out << escapeControls(path) << ": no problems (" << scan.cards.size() << " cards, "
             << scan.keywords.size() << " keywords)\n";

@@ -1,7 +1,7 @@
 #include "tools/inspect/internal/CheckLinks.h"
 
 #include <algorithm>
-#include <map>
+#include <string_view>
 
 #include "base/LinkCommand.h"
 #include "cardfile/Keyword.h"
@@ -9,7 +9,6 @@
 #include "codec/HiddenText.h"
 #include "tools/common/FileIo.h"
 #include "tools/common/MessageText.h"
-#include "tools/inspect/CardText.h"
 #include "tools/inspect/internal/TextRender.h"
 
 namespace lv::tool {
@@ -19,99 +18,103 @@ std::string linkedFilePath(const std::string& path, const std::string& name) {
     return cardFileName(slash == std::string::npos ? name : path.substr(0, slash + 1) + name);
 }
 
+void FileLinks::gather(const std::string& where, std::int32_t at, const TextMarkup& text) {
+    bool any = false;
+    for (const auto& line : text.lines) {
+        for (const TextPiece& piece : line) {
+            if (!piece.link || piece.continued || piece.target != cmdOtherFile) continue;
+            if (!any) parts_.push_back({where, at});
+            any = true;
+            char name[kLinkTextSize];
+            char keyword[kLinkTextSize];
+            std::int16_t number = 0;
+            const std::int16_t flags = parseLinkText(name, keyword, number, piece.hidden.c_str());
+            byName_[cardFileName(name)].push_back(links_.size());
+            links_.push_back(
+                {parts_.size() - 1, piece.hidden, flags, number, flags == 5 ? keyword : ""});
+        }
+    }
+}
+
 namespace {
 
-struct FileLink {
-    std::string where;
-    std::int32_t at;
-    std::string hidden;
-    std::int16_t flags;
-    std::int16_t number;
-    std::string keyword;
-};
-
-// Links are gathered first and grouped by the file they name, so that each linked
-// file is read once, only as far as a link needs, and let go before the next:
-// the time grows with the number of files, the memory with the largest of them.
-class LinkFollower {
+// The keywords the links into one file ask for, and whether the file's index holds
+// each: by their bytes folded, which are the same exactly when the index takes two
+// keywords for one.
+class Keywords {
 public:
-    LinkFollower(const CardFileScan& scan, const std::string& path) : scan_(scan), path_(path) {}
+    void want(std::string_view word) { found_.emplace(folded(word), false); }
 
-    std::vector<Problem> run() {
-        if (scan_.barTextOk) gather("button bar", scan_.bar.offset, scan_.barText);
-        for (std::size_t i = 0; i < scan_.cards.size(); ++i) {
-            const CardScan& c = scan_.cards[i];
-            if (c.headerOk) gather(cardName(i), c.record.offset, c.text);
-        }
-        std::vector<std::string> verdicts(links_.size());
-        for (const auto& [target, linkIndexes] : byTarget_) {
-            const CardFileScan other = scanCardFile(target, ScanDepth::linkTarget);
-            for (std::size_t i : linkIndexes) verdicts[i] = verdict(links_[i], target, other);
-        }
-        std::vector<Problem> warnings;
-        for (std::size_t i = 0; i < links_.size(); ++i)
-            if (!verdicts[i].empty())
-                warnings.push_back({links_[i].where, links_[i].at,
-                                    "warning: link " + renderQuoted(links_[i].hidden, '\'') + ": " +
-                                        verdicts[i]});
-        return warnings;
+    void see(std::string_view word) {
+        if (found_.empty()) return;
+        const auto it = found_.find(folded(word));
+        if (it != found_.end()) it->second = true;
+    }
+
+    bool found(std::string_view word) {
+        const auto it = found_.find(folded(word));
+        return it != found_.end() && it->second;
     }
 
 private:
-    void gather(const std::string& where, std::int32_t at, const DecodedText& text) {
-        for (const auto& line : textMarkup(text.symbols).lines)
-            for (const TextPiece& piece : line)
-                if (piece.link && !piece.continued && piece.target == cmdOtherFile)
-                    add(where, at, piece.hidden);
+    // In one buffer kept from word to word: a keyword seen costs no allocation.
+    const std::string& folded(std::string_view word) {
+        scratch_.assign(word);
+        for (char& c : scratch_) c = static_cast<char>(keywordFold(c));
+        return scratch_;
     }
 
-    void add(const std::string& where, std::int32_t at, const std::string& hidden) {
-        char name[kLinkTextSize];
-        char keyword[kLinkTextSize];
-        std::int16_t number = 0;
-        const std::int16_t flags = parseLinkText(name, keyword, number, hidden.c_str());
-        byTarget_[linkedFilePath(path_, name)].push_back(links_.size());
-        links_.push_back({where, at, hidden, flags, number, keyword});
-    }
-
-    // What is wrong with one link into other, empty when nothing is.
-    static std::string verdict(const FileLink& link, const std::string& target,
-                               const CardFileScan& other) {
-        const std::size_t cards = cardCount(other);
-        if (other.openStatus < 0) return "no card file " + escapeControls(target);
-        if (!other.problems.empty() && cards == 0)
-            return escapeControls(target) + " is not a card file the viewer reads";
-        if (link.flags == 4 && (link.number < 1 || static_cast<std::size_t>(link.number) > cards))
-            return escapeControls(target) + " has no card " + std::to_string(link.number) +
-                   " (it has " + std::to_string(cards) + "); the viewer shows its first";
-        if (link.flags == 5 && !hasKeyword(other, link.keyword))
-            return escapeControls(target) + " has no keyword " + renderQuoted(link.keyword, '\'') +
-                   "; the viewer shows its first card";
-        return {};
-    }
-
-    static std::size_t cardCount(const CardFileScan& s) {
-        if (!s.cardFile) return 0;
-        return static_cast<std::size_t>(std::clamp<std::int32_t>(
-            s.card.cardCount, 0, static_cast<std::int32_t>(format::kMaxCards)));
-    }
-
-    static bool hasKeyword(const CardFileScan& s, const std::string& word) {
-        for (const auto& k : s.keywords)
-            if (keywordCompare(k.word, word) == 0) return true;
-        return false;
-    }
-
-    const CardFileScan& scan_;
-    const std::string& path_;
-    std::vector<FileLink> links_;
-    std::map<std::string, std::vector<std::size_t>> byTarget_;
+    std::unordered_map<std::string, bool> found_;
+    std::string scratch_;
 };
+
+std::size_t cardCount(const CardFileScan& s) {
+    if (!s.cardFile) return 0;
+    return static_cast<std::size_t>(std::clamp<std::int32_t>(
+        s.card.cardCount, 0, static_cast<std::int32_t>(format::kMaxCards)));
+}
+
+// What is wrong with a link into other, empty when nothing is.
+std::string verdict(std::int16_t flags, std::int16_t number, const std::string& keyword,
+                    const std::string& target, const CardFileScan& other, Keywords& keywords) {
+    const std::size_t cards = cardCount(other);
+    if (other.openStatus < 0) return "no card file " + escapeControls(target);
+    if (!other.problems.empty() && cards == 0)
+        return escapeControls(target) + " is not a card file the viewer reads";
+    if (flags == 4 && (number < 1 || static_cast<std::size_t>(number) > cards))
+        return escapeControls(target) + " has no card " + std::to_string(number) + " (it has " +
+               std::to_string(cards) + "); the viewer shows its first";
+    if (flags == 5 && !keywords.found(keyword))
+        return escapeControls(target) + " has no keyword " + renderQuoted(keyword, '\'') +
+               "; the viewer shows its first card";
+    return {};
+}
 
 }  // namespace
 
-std::vector<Problem> fileLinkWarnings(const CardFileScan& scan, const std::string& path) {
-    return LinkFollower(scan, path).run();
+std::vector<Problem> FileLinks::warnings(const std::string& path) const {
+    std::vector<std::string> verdicts(links_.size());
+    for (const auto& [name, linkIndexes] : byName_) {
+        const std::string target = linkedFilePath(path, name);
+        Keywords keywords;
+        for (std::size_t i : linkIndexes)
+            if (links_[i].flags == 5) keywords.want(links_[i].keyword);
+        const CardFileScan other =
+            scanLinkTarget(target, [&keywords](std::string_view word) { keywords.see(word); });
+        for (std::size_t i : linkIndexes) {
+            const Link& l = links_[i];
+            verdicts[i] = verdict(l.flags, l.number, l.keyword, target, other, keywords);
+        }
+    }
+    std::vector<Problem> warnings;
+    for (std::size_t i = 0; i < links_.size(); ++i) {
+        if (verdicts[i].empty()) continue;
+        const Part& part = parts_[links_[i].part];
+        warnings.push_back(
+            {part.where, part.at,
+             "warning: link " + renderQuoted(links_[i].hidden, '\'') + ": " + verdicts[i]});
+    }
+    return warnings;
 }
 
 }  // namespace lv::tool

@@ -9,7 +9,6 @@
 #include "cardfile/Chain.h"
 #include "tools/common/MessageText.h"
 #include "tools/inspect/internal/ScanKeywords.h"
-#include "viewer/Viewer.h"
 
 namespace lv::tool {
 
@@ -59,41 +58,51 @@ namespace {
 
 class Scanner {
 public:
-    Scanner(const std::string& path, ScanDepth depth, CardFileScan& out)
-        : depth_(depth), out_(out) {
-        viewerReset(v_);
-        v_.kwBuf = kwBuf_;
+    // seen null: the whole file; otherwise what a link into it needs, keywords to seen.
+    Scanner(const std::string& path, const KeywordSeen* seen, CardFileScan& out)
+        : seen_(seen), out_(out) {
+        recInit(file_, 1);
         out_.path = path;
     }
 
     void run() {
-        RecFile& f = v_.file;
-        out_.openStatus = recOpenHeader(f, out_.path.c_str(), recModeRead);
+        out_.openStatus = recOpen(file_, out_.path.c_str(), recModeRead);
+        if (out_.openStatus >= 0) out_.openStatus = readHeaders();
         if (out_.openStatus < 0) {
+            recClose(file_);
             out_.problem("file", -1, "cannot be opened: " + statusText(out_.openStatus));
             return;
         }
         fileHeader();
         if (out_.cardFile) {
             cardHeader();
-            const bool whole = depth_ == ScanDepth::whole;
-            if (whole) {
+            if (seen_) {
+                walkKeywords(file_, out_, *seen_);
+            } else {
                 tree();
                 bar();
                 cardIndex();
                 cards();
+                scanKeywords(file_, kwBuf_, out_);
             }
-            scanKeywords(v_, out_, whole ? KeywordCheck::lookUpEach : KeywordCheck::walkOnly);
         }
-        recCloseHeader(f);
+        recClose(file_);
     }
 
 private:
-    RecFile& file() { return v_.file; }
+    // The two headers lie one after the other at the start of the file: one read
+    // takes both. The file header is decoded as the viewer's open decodes it.
+    Status readHeaders() {
+        const std::int32_t got = recReadAt(file_, &headers_, sizeof headers_, 0);
+        if (got < 0) return static_cast<Status>(got);
+        headersGot_ = static_cast<std::size_t>(got);
+        fileHeaderDecode(headers_.file, file_.header);
+        return errOk;
+    }
 
     void fileHeader() {
-        out_.file = file().header;
-        out_.realLength = recSeek(file(), 0, SeekOrigin::end);
+        out_.file = file_.header;
+        out_.realLength = recSeek(file_, 0, SeekOrigin::end);
         if (out_.realLength < 0) {
             out_.problem(
                 "file", -1,
@@ -109,10 +118,10 @@ private:
         }
         const bool foreign =
             out_.file.version < kVersion || (out_.file.flags & kRefusedFlagBits) != 0;
-        const Status st = cardFileCheck(file().header, out_.realLength);
+        const Status st = cardFileCheck(file_.header, out_.realLength);
         // The readers bound their walks by the file's length: the real one, whatever
         // the header says.
-        file().header.fileLength = out_.realLength;
+        file_.header.fileLength = out_.realLength;
         if (st == errNotLvc) {
             out_.problem("file header", kHdrFileLength,
                          "the length field says " + std::to_string(out_.file.fileLength) +
@@ -139,7 +148,7 @@ private:
     // A card source given where a card file belongs is a common slip: say so.
     void sourceHint() {
         std::uint8_t head[kSourceProbe];
-        const std::int32_t got = recTransfer(file(), RecDirection::read, head, sizeof head, 0);
+        const std::int32_t got = recTransfer(file_, RecDirection::read, head, sizeof head, 0);
         if (got <= 0) return;
         const std::string_view text(reinterpret_cast<const char*>(head),
                                     static_cast<std::size_t>(got));
@@ -152,14 +161,14 @@ private:
     static constexpr std::size_t kSourceProbe = 4096;
 
     void cardHeader() {
-        std::uint8_t bytes[kCardHeaderSize] = {};
-        const std::int32_t got = recReadAt(file(), bytes, kCardHeaderSize, kCardHeaderOffset);
-        if (got != static_cast<std::int32_t>(kCardHeaderSize)) {
+        auto& bytes = headers_.card;
+        const bool whole = headersGot_ == sizeof headers_;
+        if (!whole) {
             out_.problem("card file header", kCardHeaderOffset,
                          "cut short by the end of the file: " + statusText(errReadWrite));
         }
         if (cardFileHeaderDecode(bytes, out_.card) == errOk) {
-            out_.cardHeaderOk = got == static_cast<std::int32_t>(kCardHeaderSize);
+            out_.cardHeaderOk = whole;
             return;
         }
         out_.problem("card file header", kCardHeaderOffset + kChTitle,
@@ -171,7 +180,7 @@ private:
 
     void tree() {
         std::uint8_t length[2] = {};
-        if (recTransfer(file(), RecDirection::read, length, 2, kTreeLengthOffset) != 2) {
+        if (recTransfer(file_, RecDirection::read, length, 2, kTreeLengthOffset) != 2) {
             out_.problem("decoding tree", kTreeLengthOffset,
                          "its length is cut short by the end of the file");
             return;
@@ -186,7 +195,7 @@ private:
         }
         out_.tree.resize(want);
         const std::int32_t got =
-            want ? recTransfer(file(), RecDirection::read, out_.tree.data(), want, kTreeOffset) : 0;
+            want ? recTransfer(file_, RecDirection::read, out_.tree.data(), want, kTreeOffset) : 0;
         if (got != want) {
             out_.problem("decoding tree", kTreeOffset,
                          "cut short by the end of the file: " + statusText(errReadWrite));
@@ -195,7 +204,7 @@ private:
     }
 
     void record(const std::string& where, std::int32_t offset, bool measureFirst, RecordScan& rec) {
-        if (readRecord(file(), offset, measureFirst, rec) < 0) {
+        if (readRecord(file_, offset, measureFirst, rec) < 0) {
             out_.problem(where, offset, "cannot be read: " + statusText(rec.status));
         }
     }
@@ -304,20 +313,34 @@ private:
         c.text = decode(r.data() + c.textAt, r.size() - c.textAt);
     }
 
-    Viewer v_;
+    struct Headers {
+        std::uint8_t file[kFileHeaderSize];
+        std::uint8_t card[kCardHeaderSize];
+    };
+    static_assert(sizeof(Headers) == kCardHeaderOffset + kCardHeaderSize);
+
+    RecFile file_;
+    Headers headers_{};
+    std::size_t headersGot_ = 0;  // the bytes of headers_ the file held
     Decoder decoder_;  // this scan's own: scans may run side by side
     std::uint8_t kwBuf_[kKeywordNodeMax];
-    ScanDepth depth_;
+    const KeywordSeen* seen_;
     CardFileScan& out_;
 };
 
-}  // namespace
-
-CardFileScan scanCardFile(const std::string& path, ScanDepth depth) {
+CardFileScan scan(const std::string& path, const KeywordSeen* seen) {
     CardFileScan out;
-    auto scanner = std::make_unique<Scanner>(path, depth, out);
+    auto scanner = std::make_unique<Scanner>(path, seen, out);
     scanner->run();
     return out;
+}
+
+}  // namespace
+
+CardFileScan scanCardFile(const std::string& path) { return scan(path, nullptr); }
+
+CardFileScan scanLinkTarget(const std::string& path, const KeywordSeen& seen) {
+    return scan(path, &seen);
 }
 
 }  // namespace lv::tool

@@ -4,7 +4,9 @@
 // it lies, and reading goes on. dump, check and decompile work from this.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/ErrorCodes.h"
@@ -85,15 +87,18 @@ struct CardFileScan {
     }
 };
 
-// How much of a card file is read.
-enum class ScanDepth {
-    whole,       // every structure, every card decoded, every keyword looked up again
-    linkTarget,  // what a link into the file needs: the headers and the keyword index;
-                 // cards stays empty, card.cardCount says how many there are
-};
-
+// Every structure of the file, every card decoded, every keyword looked up again.
 // Needs an installed PC.
-CardFileScan scanCardFile(const std::string& path, ScanDepth depth = ScanDepth::whole);
+CardFileScan scanCardFile(const std::string& path);
+
+// A keyword of the index, which lies in the node read (valid for the call only).
+using KeywordSeen = std::function<void(std::string_view word)>;
+
+// What a link into the file needs of it: the headers and the keyword index, with
+// the problems found in them (warnings are not looked for). cards stays empty
+// (card.cardCount says how many there are), and so do keywords: each is given to
+// seen instead, in the order of the index. Needs an installed PC.
+CardFileScan scanLinkTarget(const std::string& path, const KeywordSeen& seen);
 
 // Reads the chain at offset into rec: its blocks as far as they can be followed
 // and its record through the viewer's chain reader (measured first, as records

@@ -3,20 +3,20 @@
 // apart with bounds, the order of the tree checked as the lookup relies on it,
 // and every keyword looked up again with the viewer's own lookup.
 
-#include "tools/inspect/Scan.h"
+#include <cstdint>
 
-namespace lv {
-struct Viewer;
-}
+#include "cardfile/RecFile.h"
+#include "tools/inspect/Scan.h"
 
 namespace lv::tool {
 
-enum class KeywordCheck {
-    lookUpEach,  // every node's blocks listed, every keyword found again with the lookup
-    walkOnly,    // the keywords alone
-};
+// Every node with its blocks into out.keywordNodes, every keyword into out.keywords,
+// each found again with the lookup (nodeBuf: kKeywordNodeMax bytes for it). file is
+// the open card file.
+void scanKeywords(RecFile& file, std::uint8_t* nodeBuf, CardFileScan& out);
 
-// v holds the open card file and a keyword node buffer.
-void scanKeywords(Viewer& v, CardFileScan& out, KeywordCheck check);
+// The keywords alone, each given to seen in the order of the index; out gets the
+// problems, and no warnings, nodes or keywords.
+void walkKeywords(RecFile& file, CardFileScan& out, const KeywordSeen& seen);
 
 }  // namespace lv::tool
