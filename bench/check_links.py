@@ -7,13 +7,18 @@ following links into other files, per linked file.
     bench/check_links.py build/lvtool --files 300 1000 3000 --cards 12 --before /tmp/old/lvtool
 
 With --before, the other lvtool checks the same files in the same rounds, each
-first in every other round. "Per file" is the time a linked file adds: the
-difference to the smallest N, divided by the files added (start-up and the
-checked file's own cards are the same for every N but for its links).
+first in every other round. "Per file" is what a linked file adds to the whole
+check: the difference to the smallest N, divided by the files added (start-up is
+the same for every N; the checked file's own text grows with its links). "A linked
+file" is what reading the linked file alone costs: the check of the same text with
+every link into one file is run in the same rounds, and the difference, divided by
+the N - 1 files it does not read, is the linked files' own share. With strace
+installed, the system calls of a linked file are counted the same way.
 """
 
 import argparse
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -32,11 +37,17 @@ def linked_source(cards, lines_a_card):
     return "\n".join(lines) + "\n"
 
 
-def main_source(files, cards):
+def file_name(f):
+    # One width for every name: the text of a link is as long whichever file it names.
+    return f"f{f:05}"
+
+
+def main_source(files, cards, into_one=False):
     lines = ["@title Links", "@card top"]
     for f in range(files):
+        name = file_name(0 if into_one else f)
         # One link by card number and one by keyword into every file.
-        lines.append(f"[file {f}](=f{f},N={1 + f % cards}) [word](=f{f},K=word{f % cards})")
+        lines.append(f"[file {f:05}](={name},N={1 + f % cards}) [word](={name},K=word{f % cards})")
         if (f + 1) % 60 == 0 and f + 1 < files:
             lines += [f"@card more{f}", f"@keywords more{f}"]
     return "\n".join(lines) + "\n"
@@ -48,6 +59,18 @@ def build(lvtool, folder, name, text):
         out.write(text)
     subprocess.run([lvtool, "build", source, "-o", os.path.join(folder, name + ".lvc")],
                    check=True, stdout=subprocess.DEVNULL)
+
+
+def system_calls(argv):
+    """The system calls of a run of argv, counted by strace."""
+    with tempfile.NamedTemporaryFile("r") as report:
+        subprocess.run(["strace", "-f", "-c", "-o", report.name, *argv], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for line in report.read().splitlines():
+            fields = line.split()
+            if fields and fields[-1] == "total":
+                return int(fields[3])
+    sys.exit("check_links.py: no total in the strace report")
 
 
 def main():
@@ -63,39 +86,66 @@ def main():
     tools = [("lvtool", os.path.abspath(opts.lvtool))]
     if opts.before:
         tools.insert(0, ("before", os.path.abspath(opts.before)))
+    count_calls = shutil.which("strace") is not None
     with tempfile.TemporaryDirectory(prefix="lv-check-links-") as folder:
         build(tools[-1][1], folder, "template", linked_source(opts.cards, opts.lines))
         with open(os.path.join(folder, "template.lvc"), "rb") as f:
             linked = f.read()
         figures = {}
+        made = 0
         for files in sorted(opts.files):
-            for f in range(files):
-                with open(os.path.join(folder, f"f{f}.lvc"), "wb") as out:
+            for f in range(made, files):
+                with open(os.path.join(folder, file_name(f) + ".lvc"), "wb") as out:
                     out.write(linked)
+            made = max(made, files)
             build(tools[-1][1], folder, "main", main_source(files, opts.cards))
-            runs = {name: [] for name, _ in tools}
+            build(tools[-1][1], folder, "one", main_source(files, opts.cards, into_one=True))
+            checks = {kind: os.path.join(folder, kind + ".lvc") for kind in ("main", "one")}
+            runs = {(name, kind): [] for name, _ in tools for kind in checks}
             for round_ in range(opts.runs):
                 for name, lvtool in tools if round_ % 2 == 0 else reversed(tools):
-                    runs[name].append(timed([lvtool, "check", os.path.join(folder, "main.lvc")]))
-            for name, _ in tools:
-                figures[(name, files)] = [statistics.median(getattr(r, field) for r in runs[name])
-                                          for field in ("ms", "cpu_ms", "kb")]
+                    for kind, path in checks.items():
+                        runs[(name, kind)].append(timed([lvtool, "check", path]))
+            for name, lvtool in tools:
+                for kind in checks:
+                    figures[(name, kind, files)] = [
+                        statistics.median(getattr(r, field) for r in runs[(name, kind)])
+                        for field in ("ms", "cpu_ms", "kb")]
+                if count_calls:
+                    calls = {kind: system_calls([lvtool, "check", path])
+                             for kind, path in checks.items()}
+                    figures[(name, "calls", files)] = (calls["main"] - calls["one"]) / (files - 1)
         floor = statistics.median(timed(["/bin/true"]).ms for _ in range(opts.runs))
         first = min(opts.files)
+
+        def us(ms):
+            return f"{ms * 1000:8.1f} us"
 
         def per_file(name, files, field):
             if files == first:
                 return ""
-            return f"{(figures[(name, files)][field] - figures[(name, first)][field]) * 1000 / (files - first):8.1f} us"
+            return us((figures[(name, "main", files)][field] - figures[(name, "main", first)][field])
+                      / (files - first))
 
-        print(f"{'':8}{'linked files':>12}{'time':>11}{'per file':>11}{'CPU':>11}{'per file':>11}"
-              f"{'peak memory':>14}")
+        def alone(name, files, field):
+            return us((figures[(name, "main", files)][field] - figures[(name, "one", files)][field])
+                      / (files - 1))
+
+        print(f"{'':8}{'linked files':>12}{'time':>11}{'CPU':>11}{'per file':>11}"
+              f"{'into one':>11}{'a linked file: time':>21}{'CPU':>11}"
+              f"{'calls' if count_calls else '':>7}{'peak memory':>14}")
         for name, _ in tools:
             for files in sorted(opts.files):
-                ms, cpu, kb = figures[(name, files)]
-                print(f"{name:8}{files:12}{ms:8.1f} ms{per_file(name, files, 0):>11}{cpu:8.1f} ms"
-                      f"{per_file(name, files, 1):>11}{kb:11.0f} KB")
-        print(f"floor (/bin/true through GNU time, same run): {floor:.1f} ms")
+                ms, cpu, kb = figures[(name, "main", files)]
+                one_cpu = figures[(name, "one", files)][1]
+                calls = f"{figures[(name, 'calls', files)]:7.2f}" if count_calls else f"{'':7}"
+                print(f"{name:8}{files:12}{ms:8.1f} ms{cpu:8.1f} ms{per_file(name, files, 1):>11}"
+                      f"{one_cpu:8.1f} ms{alone(name, files, 0):>21}{alone(name, files, 1):>11}"
+                      f"{calls}{kb:11.0f} KB")
+        print(f"floor (/bin/true through GNU time, same run): {floor:.1f} ms; load {os.getloadavg()[0]:.1f}")
+        print("per file: CPU a linked file adds to the check; into one: CPU of the same text with "
+              "every link into one file;\na linked file: the difference, what reading a linked file "
+              "costs alone (and its system calls)")
 
 
 if __name__ == "__main__":
