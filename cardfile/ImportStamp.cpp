@@ -1,6 +1,6 @@
 #include "cardfile/ImportStamp.h"
 
-#include <cstdio>
+#include <charconv>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -92,15 +92,26 @@ std::string sourceStamp(const std::vector<std::string>& sources, std::string_vie
         }
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0) return {};
-        char numbers[96];
-        const int length = std::snprintf(numbers, sizeof numbers, ":%lld:%lld.%ld:%llu",
-                                         static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
-                                         static_cast<long>(st.st_mtim.tv_nsec), static_cast<unsigned long long>(st.st_ino));
-        stamp += ' ';
-        stamp += path;
-        stamp.append(numbers, static_cast<std::size_t>(length));
+        appendSourcePiece(stamp, path, st);
     }
     return stamp;
+}
+
+void appendSourcePiece(std::string& stamp, std::string_view path, const struct stat& st) {
+    const auto number = [&](auto n) {
+        char digits[24];
+        stamp.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+    };
+    stamp += ' ';
+    stamp += path;
+    stamp += ':';
+    number(static_cast<long long>(st.st_size));
+    stamp += ':';
+    number(static_cast<long long>(st.st_mtim.tv_sec));
+    stamp += '.';
+    number(static_cast<long>(st.st_mtim.tv_nsec));
+    stamp += ':';
+    number(static_cast<unsigned long long>(st.st_ino));
 }
 
 std::vector<std::string> stampSources(std::string_view stamp) {

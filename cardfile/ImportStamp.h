@@ -9,6 +9,8 @@
 // time), the first of them the file that was imported. lvtool writes the file; lv reads it to import
 // again what changed since.
 
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,10 @@ std::string unstampField(std::string_view field);
 // The stamp of sources as they are now (relative paths taken against the current
 // folder). Empty when a source cannot be read.
 std::string sourceStamp(const std::vector<std::string>& sources, std::string_view importer);
+
+// Appends the piece of a stamp for one source as stat gave it:
+// " PATH:SIZE:SECONDS.NANOSECONDS:INODE" (PATH absolute).
+void appendSourcePiece(std::string& stamp, std::string_view path, const struct stat& st);
 
 // The paths of a stamp's sources, the imported file first.
 std::vector<std::string> stampSources(std::string_view stamp);

@@ -19,6 +19,7 @@
 #include "tools/common/FileIo.h"
 #include "tools/import/common/CardFileOut.h"
 #include "tools/import/common/Directory.h"
+#include "tools/import/common/FolderListing.h"
 #include "tools/import/common/Library.h"
 #include "tools/import/common/Parallel.h"
 #include "tools/inspect/Scan.h"
@@ -134,17 +135,44 @@ TEST(Library, NamesThatCollideOrSplitLinesGetFilesOfTheirOwn) {
     std::string reason;
     const std::string odd = "a\tb.1.lvc\nc.lvc\\";
     std::ofstream(dir.file(odd)) << "card file";
+    // "a b" sorts after "a\tb" as the record writes them ("a\\tb"), before it as they are.
+    std::ofstream(dir.file("a b.lvc")) << "card file";
     {
         ImportStamps stamps(dir.path());
         stamps.record(odd, "man-1 /usr/share/man/man1/a\tb.1:3:4\nsplit");
         stamps.record("plain.lvc", "info 1");
+        stamps.record("a b.lvc", "info 2");
         ASSERT_TRUE(stamps.save(reason)) << reason;
     }
     std::string text;
     ASSERT_TRUE(tool::fileRead(dir.file(".import-stamps"), text, reason));
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3) << text;
     const ImportStamps again(dir.path());
     EXPECT_TRUE(again.unchanged(odd, "man-1 /usr/share/man/man1/a\tb.1:3:4\nsplit"));
+    EXPECT_TRUE(again.unchanged("a b.lvc", "info 2"));
+}
+
+// A folder of many files is listed once, by name; a folder that cannot be read
+// lists nothing.
+TEST(Library, FolderListingsAreSortedAndSearched) {
+    const lv::test::TempDir dir;
+    for (const char* name : {"ls.1.gz", "ls.1", "lsblk.8", "a", "zz"})
+        std::ofstream(dir.file(name)) << "x";
+    ASSERT_EQ(::mkdir(dir.file("man1").c_str(), 0777), 0);
+    const FolderListing listing(dir.path());
+    std::vector<std::string_view> names;
+    for (const auto& e : listing.entries()) names.push_back(e.name);
+    EXPECT_EQ(names,
+              (std::vector<std::string_view>{"a", "ls.1", "ls.1.gz", "lsblk.8", "man1", "zz"}));
+    EXPECT_TRUE(listing.contains("ls.1"));
+    EXPECT_FALSE(listing.contains("ls"));
+    EXPECT_FALSE(listing.contains("."));
+    names.clear();
+    for (const auto& e : listing.startingWith("ls.")) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string_view>{"ls.1", "ls.1.gz"}));
+    EXPECT_TRUE(listing.startingWith("m2").empty());
+    EXPECT_TRUE(FolderListing(dir.file("zz")).entries().empty());
+    EXPECT_TRUE(FolderListing(dir.file("none")).entries().empty());
 }
 
 TEST(Library, ParallelJobsRunOnceEachWithAProgressLineOnlyOnATerminal) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "LibraryLinks.h"
@@ -162,6 +163,54 @@ TEST_F(ManImport, AllPagesOfSectionsIncrementally) {
     const std::string after = dump(library_.file("dir.lvc"));
     for (const char* s : {"Section 3: Library functions", "the z page", "the a page", "the broken page"})
         EXPECT_NE(after.find(s), std::string::npos) << s << "\n" << after;
+}
+
+// A run that finds nothing changed opens no page, yet the next run finds each
+// change made since: a page rewritten where it is, the file a stub includes, a
+// page added or removed, a card file gone from the library, and a page of an
+// earlier tree of the manual path that now hides the one imported.
+TEST_F(ManImport, AllFindsWhatChangedSinceTheLastRun) {
+    const test::ManTree earlier;
+    ::setenv("MANPATH", (earlier.root() + ':' + tree_.root()).c_str(), 1);
+    ASSERT_EQ(run({"--all", "--into", library_.path()}), 0) << err_.str();
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        const char* says;
+        const char* directoryHas;  // and the card files then hold
+        const char* directoryLacks;
+    } cases[] = {
+        {"a page rewritten", [&] { tree_.write("man1/a.1", page("a", "1", "Rewritten.")); },
+         "4 pages, 1 imported, 3 unchanged", "the a page", ""},
+        {"the file a stub includes",
+         [&] { tree_.write("man1/b.1", page("b", "1", "The b page, again.")); },
+         "4 pages, 2 imported, 2 unchanged", "the b page", ""},
+        {"a page added", [&] { tree_.write("man8/d.8", page("d", "8", "New.")); },
+         "5 pages, 1 imported, 4 unchanged", "d(8)", ""},
+        {"a card file removed", [&] { fs::remove(library_.file("c.8.lvc")); },
+         "5 pages, 1 imported, 4 unchanged", "c(8)", ""},
+        {"a page removed", [&] { fs::remove(tree_.root() + "/man8/d.8"); },
+         "4 pages, 0 imported, 4 unchanged", "c(8)", "d(8)"},
+        {"a page of an earlier tree",
+         [&] { earlier.write("man1/a.1", page("a", "1", "Found earlier.")); },
+         "4 pages, 1 imported, 3 unchanged", "a(1)", ""},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        EXPECT_EQ(run({"--all", "--into", library_.path()}), 0) << c.what << ": " << err_.str();
+        EXPECT_NE(out_.str().find(c.says), std::string::npos) << c.what << ": " << out_.str();
+        const std::string dir = dump(library_.file("dir.lvc"));
+        EXPECT_NE(dir.find(c.directoryHas), std::string::npos) << c.what << "\n" << dir;
+        if (*c.directoryLacks) {
+            EXPECT_EQ(dir.find(c.directoryLacks), std::string::npos) << c.what << "\n" << dir;
+        }
+        EXPECT_EQ(run({"--all", "--into", library_.path()}), 0) << c.what << ": " << err_.str();
+        EXPECT_NE(out_.str().find(" 0 imported"), std::string::npos)
+            << c.what << ", again: " << out_.str();
+    }
+    EXPECT_NE(dump(library_.file("stub.1.lvc")).find("The b page, again."), std::string::npos);
+    EXPECT_NE(dump(library_.file("a.1.lvc")).find("Found earlier."), std::string::npos);
+    EXPECT_EQ(test::libraryFaults(library_.path()), std::vector<std::string>{});
 }
 
 // Page names with a tab, a blank or a comma: card files of their own, one entry

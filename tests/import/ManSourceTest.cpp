@@ -114,6 +114,12 @@ TEST_F(ManTreeTest, PagesAreFoundAsAReaderWould) {
     EXPECT_EQ(section1, (std::vector<std::string>{second + "/man1/dangling.1", root_ + "/man1/ls.1",
                                                   root_ + "/man1/openssl.1ssl", root_ + "/man1/printf.1.gz"}));
     EXPECT_TRUE(index.section("8").empty());  // not listed
+    std::vector<std::string> section3;
+    const ManIndex index3({root_, second},
+                          {"3"});  // of a page plain and compressed, the plain file
+    for (const ManPage* p : index3.section("3")) section3.push_back(p->path);
+    EXPECT_EQ(section3,
+              (std::vector<std::string>{root_ + "/man3/open.3p", root_ + "/man3/printf.3"}));
 }
 
 TEST_F(ManTreeTest, SoStubsAreFollowedAndGzipRead) {

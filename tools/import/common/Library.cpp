@@ -4,11 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "library/HelpFolders.h"
-#include "tools/common/FileIo.h"
 #include "tools/import/common/CardFileOut.h"
 
 namespace lv::import {
@@ -34,6 +34,7 @@ void appendEscaped(std::string& out, char c) {
 
 std::string cardFileBase(std::string_view name) {
     std::string out;
+    out.reserve(name.size());
     for (const char c : name) {
         if (keptInName(c)) out += c;
         else appendEscaped(out, c);
@@ -81,55 +82,100 @@ bool lockLibrary(const std::string& dir, tool::FileLock& lock, std::string& reas
 
 namespace {
 
-std::map<std::string, std::string> readStamps(const std::string& dir) {
-    std::map<std::string, std::string> stamps;
-    std::string text, reason;
-    if (!tool::fileRead(dir + '/' + kImportStampsName, text, reason)) return stamps;  // a first run
-    std::size_t at = 0;
-    while (at < text.size()) {
-        auto end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(at, end - at);
-        const auto tab = line.find('\t');
-        if (tab != std::string::npos)
-            stamps[unstampField(line.substr(0, tab))] = unstampField(line.substr(tab + 1));
+using StampLines = std::vector<std::pair<std::string_view, std::string_view>>;
+
+// The lines of a record, each card file's name and stamp as written, in the
+// order of the names (as the record is written; sorted when it is not).
+StampLines stampLines(std::string_view text) {
+    StampLines lines;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(at, end - at);
         at = end + 1;
+        const auto tab = line.find('\t');
+        if (tab != std::string_view::npos)
+            lines.emplace_back(line.substr(0, tab), line.substr(tab + 1));
     }
-    return stamps;
+    const auto byName = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(lines.begin(), lines.end(), byName))
+        std::stable_sort(lines.begin(), lines.end(), byName);
+    return lines;
 }
+
+std::string recordPath(const std::string& dir) { return dir + '/' + kImportStampsName; }
 
 }  // namespace
 
-ImportStamps::ImportStamps(std::string dir) : dir_(std::move(dir)), stamps_(readStamps(dir_)) {}
+// Without a record (a first run) every card file is new.
+ImportStamps::ImportStamps(std::string dir)
+    : dir_(std::move(dir)), record_(recordPath(dir_)), lines_(stampLines(record_.text())) {}
+
+std::optional<std::string_view> ImportStamps::stampOf(const std::string& cardFile,
+                                                      std::string& scratch) const {
+    if (const auto change = changes_.find(cardFile); change != changes_.end()) {
+        if (change->second.empty()) return std::nullopt;
+        return change->second;
+    }
+    // A name is written as it is unless it holds a character the record escapes.
+    const bool plain = std::none_of(cardFile.begin(), cardFile.end(), [](char c) {
+        return c == '\\' || c == '\t' || c == '\n' || c == '\r';
+    });
+    const std::string escaped = plain ? std::string() : stampField(cardFile);
+    const std::string_view name = plain ? std::string_view(cardFile) : escaped;
+    const auto line =
+        std::lower_bound(lines_.begin(), lines_.end(), name,
+                         [](const auto& l, std::string_view n) { return l.first < n; });
+    if (line == lines_.end() || line->first != name) return std::nullopt;
+    if (line->second.find('\\') == std::string_view::npos) return line->second;
+    scratch = unstampField(line->second);
+    return scratch;
+}
 
 bool ImportStamps::unchanged(const std::string& cardFile, const std::string& stamp) const {
-    const auto it = stamps_.find(cardFile);
+    std::string scratch;
+    const auto recorded = stampOf(cardFile, scratch);
     struct stat st{};
-    return !stamp.empty() && it != stamps_.end() && it->second == stamp &&
+    return !stamp.empty() && recorded && *recorded == stamp &&
            ::stat((dir_ + '/' + cardFile).c_str(), &st) == 0;
 }
 
 bool ImportStamps::upToDate(const std::string& cardFile, const std::string& importer,
                             const std::string& firstSource) const {
-    const auto it = stamps_.find(cardFile);
-    if (it == stamps_.end()) return false;
-    const std::vector<std::string> sources = stampSources(it->second);
+    struct stat st {};
+    return ::stat(firstSource.c_str(), &st) == 0 && upToDate(cardFile, importer, firstSource, st);
+}
+
+bool ImportStamps::upToDate(const std::string& cardFile, const std::string& importer,
+                            const std::string& firstSource, const struct stat& now) const {
+    std::string scratch;
+    const auto recorded = stampOf(cardFile, scratch);
+    if (!recorded || !firstSource.starts_with('/')) return false;
+    // The stamp of the first source alone, as it is now: all of the stamp of most.
+    std::string first = importer;
+    appendSourcePiece(first, firstSource, now);
+    if (*recorded == first) return true;
+    // Sources after the first (the files a page includes): a stat each.
+    if (recorded->size() <= first.size() || !recorded->starts_with(first) ||
+        (*recorded)[first.size()] != ' ')
+        return false;
+    const std::vector<std::string> sources = stampSources(*recorded);
     return !sources.empty() && sources.front() == firstSource &&
-           sourceStamp(sources, importer) == it->second;
+           sourceStamp(sources, importer) == *recorded;
 }
 
 void ImportStamps::record(const std::string& cardFile, const std::string& stamp) {
-    stamps_[cardFile] = stamp;
     changes_[cardFile] = stamp;
 }
 
 void ImportStamps::forget(const std::string& cardFile) {
-    if (stamps_.erase(cardFile)) changes_[cardFile].clear();
+    std::string scratch;
+    if (stampOf(cardFile, scratch)) changes_[cardFile].clear();
 }
 
 std::vector<std::string> ImportStamps::withSourcesGone() const {
     std::vector<std::string> gone;
-    for (const auto& [file, stamp] : stamps_) {
+    const auto check = [&](const std::string& file, std::string_view stamp) {
         for (const std::string& source : stampSources(stamp)) {
             struct stat st{};
             if (::stat(source.c_str(), &st) != 0 && errno == ENOENT) {
@@ -137,21 +183,30 @@ std::vector<std::string> ImportStamps::withSourcesGone() const {
                 break;
             }
         }
+    };
+    for (const auto& [name, stamp] : lines_) {
+        const std::string file = unstampField(name);
+        if (!changes_.count(file)) check(file, unstampField(stamp));
     }
+    for (const auto& [file, stamp] : changes_)
+        if (!stamp.empty()) check(file, stamp);
+    std::sort(gone.begin(), gone.end());
     return gone;
 }
 
 bool ImportStamps::save(std::string& reason) const {
     if (changes_.empty()) return true;
-    std::map<std::string, std::string> now = readStamps(dir_);
+    std::map<std::string, std::string> now;
+    const MappedFile record(recordPath(dir_));
+    for (const auto& [name, stamp] : stampLines(record.text()))
+        now.emplace(unstampField(name), unstampField(stamp));
     for (const auto& [file, stamp] : changes_) {
         if (stamp.empty()) now.erase(file);
         else now[file] = stamp;
     }
-    std::string text;
-    for (const auto& [file, stamp] : now)
-        text += stampField(file) + '\t' + stampField(stamp) + '\n';
-    return writeImportFile(dir_ + '/' + kImportStampsName, text, reason);
+    std::string out;
+    for (const auto& [file, stamp] : now) out += stampField(file) + '\t' + stampField(stamp) + '\n';
+    return writeImportFile(recordPath(dir_), out, reason);
 }
 
 }  // namespace lv::import

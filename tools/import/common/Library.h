@@ -3,14 +3,18 @@
 // record of what each card file was made from, so that a run imports only what
 // changed since the last one.
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cardfile/ImportStamp.h"
 #include "tools/common/FileLock.h"
+#include "tools/import/common/MappedFile.h"
 
 namespace lv::import {
 
@@ -34,10 +38,14 @@ bool makeDirs(const std::string& dir, std::string& reason);
 bool lockLibrary(const std::string& dir, tool::FileLock& lock, std::string& reason);
 
 // The record of the library (cardfile/ImportStamp.h): for each card file the
-// stamp it was made from.
+// stamp it was made from. The record is read whole once and its lines are
+// looked up where they lie; a lookup may run on several threads at once.
 class ImportStamps {
 public:
     explicit ImportStamps(std::string dir);
+    // The lines are views of the record: a copy would point into the first.
+    ImportStamps(const ImportStamps&) = delete;
+    ImportStamps& operator=(const ImportStamps&) = delete;
 
     // Up to date: made from sources with this stamp, and still there.
     bool unchanged(const std::string& cardFile, const std::string& stamp) const;
@@ -46,6 +54,9 @@ public:
     // file is still there is the caller's to see (a run of many lists the library).
     bool upToDate(const std::string& cardFile, const std::string& importer,
                   const std::string& firstSource) const;
+    // The same with the first source as stat gave it just now.
+    bool upToDate(const std::string& cardFile, const std::string& importer,
+                  const std::string& firstSource, const struct stat& now) const;
     void record(const std::string& cardFile, const std::string& stamp);
     void forget(const std::string& cardFile);
     // The card files made from a source that is no longer there (a package that
@@ -58,9 +69,16 @@ public:
     bool save(std::string& reason) const;
 
 private:
+    // The stamp of a card file, this run's record first; `scratch` holds it when
+    // the record had to unescape it.
+    std::optional<std::string_view> stampOf(const std::string& cardFile,
+                                            std::string& scratch) const;
+
     std::string dir_;
-    std::map<std::string, std::string> stamps_;
-    std::map<std::string, std::string> changes_;   // empty stamp: forgotten
+    MappedFile record_;  // as it was when the run began
+    // Each line's card file and stamp as written, in the order of the card files.
+    std::vector<std::pair<std::string_view, std::string_view>> lines_;
+    std::map<std::string, std::string> changes_;  // empty stamp: forgotten
 };
 
 }  // namespace lv::import

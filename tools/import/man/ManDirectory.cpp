@@ -1,14 +1,14 @@
 #include "tools/import/man/internal/ManDirectory.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <map>
 #include <tuple>
+#include <unordered_set>
 
-#include "tools/common/FileIo.h"
 #include "tools/import/common/Directory.h"
+#include "tools/import/common/MappedFile.h"
 
 namespace lv::import::man {
 namespace {
@@ -60,14 +60,13 @@ void sortByPage(std::vector<DirEntry>& entries) {
 }  // namespace
 
 bool manDirectoryLists(const std::string& library, const std::set<std::string>& whole,
-                       const std::unordered_set<std::string>& files) {
-    std::string text, reason;
+                       const std::vector<std::string_view>& files) {
     struct stat st{};
-    if (::stat((library + "/dir.lvc").c_str(), &st) != 0 ||
-        !tool::fileRead(dirPartFile(library, kPartName), text, reason))
-        return false;
+    const MappedFile part(dirPartFile(library, kPartName));
+    if (::stat((library + "/dir.lvc").c_str(), &st) != 0 || !part.opened()) return false;
+    const std::unordered_set<std::string_view> expected(files.begin(), files.end());
     // Lines "S<TAB>title<TAB>..." and "E<TAB>label<TAB>file<TAB>...".
-    const std::string_view all = text;
+    const std::string_view all = part.text();
     bool counted = false;
     std::size_t listed = 0;
     for (std::size_t at = 0; at < all.size();) {
@@ -82,20 +81,11 @@ bool manDirectoryLists(const std::string& library, const std::set<std::string>& 
             counted = whole.count(sectionOfTitle(std::string(line.substr(2, next - 2)))) > 0;
         } else if (line[0] == 'E' && counted) {
             const std::size_t fileEnd = line.find('\t', next + 1);
-            if (!files.count(std::string(line.substr(next + 1, fileEnd - next - 1)))) return false;
+            if (!expected.count(line.substr(next + 1, fileEnd - next - 1))) return false;
             ++listed;
         }
     }
-    return listed == files.size();
-}
-
-std::set<std::string> libraryListing(const std::string& library) {
-    std::set<std::string> out;
-    if (DIR* d = ::opendir(library.c_str())) {
-        while (const dirent* e = ::readdir(d)) out.insert(e->d_name);
-        ::closedir(d);
-    }
-    return out;
+    return listed == expected.size();
 }
 
 std::string sectionName(const std::string& section) {
@@ -105,7 +95,7 @@ std::string sectionName(const std::string& section) {
     return {};
 }
 
-bool saveManDirectory(const std::string& library, const std::set<std::string>& present,
+bool saveManDirectory(const std::string& library, const FolderListing& present,
                       const std::set<std::string>& whole, const std::vector<ListedPage>& pages,
                       bool& written, std::string& reason) {
     written = false;
@@ -139,7 +129,7 @@ bool saveManDirectory(const std::string& library, const std::set<std::string>& p
     }
     const auto inLibrary = [&](const std::string& cardFile) {
         struct stat st{};
-        return present.count(cardFile) || ::stat((library + '/' + cardFile).c_str(), &st) == 0;
+        return present.contains(cardFile) || ::stat((library + '/' + cardFile).c_str(), &st) == 0;
     };
     DirPart part{kPartTitle, {}};
     for (const auto& s : order) {

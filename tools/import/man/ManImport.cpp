@@ -1,20 +1,24 @@
 #include "tools/import/man/ManImport.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <map>
+#include <functional>
+#include <optional>
 #include <set>
-#include <unordered_set>
 
+#include "cardfile/Path.h"
 #include "tools/common/FileIo.h"
 #include "tools/common/MessageText.h"
 #include "tools/import/common/CardFileOut.h"
 #include "tools/import/common/CardLayout.h"
+#include "tools/import/common/FolderListing.h"
 #include "tools/import/common/Library.h"
 #include "tools/import/common/LibraryIndexUpdate.h"
 #include "tools/import/common/Parallel.h"
@@ -47,12 +51,12 @@ struct Run {
     std::string stampTag;
     // Pages whose card files a link may name: --all links only to the
     // sections it imports and to pages already in the library.
-    std::set<std::string> sections;     // empty: every installed page
-    std::set<std::string> libraryFiles;
+    std::set<std::string> sections;  // empty: every installed page
+    FolderListing libraryFiles;
 };
 
 struct PageResult {
-    enum class Outcome { imported, unchanged, empty, failed } outcome = Outcome::failed;
+    enum class Outcome { imported, empty, failed } outcome = Outcome::failed;
     std::string reason;
     std::string stamp;
     std::string description;
@@ -92,24 +96,15 @@ std::string linkFile(const Run& run, std::string_view name, std::string_view sec
     const auto p = run.lookup->find(name, section);
     if (!p) return {};
     if (!run.sections.empty() && !run.sections.count(p->section) &&
-        !run.libraryFiles.count(p->cardFile()))
+        !run.libraryFiles.contains(p->cardFile()))
         return {};
     return p->base();
 }
 
-// Reads, formats, lays out and writes one page, and gives its stamp. `stamps`
-// (with --all) skips a page whose sources have not changed, as their stamp
-// says: nothing is read.
-PageResult importPage(const Run& run, const ManPage& page, const std::string& outPath,
-                      const ImportStamps* stamps) {
+// Reads, formats, lays out and writes one page, and gives its stamp.
+PageResult importPage(const Run& run, const ManPage& page, const std::string& outPath) {
     PageResult r;
     try {
-        const std::string cardFile = page.cardFile();
-        if (stamps && run.libraryFiles.count(cardFile) &&
-            stamps->upToDate(cardFile, run.stampTag, page.path)) {
-            r.outcome = PageResult::Outcome::unchanged;
-            return r;
-        }
         ManSource src;
         if (!readManSource(page.path, page.root, src, r.reason)) return r;
         if (src.text.find_first_not_of(" \t\r\n") == std::string::npos) {
@@ -134,6 +129,43 @@ PageResult importPage(const Run& run, const ManPage& page, const std::string& ou
     }
     return r;
 }
+
+// The folders of a run's pages, each opened once, so that a page file is
+// stat'ed by its name in its folder rather than by its whole path.
+class PageFolders {
+public:
+    explicit PageFolders(const std::vector<const ManPage*>& pages) {
+        for (const ManPage* p : pages) {
+            if (!find(p->path)) {
+                const std::string dir = tool::folderOf(p->path);
+                folders_.emplace_back(dir, ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+            }
+        }
+    }
+    ~PageFolders() {
+        for (const auto& [dir, fd] : folders_)
+            if (fd >= 0) ::close(fd);
+    }
+    PageFolders(const PageFolders&) = delete;
+    PageFolders& operator=(const PageFolders&) = delete;
+
+    // The page file as it is now; false when it cannot be stat'ed.
+    bool stat(const std::string& path, struct stat& st) const {
+        const auto* folder = find(path);
+        if (!folder || folder->second < 0) return ::stat(path.c_str(), &st) == 0;
+        return ::fstatat(folder->second, path.c_str() + folder->first.size() + 1, &st, 0) == 0;
+    }
+
+private:
+    const std::pair<std::string, int>* find(std::string_view path) const {
+        const std::string_view dir = path.substr(0, path.rfind('/'));
+        for (const auto& f : folders_)
+            if (f.first == dir) return &f;
+        return nullptr;
+    }
+
+    std::vector<std::pair<std::string, int>> folders_;  // a folder, its descriptor (-1: none)
+};
 
 int usageError(std::ostream& err, const std::string& what) {
     if (!what.empty()) err << kCommand << ": " << what << '\n';
@@ -227,7 +259,7 @@ int importOne(const Options& o, Run& run, std::ostream& out, std::ostream& err) 
         }
         target = library + '/' + page.cardFile();
     }
-    const PageResult r = importPage(run, page, target, nullptr);
+    const PageResult r = importPage(run, page, target);
     for (const auto& name : r.refused) err << refusedMessage(page, name) << '\n';
     if (r.outcome == PageResult::Outcome::empty) {
         err << kCommand << ": " << tool::escapeControls(page.title())
@@ -269,73 +301,105 @@ int importAll(const Options& o, Run& run, std::ostream& out, std::ostream& err) 
         return 1;
     }
     const auto sections = sectionsOf(o.words);
-    const ManIndex index(manPath(std::getenv("MANPATH")), sections);
+    run.sections = {sections.begin(), sections.end()};
+    // What there is now, read side by side: the pages, the library, its record.
+    std::optional<ManIndex> index;
+    std::optional<ImportStamps> stamps;
+    const std::function<void()> reads[] = {
+        [&] { index.emplace(run.lookup->roots(), sections); },
+        [&] { run.libraryFiles = FolderListing(library); },
+        [&] { stamps.emplace(library); },
+    };
+    runParallel(std::size(reads), defaultJobs(), [&](std::size_t i) { reads[i](); });
     std::vector<const ManPage*> pages;
     for (const auto& s : sections) {
-        const auto list = index.section(s);
+        const auto list = index->section(s);
         if (list.empty())
             err << kCommand << ": no pages of section " << tool::escapeControls(s)
                 << " are installed\n";
         pages.insert(pages.end(), list.begin(), list.end());
     }
-    run.sections = {sections.begin(), sections.end()};
-    run.libraryFiles = libraryListing(library);
 
-    ImportStamps stamps(library);
-    std::vector<PageResult> results(pages.size());
+    // A page whose card file is there and whose sources are as its stamp says
+    // is not opened: one stat a source, side by side.
+    std::vector<std::string> cardFiles(pages.size());
+    std::vector<char> inLibrary(pages.size()), upToDate(pages.size());
     {
-        Progress progress(err, stderrIsTerminal(), "importing", pages.size());
+        const PageFolders folders(pages);
         runParallel(pages.size(), defaultJobs(), [&](std::size_t i) {
-            results[i] = importPage(run, *pages[i], library + '/' + pages[i]->cardFile(), &stamps);
-            for (const auto& name : results[i].refused)
-                progress.message(refusedMessage(*pages[i], name));
-            if (results[i].outcome == PageResult::Outcome::failed) {
-                progress.message(std::string(kCommand) + ": " +
-                                 tool::escapeControls(pages[i]->title()) + ": " +
-                                 tool::escapeControls(results[i].reason));
-            }
-            progress.done(pages[i]->title());
+            cardFiles[i] = pages[i]->cardFile();
+            inLibrary[i] = run.libraryFiles.contains(cardFiles[i]);
+            struct stat st {};
+            upToDate[i] = inLibrary[i] && folders.stat(pages[i]->path, st) &&
+                          stamps->upToDate(cardFiles[i], run.stampTag, pages[i]->path, st);
         });
     }
-    std::size_t imported = 0, unchanged = 0, empty = 0, failed = 0, refused = 0;
+    std::vector<std::size_t> changed;  // the pages to import, and what came of each
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        if (!upToDate[i]) changed.push_back(i);
+    std::vector<PageResult> results(changed.size());
+    {
+        Progress progress(err, stderrIsTerminal(), "importing", changed.size());
+        runParallel(changed.size(), defaultJobs(), [&](std::size_t k) {
+            const ManPage& page = *pages[changed[k]];
+            results[k] = importPage(run, page, library + '/' + cardFiles[changed[k]]);
+            for (const auto& name : results[k].refused)
+                progress.message(refusedMessage(page, name));
+            if (results[k].outcome == PageResult::Outcome::failed) {
+                progress.message(std::string(kCommand) + ": " + tool::escapeControls(page.title()) +
+                                 ": " + tool::escapeControls(results[k].reason));
+            }
+            progress.done(page.title());
+        });
+    }
+    std::size_t imported = 0, empty = 0, failed = 0, refused = 0;
+    const std::size_t unchanged = pages.size() - changed.size();
     ImportStats total;
-    std::vector<ListedPage> listed;
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        const PageResult& r = results[i];
-        listed.push_back({pages[i], r.description});
+    for (std::size_t k = 0; k < changed.size(); ++k) {
+        const PageResult& r = results[k];
+        const std::string& cardFile = cardFiles[changed[k]];
         refused += r.refused.size();
         switch (r.outcome) {
         case PageResult::Outcome::imported:
             ++imported;
             total += r.stats;
-            stamps.record(pages[i]->cardFile(), r.stamp);
+            stamps->record(cardFile, r.stamp);
             break;
-        case PageResult::Outcome::unchanged: ++unchanged; break;
         case PageResult::Outcome::empty:
             ++empty;
-            stamps.forget(pages[i]->cardFile());
+            stamps->forget(cardFile);
             break;
         case PageResult::Outcome::failed:
             ++failed;
-            stamps.forget(pages[i]->cardFile());
+            stamps->forget(cardFile);
             break;
         }
     }
     // With nothing imported and the directory listing what it did, nothing is written.
     const std::set<std::string> whole(sections.begin(), sections.end());
     const auto listedAsBefore = [&] {
-        std::unordered_set<std::string> files;
-        for (const ManPage* p : pages) {
-            std::string base = p->base();
-            if (run.libraryFiles.count(base + ".lvc")) files.insert(std::move(base));
+        std::vector<std::string_view> files;  // without .lvc
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            if (inLibrary[i])
+                files.push_back(
+                    std::string_view(cardFiles[i])
+                        .substr(0, cardFiles[i].size() - std::string_view(kCardFileExt).size()));
         }
         return manDirectoryLists(library, whole, files);
     };
+    // The directory lists every page of the sections, with the line of each imported now.
+    const auto listed = [&] {
+        std::vector<ListedPage> all;
+        for (const ManPage* p : pages) all.push_back({p, {}});
+        for (std::size_t k = 0; k < changed.size(); ++k)
+            all[changed[k]].description = std::move(results[k].description);
+        return all;
+    };
     tool::FileLock lock;
     bool written = false;
-    if (!lockLibrary(library, lock, reason) || !stamps.save(reason) ||
+    if (!lockLibrary(library, lock, reason) || !stamps->save(reason) ||
         (!(imported == 0 && listedAsBefore()) &&
-         (!saveManDirectory(library, run.libraryFiles, whole, listed, written, reason) ||
+         (!saveManDirectory(library, run.libraryFiles, whole, listed(), written, reason) ||
           (!written && imported > 0 && !rewriteLibraryIndex(library, reason))))) {
         err << kCommand << ": " << tool::escapeControls(reason) << '\n';
         return 1;

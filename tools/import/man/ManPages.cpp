@@ -7,6 +7,7 @@
 #include <tuple>
 #include <utility>
 
+#include "cardfile/Path.h"
 #include "tools/common/FileIo.h"
 #include "tools/import/common/Library.h"
 
@@ -17,25 +18,6 @@ namespace {
 // order of a sorted listing: of "ls.1" and "ls.1.gz" the first is taken.
 constexpr std::string_view kSuffixes[] = {"", ".Z", ".gz", ".z"};
 
-struct Entry {
-    std::string name;
-    unsigned char type;  // DT_REG, DT_LNK... as readdir gives it
-};
-
-std::vector<Entry> listDir(const std::string& dir) {
-    std::vector<Entry> out;
-    if (DIR* d = ::opendir(dir.c_str())) {
-        while (const dirent* e = ::readdir(d)) {
-            const std::string_view n = e->d_name;
-            if (n != "." && n != "..") out.push_back({std::string(n), e->d_type});
-        }
-        ::closedir(d);
-    }
-    std::sort(out.begin(), out.end(),
-              [](const Entry& a, const Entry& b) { return a.name < b.name; });
-    return out;
-}
-
 // A regular file, or a link to one; the listing says which without a stat
 // for all but links.
 bool listedFile(const std::string& path, unsigned char type) {
@@ -45,24 +27,24 @@ bool listedFile(const std::string& path, unsigned char type) {
 
 // "ls.1.gz" -> name "ls", ext "1". False for a file that is no page of folder
 // manS (its section must begin with S's first character).
-bool pageFileName(std::string file, const std::string& section, std::string& name,
+bool pageFileName(std::string_view file, std::string_view section, std::string& name,
                   std::string& ext) {
     for (const auto suffix : kSuffixes) {
         if (!suffix.empty() && file.size() > suffix.size() && file.ends_with(suffix)) {
-            file.resize(file.size() - suffix.size());
+            file.remove_suffix(suffix.size());
             break;
         }
     }
     const auto dot = file.rfind('.');
     if (dot == std::string::npos || dot == 0 || dot + 1 == file.size()) return false;
     if (file[dot + 1] != section[0]) return false;
-    name = file.substr(0, dot);
-    ext = file.substr(dot + 1);
+    name.assign(file.substr(0, dot));
+    ext.assign(file.substr(dot + 1));
     return true;
 }
 
-bool isSectionFolder(const std::string& folder) {
-    return folder.size() >= 4 && folder.compare(0, 3, "man") == 0;
+bool isSectionFolder(std::string_view folder) {
+    return folder.size() >= 4 && folder.starts_with("man");
 }
 
 // A name or section that could only be a path of its own is no page.
@@ -101,37 +83,63 @@ std::vector<std::string> manPath(const char* manpathEnv) {
 
 ManIndex::ManIndex(const std::vector<std::string>& roots,
                    const std::vector<std::string>& sections) {
-    std::set<std::pair<std::string, std::string>> seen;  // name, ext
+    std::vector<std::size_t> folderOf;  // of each page, its folder's place in the path
+    std::size_t folders = 0;
     for (const auto& root : roots) {
-        for (const auto& folder : listDir(root)) {
+        const FolderListing rootFolders(root);
+        for (const auto& folder : rootFolders.entries()) {
             if (!isSectionFolder(folder.name)) continue;
-            const std::string section = folder.name.substr(3);
+            const std::string section(folder.name.substr(3));
             if (!sections.empty() &&
                 std::find(sections.begin(), sections.end(), section) == sections.end())
                 continue;
-            const std::string dir = root + '/' + folder.name;
-            for (const auto& file : listDir(dir)) {
+            const std::string dir = root + '/' + std::string(folder.name);
+            listFolder(dir, [&](std::string_view file, unsigned char type) {
                 ManPage page;
-                if (!pageFileName(file.name, section, page.name, page.ext)) continue;
-                page.path = dir + '/' + file.name;
-                if (!listedFile(page.path, file.type)) continue;  // a dangling link, a folder
-                if (!seen.emplace(page.name, page.ext).second) continue;
+                if (!pageFileName(file, section, page.name, page.ext)) return;
+                page.path.reserve(dir.size() + 1 + file.size());
+                ((page.path += dir) += '/') += file;
+                if (!listedFile(page.path, type)) return;  // a dangling link, a folder
                 page.section = section;
                 page.root = root;
                 pages_.push_back(std::move(page));
-            }
+                folderOf.push_back(folders);
+            });
+            ++folders;
         }
+    }
+    // Sorted once, by keys "NAME\0EXT" side by side in one block. Of two pages
+    // with the same name and file section the one of the earlier folder is
+    // kept, and in one folder the first file by name ("ls.1" before "ls.1.gz").
+    std::string keys;
+    for (const ManPage& p : pages_) (((keys += p.name) += '\0') += p.ext) += '\0';
+    struct Key {
+        std::string_view nameAndExt;
+        std::size_t folder;
+        std::size_t page;
+    };
+    std::vector<Key> order;
+    order.reserve(pages_.size());
+    for (std::size_t i = 0, at = 0; i < pages_.size(); ++i) {
+        const std::size_t size = pages_[i].name.size() + 1 + pages_[i].ext.size();
+        order.push_back({std::string_view(keys).substr(at, size), folderOf[i], i});
+        at += size + 1;
+    }
+    std::sort(order.begin(), order.end(), [&](const Key& a, const Key& b) {
+        if (const int c = a.nameAndExt.compare(b.nameAndExt); c != 0) return c < 0;
+        return std::tie(a.folder, pages_[a.page].path) < std::tie(b.folder, pages_[b.page].path);
+    });
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if (k == 0 || order[k].nameAndExt != order[k - 1].nameAndExt)
+            sorted_.push_back(order[k].page);
     }
 }
 
 std::vector<const ManPage*> ManIndex::section(const std::string& s) const {
     std::vector<const ManPage*> out;
-    for (const auto& p : pages_) {
-        if (p.section == s) out.push_back(&p);
+    for (const std::size_t i : sorted_) {
+        if (pages_[i].section == s) out.push_back(&pages_[i]);
     }
-    std::sort(out.begin(), out.end(), [](const ManPage* a, const ManPage* b) {
-        return std::tie(a->name, a->ext) < std::tie(b->name, b->ext);
-    });
     return out;
 }
 
@@ -171,15 +179,13 @@ std::optional<ManPage> ManLookup::listed(const std::string& name,
                                          const std::string& section) const {
     std::optional<ManPage> inFolder;
     for (const auto& root : roots_) {
-        for (const auto& folder : entries(root)) {
-            if (!isSectionFolder(folder) || folder[3] != section[0]) continue;
-            const std::string dir = root + '/' + folder;
-            const std::string folderSection = folder.substr(3);
-            const auto& files = entries(dir);
-            for (auto it = std::lower_bound(files.begin(), files.end(), name + '.');
-                 it != files.end() && it->starts_with(name + '.'); ++it) {
-                ManPage p{{}, {}, folderSection, root, dir + '/' + *it};
-                if (!pageFileName(*it, folderSection, p.name, p.ext) || p.name != name ||
+        for (const auto& folder : entries(root).entries()) {
+            if (!isSectionFolder(folder.name) || folder.name[3] != section[0]) continue;
+            const std::string dir = root + '/' + std::string(folder.name);
+            const std::string folderSection(folder.name.substr(3));
+            for (const auto& file : entries(dir).startingWith(name + '.')) {
+                ManPage p{{}, {}, folderSection, root, dir + '/' + std::string(file.name)};
+                if (!pageFileName(file.name, folderSection, p.name, p.ext) || p.name != name ||
                     !tool::isFile(p.path))
                     continue;
                 if (p.ext.starts_with(section)) return p;
@@ -194,27 +200,33 @@ std::optional<ManPage> ManLookup::listed(const std::string& name,
 // section of the order can name.
 std::optional<ManPage> ManLookup::anySection(const std::string& name) const {
     for (const auto& root : roots_) {
-        for (const auto& folder : entries(root)) {
-            if (!isSectionFolder(folder)) continue;
+        for (const auto& folder : entries(root).entries()) {
+            if (!isSectionFolder(folder.name)) continue;
             const bool covered = std::any_of(std::begin(kSectionOrder), std::end(kSectionOrder),
-                                             [&](const char* s) { return folder[3] == s[0]; });
+                                             [&](const char* s) { return folder.name[3] == s[0]; });
             if (covered) continue;
-            const std::string section = folder.substr(3);
-            if (auto p = listed(name, section)) return p;
+            if (auto p = listed(name, std::string(folder.name.substr(3)))) return p;
         }
     }
     return std::nullopt;
 }
 
-const std::vector<std::string>& ManLookup::entries(const std::string& dir) const {
+const FolderListing& ManLookup::entries(const std::string& dir) const {
     const std::lock_guard<std::mutex> hold(mutex_);
-    auto [it, added] = listings_.try_emplace(dir);
-    if (added) {
-        for (auto& e : listDir(dir)) it->second.push_back(std::move(e.name));
-    }
-    return it->second;
+    return listings_.try_emplace(dir, dir).first->second;
 }
 
-std::string ManPage::base() const { return cardFileBase(name + '.' + ext); }
+std::string ManPage::base() const {
+    std::string file;
+    file.reserve(name.size() + 1 + ext.size());
+    ((file += name) += '.') += ext;
+    return cardFileBase(file);
+}
+
+std::string ManPage::cardFile() const {
+    std::string file = base();
+    file.reserve(file.size() + std::string_view(kCardFileExt).size());
+    return file += kCardFileExt;
+}
 
 }  // namespace lv::import::man

@@ -5,9 +5,10 @@
 
 #include <set>
 #include <string>
-#include <unordered_set>
+#include <string_view>
 #include <vector>
 
+#include "tools/import/common/FolderListing.h"
 #include "tools/import/man/internal/ManPages.h"
 
 namespace lv::import::man {
@@ -26,10 +27,7 @@ struct ListedPage {
 // .lvc), and dir.lvc is there: saveManDirectory would write nothing for these
 // pages, none with a new line. Reads the part's lines and nothing else.
 bool manDirectoryLists(const std::string& library, const std::set<std::string>& whole,
-                       const std::unordered_set<std::string>& files);
-
-// The names in the library folder, as a run lists them once.
-std::set<std::string> libraryListing(const std::string& library);
+                       const std::vector<std::string_view>& files);
 
 // Brings the part up to date: the sections in `whole` list the pages given of
 // them, every other section the pages it listed with those given added; only
@@ -38,7 +36,7 @@ std::set<std::string> libraryListing(const std::string& library);
 // part and dir.lvc when the part changed (or dir.lvc is missing), and says so in
 // `written`; nothing else is read or written. Under the library's lock, which
 // the caller holds.
-bool saveManDirectory(const std::string& library, const std::set<std::string>& present,
+bool saveManDirectory(const std::string& library, const FolderListing& present,
                       const std::set<std::string>& whole, const std::vector<ListedPage>& pages,
                       bool& written, std::string& reason);
 

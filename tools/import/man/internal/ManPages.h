@@ -4,6 +4,7 @@
 // reader of manual pages finds them.
 
 #include <cstddef>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "library/ManPageName.h"
+#include "tools/import/common/FolderListing.h"
 
 namespace lv::import::man {
 
@@ -28,7 +30,7 @@ struct ManPage {
     // The card file it becomes: "ls.1.lvc".
     // The card file's name without ".lvc" (ls.1), as links name it.
     std::string base() const;
-    std::string cardFile() const { return base() + ".lvc"; }
+    std::string cardFile() const;
 };
 
 // $MANPATH when set (colon-separated; an empty element stands for the
@@ -50,10 +52,11 @@ public:
     // Every page of folder manS, sorted by name and file section.
     std::vector<const ManPage*> section(const std::string& s) const;
 
-    std::size_t size() const { return pages_.size(); }
+    std::size_t size() const { return sorted_.size(); }
 
 private:
-    std::vector<ManPage> pages_;
+    std::deque<ManPage> pages_;        // as listed; never moved, since they are many
+    std::vector<std::size_t> sorted_;  // the pages kept, by name and file section
 };
 
 // One page found by name as man finds it, without listing the manual path:
@@ -69,17 +72,18 @@ public:
     // man1; of two, the one of the earlier tree. An empty section tries
     // kSectionOrder, then the sections it leaves out.
     std::optional<ManPage> find(std::string_view name, std::string_view section) const;
+    const std::vector<std::string>& roots() const { return roots_; }
 
 private:
     std::optional<ManPage> exact(const std::string& name, const std::string& ext) const;
     std::optional<ManPage> listed(const std::string& name, const std::string& section) const;
     std::optional<ManPage> anySection(const std::string& name) const;
-    // The names in a folder, sorted; listed once, and kept as they are from then on.
-    const std::vector<std::string>& entries(const std::string& dir) const;
+    // The names in a folder; listed once, and kept as they are from then on.
+    const FolderListing& entries(const std::string& dir) const;
 
     std::vector<std::string> roots_;
     mutable std::mutex mutex_;
-    mutable std::map<std::string, std::vector<std::string>> listings_;
+    mutable std::map<std::string, FolderListing> listings_;
 };
 
 using lv::splitPageName;  // a page named on the command line
