@@ -88,8 +88,8 @@ std::vector<KeywordGroup> groupKeywords(const Document& doc, const LaidText& tex
 
 class Layout {
 public:
-    explicit Layout(const Document& doc) : doc_(doc), text_(layText(doc)) {
-        groups_ = groupKeywords(doc, text_, text_.chars);
+    explicit Layout(Document doc) : doc_(std::move(doc)), text_(layText(doc_)) {
+        groups_ = groupKeywords(doc_, text_, text_.chars);
         margins_.assign(text_.nodes.size(), 0);
     }
 
@@ -390,7 +390,7 @@ private:
         for (const auto& t : terms) stats.indexKeywords += keywords.count(t);
     }
 
-    const Document& doc_;
+    Document doc_;  // its nodes' lines are in text_
     LaidText text_;
     std::vector<KeywordGroup> groups_;
     std::vector<std::size_t> margins_;   // extra room kept free on each node's cards
@@ -430,9 +430,9 @@ std::string describe(const ImportStats& s) {
                                     std::to_string(s.indexTerms));
 }
 
-LaidOutFile layOut(const Document& doc) {
+LaidOutFile layOut(Document doc) {
     if (doc.nodes.empty()) throw LayoutError("nothing to import: no node");
-    return Layout(doc).run();
+    return Layout(std::move(doc)).run();
 }
 
 }  // namespace lv::import

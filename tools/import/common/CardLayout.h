@@ -45,6 +45,7 @@ struct LayoutError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-LaidOutFile layOut(const Document& doc);
+// The document's lines are let go of as they are laid out.
+LaidOutFile layOut(Document doc);
 
 }  // namespace lv::import

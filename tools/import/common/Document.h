@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,9 +38,32 @@ struct LinkTarget {
     static LinkTarget commandCode(std::int16_t code) { return {Kind::command, {}, {}, code, {}}; }
 };
 
+// A span's link target, held apart: most spans are plain text, and a target
+// held in place would make every span three times the size.
+class SpanLink {
+public:
+    SpanLink() = default;
+    SpanLink(std::nullopt_t) {}
+    SpanLink(LinkTarget target) : target_(std::make_unique<LinkTarget>(std::move(target))) {}
+    SpanLink(const SpanLink& o)
+        : target_(o.target_ ? std::make_unique<LinkTarget>(*o.target_) : nullptr) {}
+    SpanLink(SpanLink&&) noexcept = default;
+    SpanLink& operator=(SpanLink o) noexcept {
+        target_ = std::move(o.target_);
+        return *this;
+    }
+
+    explicit operator bool() const { return target_ != nullptr; }
+    LinkTarget& operator*() const { return *target_; }
+    LinkTarget* operator->() const { return target_.get(); }
+
+private:
+    std::unique_ptr<LinkTarget> target_;
+};
+
 struct Span {
-    std::string text;                // UTF-8; tabs expand to stops of 8, no line ends
-    std::optional<LinkTarget> link;  // the span is the link's shown text
+    std::string text;  // UTF-8; tabs expand to stops of 8, no line ends
+    SpanLink link;     // the span is the link's shown text
 };
 
 struct Line {

@@ -181,13 +181,13 @@ std::string plainCp437(const std::string& utf8, CharCounts& counts) {
     return toCp437(blanks, counts);
 }
 
-LaidText layText(const Document& doc) {
+LaidText layText(Document& doc) {
     LaidText out;
     const auto width = static_cast<std::size_t>(cardTextWidthMax());
     const PlaceNames names(doc);
     LineMaker maker(names, doc.nodes.size(), out);
     out.nodes.reserve(doc.nodes.size());
-    for (const auto& node : doc.nodes) {
+    for (auto& node : doc.nodes) {
         LaidNode laid;
         laid.title = plainCp437(node.name, out.chars).substr(0, format::kKeywordMax);
         for (const auto& l : node.head) {
@@ -201,6 +201,8 @@ LaidText layText(const Document& doc) {
             for (auto& piece : fitLine(maker.make(l), l.fit, l.hang, width))
                 laid.body.push_back(std::move(piece));
         }
+        std::vector<Line>().swap(node.head);
+        std::vector<Line>().swap(node.body);
         out.nodes.push_back(std::move(laid));
     }
     return out;

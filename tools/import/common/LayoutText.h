@@ -63,7 +63,8 @@ private:
     std::vector<std::pair<std::string, Place>> folded_;  // sorted, names in lower case
 };
 
-LaidText layText(const Document& doc);
+// Each node's head and body are let go of once laid out.
+LaidText layText(Document& doc);
 
 // One line in code page 437 (a title, a keyword): tabs as blanks.
 std::string plainCp437(const std::string& utf8, CharCounts& counts);

@@ -115,11 +115,13 @@ PageResult importPage(const Run& run, const ManPage& page, const std::string& ou
         r.refused = src.refused;
         std::vector<std::string> lines;
         if (!formatManPage(run.formatter, src.text, kCardWidth, lines, r.reason)) return r;
+        std::string().swap(src.text);  // the formatted lines hold what is needed
         const std::string self = page.base();
         ManDocument md = manDocument(
             page.title(), self, lines,
             [&](std::string_view n, std::string_view s) { return linkFile(run, n, s); });
-        const LaidOutFile laid = layOut(md.doc);
+        std::vector<std::string>().swap(lines);
+        const LaidOutFile laid = layOut(std::move(md.doc));
         if (!writeCheckedCardFile(outPath, laid.compiled.layout.image, r.reason)) return r;
         r.stats = laid.stats;
         r.description = std::move(md.description);

@@ -132,10 +132,9 @@ int importMdCommand(const std::vector<std::string>& args, std::ostream& out, std
             return LinkTarget::other(linkName(in.output, inputs[it->second].output), fragment);
         };
         try {
-            Document doc =
-                md::markdownDocument(blocks, in.source.filename().string(), links, kCardWidth);
-            std::vector<md::Block>().swap(blocks);  // the document holds what the layout needs
-            const LaidOutFile laid = layOut(doc);
+            Document doc = md::markdownDocument(std::move(blocks), in.source.filename().string(),
+                                                links, kCardWidth);
+            const LaidOutFile laid = layOut(std::move(doc));
             if (!writeCheckedCardFile(in.output.string(), laid.compiled.layout.image, reason)) {
                 err << kCommand << ": " << shown << ": " << tool::escapeControls(reason) << '\n';
                 status = 1;

@@ -84,14 +84,15 @@ public:
     Writer(const std::string& fileName, const FileLinks& fileLinks, std::size_t width)
         : fileName_(fileName), fileLinks_(fileLinks), width_(width) {}
 
-    Document run(const std::vector<Block>& blocks) {
-        for (const auto& b : blocks) {
+    Document run(std::vector<Block> blocks) {
+        for (auto& b : blocks) {
             if (b.kind == Block::Kind::heading && b.level <= 2) {
                 startNode(b);
-                continue;
+            } else {
+                if (doc_.nodes.empty()) startIntro();
+                block(b);
             }
-            if (doc_.nodes.empty()) startIntro();
-            block(b);
+            b = Block{};  // the document holds its text now
         }
         if (doc_.nodes.empty()) {
             startIntro();
@@ -498,9 +499,9 @@ std::string headingSlug(const std::string& text) {
     return out;
 }
 
-Document markdownDocument(const std::vector<Block>& blocks, const std::string& fileName,
+Document markdownDocument(std::vector<Block> blocks, const std::string& fileName,
                           const FileLinks& fileLinks, std::size_t width) {
-    return Writer(fileName, fileLinks, width).run(blocks);
+    return Writer(fileName, fileLinks, width).run(std::move(blocks));
 }
 
 }  // namespace lv::import::md

@@ -23,7 +23,8 @@ using FileLinks =
 
 // The document of the blocks. `fileName` ("README.md") names the text before
 // the first heading and the card window when there is no heading of level 1.
-Document markdownDocument(const std::vector<Block>& blocks, const std::string& fileName,
+// Each block is let go of once its lines are made.
+Document markdownDocument(std::vector<Block> blocks, const std::string& fileName,
                           const FileLinks& fileLinks, std::size_t width);
 
 // The anchor name the web gives a heading: "Card sources & lvtool" gives
