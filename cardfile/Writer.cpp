@@ -25,14 +25,15 @@ std::int32_t offsetsWrite(std::vector<std::uint8_t>& image, const std::int32_t* 
     return chainWrite(image, page.data(), page.size());
 }
 
-void frontWrite(std::vector<std::uint8_t>& image, const CardFileParts& p, std::int32_t barOffset) {
+void frontWrite(std::vector<std::uint8_t>& image, const CardFileParts& p, std::size_t cardCount,
+                std::int32_t barOffset) {
     using namespace format;
     std::uint8_t* h = image.data();
     putI32(h + kHdrAreaStart, kRecordAreaStart);
     putU16(h + kHdrVersion, kVersion);
     putU16(h + kHdrFlags, 0);
     std::uint8_t* c = h + kCardHeaderOffset;
-    putU16(c + kChCardCount, static_cast<std::uint16_t>(p.cards.size()));
+    putU16(c + kChCardCount, static_cast<std::uint16_t>(cardCount));
     putU16(c + kChFallbackLink, static_cast<std::uint16_t>(p.fallbackLink));
     putU16(c + kChOuterWidth, static_cast<std::uint16_t>(p.outerWidth));
     putU16(c + kChOuterHeight, static_cast<std::uint16_t>(p.outerHeight));
@@ -45,14 +46,31 @@ void frontWrite(std::vector<std::uint8_t>& image, const CardFileParts& p, std::i
     std::copy(p.tree.begin(), p.tree.end(), h + kTreeOffset);
 }
 
-void check(const CardFileParts& p) {
+void check(const CardFileParts& p, std::size_t cardCount) {
     if (p.title.size() >= format::kTitleSize)
         throw std::invalid_argument("title longer than 79 characters");
     if (p.title.find('\0') != std::string::npos)
         throw std::invalid_argument("title holds a zero byte");
-    if (p.cards.size() > format::kMaxCards) throw std::invalid_argument("more than 4096 cards");
+    if (cardCount > format::kMaxCards) throw std::invalid_argument("more than 4096 cards");
     if (p.tree.size() > format::kTreeMaxBytes)
         throw std::invalid_argument("decoding tree above 1020 bytes");
+}
+
+// At most the bytes the chains of the records take, the card index and the
+// keyword tree included, so that the image is never moved as it grows.
+std::size_t imageBound(const CardFileParts& p, std::size_t cardCount, std::size_t recordBytes) {
+    using namespace format;
+    std::size_t records = recordBytes + p.bar.size();
+    const std::size_t leaves = (cardCount + kIndexPageEntries - 1) / kIndexPageEntries;
+    records += 4 * (cardCount + leaves);
+    std::size_t chains = cardCount + 1 + leaves + 1;
+    for (const auto& k : p.keywords) {
+        // Entry, string with its zero byte, place; every keyword its own node at worst.
+        records += kKwEntrySize + k.word.size() + 1 + kKwPlaceWidth + kKwEntries + kKwPlacesHead;
+        ++chains;
+    }
+    return static_cast<std::size_t>(kRecordAreaStart) + records + chains * kFirstBlockHead +
+           (records / kLaterBlockData + chains) * kLaterBlockHead;
 }
 
 }  // namespace
@@ -82,13 +100,26 @@ std::int32_t chainWrite(std::vector<std::uint8_t>& image, const std::uint8_t* da
 }
 
 CardFileLayout cardFileWrite(const CardFileParts& p) {
+    std::size_t recordBytes = 0;
+    for (const auto& card : p.cards) recordBytes += card.size();
+    return cardFileWrite(p, p.cards.size(), recordBytes,
+                         [&](std::size_t n, std::vector<std::uint8_t>& out) { out = p.cards[n]; });
+}
+
+CardFileLayout cardFileWrite(const CardFileParts& p, std::size_t cardCount,
+                             std::size_t recordBytes, const CardRecordMaker& record) {
     using namespace format;
-    check(p);
+    check(p, cardCount);
     CardFileLayout out;
     std::vector<std::uint8_t>& image = out.image;
+    image.reserve(imageBound(p, cardCount, recordBytes));
     image.assign(static_cast<std::size_t>(kRecordAreaStart), 0);
 
-    for (const auto& card : p.cards) out.cardOffsets.push_back(chainWrite(image, card.data(), card.size()));
+    std::vector<std::uint8_t> card;
+    for (std::size_t n = 0; n < cardCount; ++n) {
+        record(n, card);
+        out.cardOffsets.push_back(chainWrite(image, card.data(), card.size()));
+    }
     out.barOffset = chainWrite(image, p.bar.data(), p.bar.size());
 
     for (std::size_t first = 0; first < out.cardOffsets.size(); first += kIndexPageEntries) {
@@ -99,7 +130,7 @@ CardFileLayout cardFileWrite(const CardFileParts& p) {
 
     if (!p.keywords.empty()) out.keywordRoot = keywordTreeWrite(image, p.keywords, &out.keywordNodes);
 
-    frontWrite(image, p, out.barOffset);
+    frontWrite(image, p, cardCount, out.barOffset);
     putI32(image.data() + kHdrFileLength, imageEnd(image));
     putI32(image.data() + kHdrCardIndexRoot, out.indexRoot);
     putI32(image.data() + kHdrKeywordRoot, out.keywordRoot);

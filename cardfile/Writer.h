@@ -6,6 +6,7 @@
 // (see codec/Compile.h). Inputs that cannot be stored throw std::invalid_argument.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,14 @@ struct CardFileLayout {
 };
 
 CardFileLayout cardFileWrite(const CardFileParts& parts);
+
+// The same with the card records made one at a time, as the writer comes to
+// each (parts.cards is not read), so that only one is held: record(n, out)
+// fills out with the record of card n. recordBytes, the records' lengths
+// together, sizes the image once.
+using CardRecordMaker = std::function<void(std::size_t card, std::vector<std::uint8_t>& out)>;
+CardFileLayout cardFileWrite(const CardFileParts& parts, std::size_t cardCount,
+                             std::size_t recordBytes, const CardRecordMaker& record);
 
 // Appends a record as a chain at the end of the image and returns its offset.
 // Blocks follow one another; the first carries up to 248 data bytes, later ones

@@ -79,6 +79,7 @@ bool encodeAll(const CardFileDraft& fileDraft, CompiledCardFile& out) {
 }  // namespace
 
 CompiledCardFile compileCardFileDetail(const CardFileDraft& fileDraft) {
+    using format::kCardHeadFixed;
     if (fileDraft.cards.size() > format::kMaxCards)
         throw std::invalid_argument("more than 4096 cards");
     SymbolCounts counts{};
@@ -99,8 +100,9 @@ CompiledCardFile compileCardFileDetail(const CardFileDraft& fileDraft) {
     parts.fallbackLink = fileDraft.fallbackLink;
     parts.tree = out.code.tree;
     parts.bar = barRecord(fileDraft, out.bar);
+    std::size_t recordBytes = 0;
     for (std::size_t i = 0; i < fileDraft.cards.size(); ++i)
-        parts.cards.push_back(cardRecord(fileDraft.cards[i], out.cards[i]));
+        recordBytes += kCardHeadFixed + fileDraft.cards[i].title.size() + out.cards[i].bytes.size();
 
     const std::int16_t barRows = cardBarRows(parts.bar.size());
     std::int16_t width = out.bar.width;
@@ -123,7 +125,11 @@ CompiledCardFile compileCardFileDetail(const CardFileDraft& fileDraft) {
 
     for (const auto& k : fileDraft.keywords)
         parts.keywords.push_back(WriterKeyword{k.word, k.card, k.line});
-    out.layout = cardFileWrite(parts);
+    // Each record is made as it is written: the image holds them all.
+    out.layout = cardFileWrite(parts, fileDraft.cards.size(), recordBytes,
+                               [&](std::size_t n, std::vector<std::uint8_t>& record) {
+                                   record = cardRecord(fileDraft.cards[n], out.cards[n]);
+                               });
     return out;
 }
 
