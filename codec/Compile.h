@@ -45,6 +45,7 @@ public:
     TextBuilder& link(std::int16_t target, std::string_view shown, std::string_view hidden = {});
     TextBuilder& lineEnd();
     Symbols symbols() const { return out_; }
+    std::size_t size() const { return out_.size(); }
 
 private:
     Symbols out_;

@@ -88,7 +88,10 @@ std::vector<KeywordGroup> groupKeywords(const Document& doc, const LaidText& tex
 
 class Layout {
 public:
-    explicit Layout(Document doc) : doc_(std::move(doc)), text_(layText(doc_)) {
+    explicit Layout(Document doc)
+        : doc_(std::move(doc)), text_(layText(doc_)), cardOf_([this](const Place& p) {
+              return static_cast<std::int16_t>(cardOfPlace(p));
+          }) {
         groups_ = groupKeywords(doc_, text_, text_.chars);
         margins_.assign(text_.nodes.size(), 0);
     }
@@ -113,16 +116,18 @@ private:
         firstCard_.resize(text_.nodes.size());
         for (std::size_t i = 0; i < firstCard_.size(); ++i) firstCard_[i] = i;
         counts_ = {};
-        Symbols all;
         for (const auto& n : text_.nodes) {
-            for (const auto& l : n.head) appendLineSymbols(all, l, cardOf());
-            for (const auto& l : n.body) appendLineSymbols(all, l, cardOf());
+            for (const auto* lines : {&n.head, &n.body}) {
+                for (const auto& l : *lines) symbolsCount(counts_, lineSymbols(l));
+            }
         }
-        symbolsCount(counts_, all);
     }
 
-    CardOfPlace cardOf() const {
-        return [this](const Place& p) { return static_cast<std::int16_t>(cardOfPlace(p)); };
+    // The symbols of a kept line as the cards are now; good until the next call.
+    const Symbols& lineSymbols(const KeptLine& l) const {
+        scratch_.clear();
+        text_.appendLine(scratch_, l, cardOf_);
+        return scratch_;
     }
 
     std::size_t cardOfPlace(const Place& p) const {
@@ -144,18 +149,16 @@ private:
         if (line <= plan.first) return 0;
         std::size_t last = plan.last;
         while (last > plan.first && n.body[last - 1].blank) --last;
-        const std::size_t head = headOf(plan).size();
+        const std::size_t head = headLines(plan);
         const std::size_t lines = head + last - plan.first;
         const std::size_t at = head + line - plan.first;
         return static_cast<std::uint16_t>(std::min(at, lines > 0 ? lines - 1 : 0));
     }
 
     // Bytes a line takes encoded: every line starts on a byte boundary.
-    std::size_t lineBytes(const LaidLine& l) const {
-        Symbols s;
-        appendLineSymbols(s, l, cardOf());
+    std::size_t lineBytes(const KeptLine& l) const {
         std::size_t bits = 0;
-        for (const auto sym : s) {
+        for (const auto sym : lineSymbols(l)) {
             const std::size_t n = code_.codes[sym].size();
             bits += n ? n : 24;  // a symbol the code lacks yet
         }
@@ -239,26 +242,40 @@ private:
         return l;
     }
 
-    // The head of a node's card, with "(part 2 of 3)" after the last head line
-    // of a node that takes several cards, or on a line of its own when that
-    // line has no room for it (the split keeps room for one more head line).
-    std::vector<LaidLine> headOf(const CardPlan& p) const {
-        auto head = text_.nodes[p.node].head;
-        if (p.parts > 1) {
-            const std::string mark =
-                "(part " + std::to_string(p.part) + " of " + std::to_string(p.parts) + ")";
-            const auto width = static_cast<std::size_t>(cardTextWidthMax());
-            std::size_t room = 0;
-            if (!head.empty()) {
-                std::size_t used = 0;
-                for (const auto& s : head.back().spans) used += s.text.size();
-                room = used + 2 < width ? width - used - 2 : 0;
-            }
-            if (mark.size() <= room)
-                head.back().spans.push_back({LaidSpan::Kind::text, "  " + mark, {}, {}, 0});
-            else head.push_back(plainLine(mark));
+    // "(part 2 of 3)" on the cards of a node that takes several, after the last
+    // head line, or on a line of its own when that line has no room for it (the
+    // split keeps room for one more head line).
+    static std::string partMark(const CardPlan& p) {
+        if (p.parts <= 1) return {};
+        return "(part " + std::to_string(p.part) + " of " + std::to_string(p.parts) + ")";
+    }
+
+    bool markOnItsLine(const CardPlan& p, const std::string& mark) const {
+        const auto& head = text_.nodes[p.node].head;
+        const auto width = static_cast<std::size_t>(cardTextWidthMax());
+        const std::size_t used = head.empty() ? width : head.back().columns;
+        const std::size_t room = used + 2 < width ? width - used - 2 : 0;
+        return !mark.empty() && mark.size() > room;
+    }
+
+    std::size_t headLines(const CardPlan& p) const {
+        return text_.nodes[p.node].head.size() + (markOnItsLine(p, partMark(p)) ? 1 : 0);
+    }
+
+    void appendHead(Symbols& out, const CardPlan& p, std::size_t& links) const {
+        const auto& head = text_.nodes[p.node].head;
+        const std::string mark = partMark(p);
+        const bool ownLine = markOnItsLine(p, mark);
+        for (const auto& l : head) {
+            text_.appendLine(out, l, cardOf_);
+            links += l.links;
         }
-        return head;
+        if (ownLine) {
+            appendLineSymbols(out, plainLine(mark), cardOf_);
+        } else if (!mark.empty()) {
+            out.pop_back();  // the last head line's end, after the mark
+            appendLineSymbols(out, plainLine("  " + mark), cardOf_);
+        }
     }
 
     CardDraft nodeCard(const CardPlan& p, std::size_t& links) const {
@@ -268,12 +285,9 @@ private:
         card.title.resize(std::min(card.title.size(), format::kKeywordMax));
         std::size_t last = p.last;
         while (last > p.first && n.body[last - 1].blank) --last;  // trailing blank lines
-        for (const auto& l : headOf(p)) {
-            appendLineSymbols(card.text, l, cardOf());
-            links += l.links;
-        }
+        appendHead(card.text, p, links);
         for (std::size_t i = p.first; i < last; ++i) {
-            appendLineSymbols(card.text, n.body[i], cardOf());
+            text_.appendLine(card.text, n.body[i], cardOf_);
             links += n.body[i].links;
         }
         return card;
@@ -282,8 +296,8 @@ private:
     CardDraft keywordCard(const KeywordGroup& g, std::size_t& links) const {
         CardDraft card;
         card.title = g.word;
-        appendLineSymbols(card.text, plainLine(g.word + " is found in:"), cardOf());
-        appendLineSymbols(card.text, plainLine(""), cardOf());
+        appendLineSymbols(card.text, plainLine(g.word + " is found in:"), cardOf_);
+        appendLineSymbols(card.text, plainLine(""), cardOf_);
         std::vector<std::size_t> seen;
         for (std::size_t i = 0; i < g.places.size(); ++i) {
             const std::size_t c = cardOfPlace(g.places[i]);
@@ -292,7 +306,7 @@ private:
             LaidLine l = plainLine("  ");
             l.spans.push_back({LaidSpan::Kind::place, g.labels[i], g.places[i], {}, 0});
             l.links = 1;
-            appendLineSymbols(card.text, l, cardOf());
+            appendLineSymbols(card.text, l, cardOf_);
             ++links;
             if (seen.size() >= kKeywordPlacesMax) break;
         }
@@ -397,6 +411,8 @@ private:
     std::vector<CardPlan> plans_;
     std::vector<std::size_t> firstCard_;
     std::vector<std::size_t> keywordCards_;  // groups that get a card of their own
+    const CardOfPlace cardOf_;
+    mutable Symbols scratch_;  // lineSymbols'
     SymbolCounts counts_{};
     PrefixCode code_;
     CardFileDraft file_;

@@ -1,6 +1,8 @@
 #include "tools/import/common/LayoutText.h"
 
 #include <algorithm>
+#include <limits>
+#include <stdexcept>
 
 #include "base/LinkCommand.h"
 #include "cardfile/CardWindow.h"
@@ -156,7 +158,75 @@ private:
     bool moved_ = false;
 };
 
+// The symbols of the line's spans and its line end into b; placeTarget gives
+// the card of a link to a place, told where in b its target goes.
+using PlaceTarget = std::function<std::int16_t(const Place&, std::size_t targetAt)>;
+void buildLine(TextBuilder& b, const LaidLine& line, const PlaceTarget& placeTarget) {
+    for (const auto& s : line.spans) {
+        switch (s.kind) {
+        case LaidSpan::Kind::text: b.text(s.text); break;
+        case LaidSpan::Kind::place: b.link(placeTarget(s.place, b.size() + 1), s.text); break;
+        case LaidSpan::Kind::hidden: b.link(cmdOtherFile, s.text, s.hidden); break;
+        case LaidSpan::Kind::command: b.link(s.command, s.text); break;
+        }
+    }
+    b.lineEnd();
+}
+
+// About the symbols the document's lines become, so that the store is made
+// once: their text, a few symbols a link and a line, room for indentation.
+std::size_t symbolsExpected(const Document& doc) {
+    std::size_t n = 0;
+    for (const auto& node : doc.nodes) {
+        for (const auto* lines : {&node.head, &node.body}) {
+            for (const auto& l : *lines) {
+                n += 1;
+                for (const auto& s : l.spans) n += s.text.size() + (s.link ? 8 : 0);
+            }
+        }
+    }
+    return n + n / 4;
+}
+
+std::uint32_t storeOffset(std::size_t at) {
+    if (at > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("the laid-out text passes 4 GiB");
+    return static_cast<std::uint32_t>(at);
+}
+
 }  // namespace
+
+KeptLine LaidText::keep(const LaidLine& line) {
+    KeptLine k;
+    k.at = storeOffset(symbols.size());
+    k.placeLinks = storeOffset(placeLinks.size());
+    TextBuilder b;
+    buildLine(b, line, [&](const Place& p, std::size_t targetAt) {
+        placeLinks.push_back({storeOffset(targetAt), p});
+        return std::int16_t{0};
+    });
+    const Symbols made = b.symbols();
+    symbols.insert(symbols.end(), made.begin(), made.end());
+    k.size = storeOffset(made.size());
+    k.placeLinkCount = static_cast<std::uint16_t>(placeLinks.size() - k.placeLinks);
+    k.links = line.links;
+    std::size_t columns = 0;
+    for (const auto& s : line.spans) columns += s.text.size();
+    k.columns = static_cast<std::uint16_t>(std::min<std::size_t>(columns, 0xFFFF));
+    k.blank = line.blank;
+    return k;
+}
+
+void LaidText::appendLine(Symbols& out, const KeptLine& line, const CardOfPlace& cardOf) const {
+    const std::size_t first = out.size();
+    const auto from = symbols.begin() + line.at;
+    out.insert(out.end(), from, from + line.size);
+    for (std::size_t i = line.placeLinks; i < line.placeLinks + line.placeLinkCount; ++i) {
+        const auto target = static_cast<std::uint16_t>(cardOf(placeLinks[i].place));
+        out[first + placeLinks[i].at] = static_cast<std::uint8_t>(target & 0xFF);
+        out[first + placeLinks[i].at + 1] = static_cast<std::uint8_t>(target >> 8);
+    }
+}
 
 PlaceNames::PlaceNames(const Document& doc) {
     for (std::size_t i = 0; i < doc.nodes.size(); ++i)
@@ -187,19 +257,20 @@ LaidText layText(Document& doc) {
     const PlaceNames names(doc);
     LineMaker maker(names, doc.nodes.size(), out);
     out.nodes.reserve(doc.nodes.size());
+    out.symbols.reserve(symbolsExpected(doc));
     for (auto& node : doc.nodes) {
         LaidNode laid;
         laid.title = plainCp437(node.name, out.chars).substr(0, format::kKeywordMax);
         for (const auto& l : node.head) {
-            for (auto& piece : fitLine(maker.make(l), l.fit, l.hang, width))
-                laid.head.push_back(std::move(piece));
+            for (const auto& piece : fitLine(maker.make(l), l.fit, l.hang, width))
+                laid.head.push_back(out.keep(piece));
         }
         laid.body.reserve(node.body.size());
         laid.firstLine.reserve(node.body.size());
         for (const auto& l : node.body) {
-            laid.firstLine.push_back(laid.body.size());
-            for (auto& piece : fitLine(maker.make(l), l.fit, l.hang, width))
-                laid.body.push_back(std::move(piece));
+            laid.firstLine.push_back(storeOffset(laid.body.size()));
+            for (const auto& piece : fitLine(maker.make(l), l.fit, l.hang, width))
+                laid.body.push_back(out.keep(piece));
         }
         std::vector<Line>().swap(node.head);
         std::vector<Line>().swap(node.body);
@@ -210,15 +281,7 @@ LaidText layText(Document& doc) {
 
 void appendLineSymbols(Symbols& out, const LaidLine& line, const CardOfPlace& cardOf) {
     TextBuilder b;
-    for (const auto& s : line.spans) {
-        switch (s.kind) {
-        case LaidSpan::Kind::text: b.text(s.text); break;
-        case LaidSpan::Kind::place: b.link(cardOf(s.place), s.text); break;
-        case LaidSpan::Kind::hidden: b.link(cmdOtherFile, s.text, s.hidden); break;
-        case LaidSpan::Kind::command: b.link(s.command, s.text); break;
-        }
-    }
-    b.lineEnd();
+    buildLine(b, line, [&](const Place& p, std::size_t) { return cardOf(p); });
     const Symbols made = b.symbols();
     out.insert(out.end(), made.begin(), made.end());
 }

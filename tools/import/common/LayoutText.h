@@ -3,7 +3,8 @@
 // tabs expanded, fitted to the card's width (LineFit.h), and every link
 // resolved as far as the document itself can: to a place in a node (in the
 // document's lines), another card file's hidden text or a command. Only the
-// card numbers are left, since they come from splitting.
+// card numbers are left, since they come from splitting. Each line is kept as
+// its symbols, one byte a character, in one store for the whole text.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,19 +27,42 @@ struct LaidSpan {
     std::int16_t command = 0;
 };
 
+// A line being fitted, and the lines the layout makes itself (the part
+// marker, the cards that list a keyword's places).
 struct LaidLine {
     std::vector<LaidSpan> spans;
     bool blank = true;
     std::uint16_t links = 0;
 };
 
+// The line's symbols, line end included; cardOf gives a place's card number.
+using CardOfPlace = std::function<std::int16_t(const Place&)>;
+void appendLineSymbols(Symbols& out, const LaidLine& line, const CardOfPlace& cardOf);
+
+// A laid line as the layout keeps it: its symbols in LaidText::symbols, where
+// each link to a place leads to card 0 until the cards are known.
+struct KeptLine {
+    std::uint32_t at = 0;            // first symbol in LaidText::symbols
+    std::uint32_t size = 0;          // symbols, line end included
+    std::uint32_t placeLinks = 0;    // first of its links in LaidText::placeLinks
+    std::uint16_t placeLinkCount = 0;
+    std::uint16_t links = 0;
+    std::uint16_t columns = 0;       // visible characters
+    bool blank = true;
+};
+
+struct PlaceLink {
+    std::uint32_t at = 0;  // the link's target, from the line's first symbol
+    Place place;
+};
+
 struct LaidNode {
     std::string title;     // code page 437, at most 79 bytes
-    std::vector<LaidLine> head;
-    std::vector<LaidLine> body;
+    std::vector<KeptLine> head;
+    std::vector<KeptLine> body;
     // The first line of body that each line of the document's node became
     // (a wrapped line becomes several).
-    std::vector<std::size_t> firstLine;
+    std::vector<std::uint32_t> firstLine;
 
     // The line of body a place of the document's node stands for.
     std::size_t bodyLine(std::size_t documentLine) const {
@@ -48,8 +72,14 @@ struct LaidNode {
 
 struct LaidText {
     std::vector<LaidNode> nodes;
+    Symbols symbols;                    // of every kept line
+    std::vector<PlaceLink> placeLinks;  // of every kept line
     CharCounts chars;
     std::size_t unresolved = 0;  // local names that name nothing
+
+    KeptLine keep(const LaidLine& line);
+    // The line's symbols with its links to places leading to their cards.
+    void appendLine(Symbols& out, const KeptLine& line, const CardOfPlace& cardOf) const;
 };
 
 // The place a node or anchor name stands for: exact, else ignoring case.
@@ -68,9 +98,5 @@ LaidText layText(Document& doc);
 
 // One line in code page 437 (a title, a keyword): tabs as blanks.
 std::string plainCp437(const std::string& utf8, CharCounts& counts);
-
-// The line's symbols, line end included; cardOf gives a place's card number.
-using CardOfPlace = std::function<std::int16_t(const Place&)>;
-void appendLineSymbols(Symbols& out, const LaidLine& line, const CardOfPlace& cardOf);
 
 }  // namespace lv::import
