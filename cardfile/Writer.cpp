@@ -99,15 +99,12 @@ std::int32_t chainWrite(std::vector<std::uint8_t>& image, const std::uint8_t* da
     return start;
 }
 
-CardFileLayout cardFileWrite(const CardFileParts& p) {
-    std::size_t recordBytes = 0;
-    for (const auto& card : p.cards) recordBytes += card.size();
-    return cardFileWrite(p, p.cards.size(), recordBytes,
-                         [&](std::size_t n, std::vector<std::uint8_t>& out) { out = p.cards[n]; });
-}
+namespace {
 
-CardFileLayout cardFileWrite(const CardFileParts& p, std::size_t cardCount,
-                             std::size_t recordBytes, const CardRecordMaker& record) {
+// parts may change while records are made (see cardFileWrite): the front
+// part is read from it last.
+CardFileLayout imageWrite(const CardFileParts& p, std::size_t cardCount, std::size_t recordBytes,
+                          const CardRecordMaker& record) {
     using namespace format;
     check(p, cardCount);
     CardFileLayout out;
@@ -135,6 +132,20 @@ CardFileLayout cardFileWrite(const CardFileParts& p, std::size_t cardCount,
     putI32(image.data() + kHdrCardIndexRoot, out.indexRoot);
     putI32(image.data() + kHdrKeywordRoot, out.keywordRoot);
     return out;
+}
+
+}  // namespace
+
+CardFileLayout cardFileWrite(const CardFileParts& p) {
+    std::size_t recordBytes = 0;
+    for (const auto& card : p.cards) recordBytes += card.size();
+    return imageWrite(p, p.cards.size(), recordBytes,
+                      [&](std::size_t n, std::vector<std::uint8_t>& out) { out = p.cards[n]; });
+}
+
+CardFileLayout cardFileWrite(CardFileParts& parts, std::size_t cardCount,
+                             std::size_t recordBytes, const CardRecordMaker& record) {
+    return imageWrite(parts, cardCount, recordBytes, record);
 }
 
 }  // namespace lv

@@ -44,10 +44,12 @@ CardFileLayout cardFileWrite(const CardFileParts& parts);
 
 // The same with the card records made one at a time, as the writer comes to
 // each (parts.cards is not read), so that only one is held: record(n, out)
-// fills out with the record of card n. recordBytes, the records' lengths
-// together, sizes the image once.
+// fills out with the record of card n. recordBytes, at least the records'
+// lengths together, sizes the image once. The front part is written last,
+// from parts as they are then: record may still set the text area and the
+// outer size from the texts it has encoded.
 using CardRecordMaker = std::function<void(std::size_t card, std::vector<std::uint8_t>& out)>;
-CardFileLayout cardFileWrite(const CardFileParts& parts, std::size_t cardCount,
+CardFileLayout cardFileWrite(CardFileParts& parts, std::size_t cardCount,
                              std::size_t recordBytes, const CardRecordMaker& record);
 
 // Appends a record as a chain at the end of the image and returns its offset.

@@ -64,72 +64,95 @@ std::vector<std::uint8_t> barRecord(const CardFileDraft& fileDraft, const Encode
     return rec;
 }
 
-// Encodes every text; false when a text's filler could decode as a symbol.
-bool encodeAll(const CardFileDraft& fileDraft, CompiledCardFile& out) {
-    out.cards.clear();
-    bool safe = true;
-    for (const auto& card : fileDraft.cards) {
-        out.cards.push_back(encodeText(out.code, card.text));
-        safe = safe && out.cards.back().fillerSafe;
-    }
-    out.bar = fileDraft.hasBar ? encodeText(out.code, fileDraft.barText) : EncodedText{};
-    return safe && out.bar.fillerSafe;
+// Only a code without codes of 8 bits or more can leave a filler that decodes
+// (a filler is at most 7 bits); such a code is tried on every text first, and
+// the deep path, which costs the rarest symbol one bit, added only when needed.
+PrefixCode safeCode(const SymbolCounts& counts, const CardFileDraft& fileDraft,
+                    std::size_t cardCount, const CardMaker& card) {
+    PrefixCode code = codeBuild(counts);
+    if (code.codes[code.longest].size() >= 8) return code;
+    bool safe = !fileDraft.hasBar || encodeText(code, fileDraft.barText).fillerSafe;
+    for (std::size_t n = 0; n < cardCount && safe; ++n) safe = encodeText(code, card(n).text).fillerSafe;
+    return safe ? code : codeBuild(counts, true);
+}
+
+// At most the bytes the encoded card records take: every code in whole, a
+// byte of filler at each line end and at the end of each text.
+std::size_t recordBytesBound(const SymbolCounts& counts, const PrefixCode& code,
+                             std::size_t cardCount, std::size_t titleBytes) {
+    std::uint64_t bits = 0;
+    for (std::size_t s = 0; s < counts.size(); ++s) bits += counts[s] * code.codes[s].size();
+    return static_cast<std::size_t>(bits / 8 + counts[format::kSymLineEnd]) +
+           cardCount * (format::kCardHeadFixed + 1) + titleBytes;
 }
 
 }  // namespace
 
-CompiledCardFile compileCardFileDetail(const CardFileDraft& fileDraft) {
-    using format::kCardHeadFixed;
-    if (fileDraft.cards.size() > format::kMaxCards)
-        throw std::invalid_argument("more than 4096 cards");
+CompiledCardFile compileCardFileFrom(const CardFileDraft& fileDraft, std::size_t cardCount,
+                                     const CardMaker& card, const CardEncoded& encoded,
+                                     SymbolCounts* countsOut) {
+    if (cardCount > format::kMaxCards) throw std::invalid_argument("more than 4096 cards");
     SymbolCounts counts{};
-    for (const auto& card : fileDraft.cards) symbolsCount(counts, card.text);
+    std::size_t titleBytes = 0;
+    for (std::size_t n = 0; n < cardCount; ++n) {
+        const CardDraft& c = card(n);
+        symbolsCount(counts, c.text);
+        titleBytes += c.title.size();
+    }
     if (fileDraft.hasBar) symbolsCount(counts, fileDraft.barText);
+    if (countsOut) *countsOut = counts;
 
     CompiledCardFile out;
-    out.code = codeBuild(counts);
-    // Only a code without long codes can leave a filler that decodes; the deep
-    // path costs the rarest symbol one bit, so it is added only when needed.
-    if (!encodeAll(fileDraft, out)) {
-        out.code = codeBuild(counts, true);
-        encodeAll(fileDraft, out);
-    }
+    out.code = safeCode(counts, fileDraft, cardCount, card);
+    out.bar = fileDraft.hasBar ? encodeText(out.code, fileDraft.barText) : EncodedText{};
 
     CardFileParts parts;
     parts.title = fileDraft.title;
     parts.fallbackLink = fileDraft.fallbackLink;
     parts.tree = out.code.tree;
     parts.bar = barRecord(fileDraft, out.bar);
-    std::size_t recordBytes = 0;
-    for (std::size_t i = 0; i < fileDraft.cards.size(); ++i)
-        recordBytes += kCardHeadFixed + fileDraft.cards[i].title.size() + out.cards[i].bytes.size();
+    parts.fillsScreen = fileDraft.fillsScreen;
+    for (const auto& k : fileDraft.keywords)
+        parts.keywords.push_back(WriterKeyword{k.word, k.card, k.line});
 
+    // The text area the cards need is known once they are encoded; the writer
+    // writes the front part, which holds it, last.
     const std::int16_t barRows = cardBarRows(parts.bar.size());
     std::int16_t width = out.bar.width;
     std::int16_t height = 0;
-    for (const auto& t : out.cards) {
-        width = std::max(width, t.width);
-        height = std::max(height, t.lineCount);
-    }
-    parts.textWidth = fileDraft.textWidth != 0
-                          ? fileDraft.textWidth
-                          : std::clamp<std::int16_t>(width, 1, cardTextWidthMax());
-    parts.textHeight = fileDraft.textHeight != 0
-                           ? fileDraft.textHeight
-                           : std::clamp<std::int16_t>(height, 1, cardTextHeightMax(barRows));
-    parts.fillsScreen = fileDraft.fillsScreen;
-    parts.outerWidth = cardOuterWidth(parts.textWidth);
-    parts.outerHeight = cardOuterHeight(parts.textHeight, barRows);
+    const auto textArea = [&] {
+        parts.textWidth = fileDraft.textWidth != 0
+                              ? fileDraft.textWidth
+                              : std::clamp<std::int16_t>(width, 1, cardTextWidthMax());
+        parts.textHeight = fileDraft.textHeight != 0
+                               ? fileDraft.textHeight
+                               : std::clamp<std::int16_t>(height, 1, cardTextHeightMax(barRows));
+        parts.outerWidth = cardOuterWidth(parts.textWidth);
+        parts.outerHeight = cardOuterHeight(parts.textHeight, barRows);
+    };
+    textArea();
+    out.layout = cardFileWrite(parts, cardCount,
+                               recordBytesBound(counts, out.code, cardCount, titleBytes),
+                               [&](std::size_t n, std::vector<std::uint8_t>& record) {
+                                   const CardDraft& c = card(n);
+                                   const EncodedText text = encodeText(out.code, c.text);
+                                   record = cardRecord(c, text);
+                                   width = std::max(width, text.width);
+                                   height = std::max(height, text.lineCount);
+                                   if (n + 1 == cardCount) textArea();
+                                   if (encoded) encoded(n, c, text);
+                               });
     out.textWidth = parts.textWidth;
     out.textHeight = parts.textHeight;
+    return out;
+}
 
-    for (const auto& k : fileDraft.keywords)
-        parts.keywords.push_back(WriterKeyword{k.word, k.card, k.line});
-    // Each record is made as it is written: the image holds them all.
-    out.layout = cardFileWrite(parts, fileDraft.cards.size(), recordBytes,
-                               [&](std::size_t n, std::vector<std::uint8_t>& record) {
-                                   record = cardRecord(fileDraft.cards[n], out.cards[n]);
-                               });
+CompiledCardFile compileCardFileDetail(const CardFileDraft& fileDraft) {
+    std::vector<EncodedText> cards;
+    CompiledCardFile out = compileCardFileFrom(
+        fileDraft, fileDraft.cards.size(), [&](std::size_t n) -> const CardDraft& { return fileDraft.cards[n]; },
+        [&](std::size_t, const CardDraft&, const EncodedText& text) { cards.push_back(text); });
+    out.cards = std::move(cards);
     return out;
 }
 

@@ -4,6 +4,7 @@
 // writer. lvtool build fills a CardFileDraft from a source; tests fill one directly.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,5 +71,20 @@ struct CompiledCardFile {
     std::int16_t textHeight = 0;
 };
 CompiledCardFile compileCardFileDetail(const CardFileDraft& fileDraft);
+
+// The same for a file whose cards are made one at a time, so that only one is
+// held: card(n) gives card n (good until the next call) and is asked for each
+// card once for the symbol counts and again to encode it (once more in
+// between for a code too short to keep fillers from decoding). encoded, when
+// given, is shown each card as it is written, right after making it. The
+// result has no cards' texts; counts, when given, get the symbol counts of
+// every text.
+// fileDraft.cards is not read.
+using CardMaker = std::function<const CardDraft&(std::size_t n)>;
+using CardEncoded =
+    std::function<void(std::size_t n, const CardDraft& card, const EncodedText& text)>;
+CompiledCardFile compileCardFileFrom(const CardFileDraft& fileDraft, std::size_t cardCount,
+                                     const CardMaker& card, const CardEncoded& encoded = {},
+                                     SymbolCounts* counts = nullptr);
 
 }  // namespace lv

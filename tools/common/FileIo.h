@@ -45,8 +45,9 @@ bool fileWriteReplacing(const std::string& path, const void* data, std::size_t s
 // before it replaces the file.
 struct ReplacingCopy {
     std::string mark;  // between the file's name and six random characters
-    // Given the copy's name once it is written and closed; false with a reason
-    // leaves the file as it was. Empty: every copy passes.
+    // Given the copy's name once it is written and closed (the data is not read
+    // again, so it may let the data go); false with a reason leaves the file as
+    // it was. Empty: every copy passes.
     std::function<bool(const std::string& copy, std::string& reason)> accept;
 };
 

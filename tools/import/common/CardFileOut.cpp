@@ -62,10 +62,11 @@ bool writeCopy(const std::string& path, std::string_view bytes, std::string& rea
 
 }  // namespace
 
-bool writeCheckedCardFile(const std::string& path, const std::vector<std::uint8_t>& image,
+bool writeCheckedCardFile(const std::string& path, std::vector<std::uint8_t> image,
                           std::string& reason) {
     const std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());
-    return writeCopy(path, bytes, reason, [](const std::string& copy, std::string& why) {
+    return writeCopy(path, bytes, reason, [&image](const std::string& copy, std::string& why) {
+        std::vector<std::uint8_t>().swap(image);  // written: the check holds the file's parts
         const auto problems = tool::checkScan(tool::scanCardFile(copy));
         if (problems.empty()) return true;
         why = "the written file fails the check: " + problems.front().where + ": " +

@@ -15,8 +15,9 @@
 namespace lv::import {
 
 // False with a reason when the file cannot be written or fails the check.
+// The image is let go of once written, before the check reads the file back.
 // Safe to call from several threads. Needs an installed PC.
-bool writeCheckedCardFile(const std::string& path, const std::vector<std::uint8_t>& image,
+bool writeCheckedCardFile(const std::string& path, std::vector<std::uint8_t> image,
                           std::string& reason);
 
 // Any other file of the library (the stamps, the directory's parts), written

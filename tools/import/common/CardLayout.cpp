@@ -88,8 +88,8 @@ std::vector<KeywordGroup> groupKeywords(const Document& doc, const LaidText& tex
 
 class Layout {
 public:
-    explicit Layout(Document doc)
-        : doc_(std::move(doc)), text_(layText(doc_)), cardOf_([this](const Place& p) {
+    Layout(Document doc, CardTexts cardTexts)
+        : doc_(std::move(doc)), cardTexts_(cardTexts), text_(layText(doc_)), cardOf_([this](const Place& p) {
               return static_cast<std::int16_t>(cardOfPlace(p));
           }) {
         groups_ = groupKeywords(doc_, text_, text_.chars);
@@ -313,21 +313,23 @@ private:
         return card;
     }
 
-    CardFileDraft buildFile(std::size_t& links) const {
+    std::size_t cardCount() const { return plans_.size() + keywordCards_.size(); }
+
+    // Card n of the file: a node's part, or after them a keyword's list.
+    CardDraft makeCard(std::size_t n, std::size_t& links) const {
+        CardDraft card = n < plans_.size() ? nodeCard(plans_[n], links)
+                                           : keywordCard(groups_[keywordCards_[n - plans_.size()]], links);
+        // A card's text ends with its last line, as lvtool build writes it.
+        if (!card.text.empty() && card.text.back() == format::kSymLineEnd) card.text.pop_back();
+        return card;
+    }
+
+    // The file but its cards, which are made as they are compiled.
+    CardFileDraft fileHead() const {
         CardFileDraft file;
         file.title = plainTitle();
         // Imported documentation fills the terminal it is read on.
         file.fillsScreen = true;
-        for (const auto& p : plans_) file.cards.push_back(nodeCard(p, links));
-        for (const auto g : keywordCards_) file.cards.push_back(keywordCard(groups_[g], links));
-        // A card's text ends with its last line, as lvtool build writes it.
-        for (auto& card : file.cards) {
-            if (!card.text.empty() && card.text.back() == format::kSymLineEnd) card.text.pop_back();
-        }
-        if (file.cards.size() > format::kMaxCards) {
-            throw LayoutError("the manual needs " + std::to_string(file.cards.size()) +
-                              " cards; a card file holds at most 4096");
-        }
         std::size_t nextKeywordCard = plans_.size();
         for (std::size_t g = 0; g < groups_.size(); ++g) {
             const bool listed =
@@ -352,44 +354,55 @@ private:
         return t;
     }
 
-    // Compiles the plan; false (with more room kept on the cards that
-    // overflowed, and the new code's counts) when a card is too big.
+    // Compiles the plan, a card at a time; false (with more room kept on the
+    // cards that overflowed, and the new code's counts) when a card is too big.
     bool fits() {
+        if (cardCount() > format::kMaxCards) {
+            throw LayoutError("the manual needs " + std::to_string(cardCount()) +
+                              " cards; a card file holds at most 4096");
+        }
         links_ = 0;
-        file_ = buildFile(links_);
-        compiled_ = compileCardFileDetail(file_);
+        file_ = fileHead();
         bool ok = true;
-        for (std::size_t c = 0; c < compiled_.cards.size(); ++c) {
-            const std::size_t bytes =
-                kCardHeadFixed + file_.cards[c].title.size() + compiled_.cards[c].bytes.size();
-            if (bytes <= kCardDataMax) continue;
-            if (c >= plans_.size())
-                throw LayoutError("the card of keyword '" + file_.cards[c].title + "' is too big");
-            ok = false;
-            const CardPlan& p = plans_[c];
-            if (p.last - p.first <= 1)
-                throw LayoutError("a line of '" + file_.cards[c].title +
-                                  "' is too long for a card");
-            margins_[p.node] += bytes - kCardDataMax + 32;
-        }
-        if (!ok) {
-            counts_ = {};
-            for (const auto& card : file_.cards) symbolsCount(counts_, card.text);
-        }
+        CardDraft made;
+        std::size_t madeLinks = 0;
+        SymbolCounts counts{};
+        compiled_ = compileCardFileFrom(
+            file_, cardCount(),
+            [&](std::size_t n) -> const CardDraft& {
+                madeLinks = 0;
+                made = makeCard(n, madeLinks);
+                return made;
+            },
+            [&](std::size_t n, const CardDraft& card, const EncodedText& text) {
+                links_ += madeLinks;
+                if (cardTexts_ == CardTexts::kept) file_.cards.push_back(card);
+                const std::size_t bytes = kCardHeadFixed + card.title.size() + text.bytes.size();
+                if (bytes <= kCardDataMax) return;
+                if (n >= plans_.size())
+                    throw LayoutError("the card of keyword '" + card.title + "' is too big");
+                ok = false;
+                const CardPlan& p = plans_[n];
+                if (p.last - p.first <= 1)
+                    throw LayoutError("a line of '" + card.title + "' is too long for a card");
+                margins_[p.node] += bytes - kCardDataMax + 32;
+            },
+            &counts);
+        if (!ok) counts_ = counts;
         return ok;
     }
 
     LaidOutFile finish() {
         LaidOutFile out;
         out.stats.nodes = doc_.nodes.size();
-        out.stats.cards = file_.cards.size();
+        out.stats.cards = cardCount();
         out.stats.links = links_;
         out.stats.keywords = file_.keywords.size();
         indexStats(out.stats);
         out.stats.unresolved = doc_.unresolved + text_.unresolved;
         out.stats.chars = text_.chars;
         out.file = std::move(file_);
-        out.compiled = std::move(compiled_);
+        out.layout = std::move(compiled_.layout);
         return out;
     }
 
@@ -405,6 +418,7 @@ private:
     }
 
     Document doc_;  // its nodes' lines are in text_
+    CardTexts cardTexts_;
     LaidText text_;
     std::vector<KeywordGroup> groups_;
     std::vector<std::size_t> margins_;   // extra room kept free on each node's cards
@@ -446,9 +460,9 @@ std::string describe(const ImportStats& s) {
                                     std::to_string(s.indexTerms));
 }
 
-LaidOutFile layOut(Document doc) {
+LaidOutFile layOut(Document doc, CardTexts cardTexts) {
     if (doc.nodes.empty()) throw LayoutError("nothing to import: no node");
-    return Layout(std::move(doc)).run();
+    return Layout(std::move(doc), cardTexts).run();
 }
 
 }  // namespace lv::import

@@ -33,10 +33,15 @@ struct ImportStats {
 // 1757 of 1757" for a manual with an index
 std::string describe(const ImportStats& s);
 
+// Whether the cards' texts are kept beside the file made of them (for a
+// caller that reads them back): they would take as much memory again as the
+// laid-out text of the whole document.
+enum class CardTexts : bool { dropped, kept };
+
 struct LaidOutFile {
-    CardFileDraft file;
-    CompiledCardFile compiled;
+    CardFileLayout layout;  // the file image and its chain offsets
     ImportStats stats;
+    CardFileDraft file;     // its title and keywords, its cards' titles and texts when kept
 };
 
 // The document cannot become a card file the viewer reads (more than 4096
@@ -45,7 +50,8 @@ struct LayoutError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The document's lines are let go of as they are laid out.
-LaidOutFile layOut(Document doc);
+// The document's lines are let go of as they are laid out, and the cards made
+// one at a time as they are compiled.
+LaidOutFile layOut(Document doc, CardTexts cardTexts = CardTexts::dropped);
 
 }  // namespace lv::import

@@ -213,9 +213,9 @@ Document directoryDocument(const std::vector<DirPart>& parts) {
 
 bool writeDirectory(const std::string& library, ImportStats& stats, std::string& reason) {
     try {
-        const auto laid = layOut(directoryDocument(loadDirParts(library)));
+        auto laid = layOut(directoryDocument(loadDirParts(library)));
         stats = laid.stats;
-        return writeCheckedCardFile(library + "/dir.lvc", laid.compiled.layout.image, reason) &&
+        return writeCheckedCardFile(library + "/dir.lvc", std::move(laid.layout.image), reason) &&
                rewriteLibraryIndex(library, reason);
     } catch (const LayoutError& e) {
         reason = e.what();

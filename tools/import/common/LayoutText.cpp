@@ -173,21 +173,6 @@ void buildLine(TextBuilder& b, const LaidLine& line, const PlaceTarget& placeTar
     b.lineEnd();
 }
 
-// About the symbols the document's lines become, so that the store is made
-// once: their text, a few symbols a link and a line, room for indentation.
-std::size_t symbolsExpected(const Document& doc) {
-    std::size_t n = 0;
-    for (const auto& node : doc.nodes) {
-        for (const auto* lines : {&node.head, &node.body}) {
-            for (const auto& l : *lines) {
-                n += 1;
-                for (const auto& s : l.spans) n += s.text.size() + (s.link ? 8 : 0);
-            }
-        }
-    }
-    return n + n / 4;
-}
-
 std::uint32_t storeOffset(std::size_t at) {
     if (at > std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("the laid-out text passes 4 GiB");
@@ -196,9 +181,21 @@ std::uint32_t storeOffset(std::size_t at) {
 
 }  // namespace
 
+std::uint32_t SymbolStore::add(const Symbols& line) {
+    if (used_ + line.size() > kBlockSize) {
+        // A line longer than a block (none is, after the importers' cut) has one of its own.
+        blocks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(
+            std::max(kBlockSize, line.size())));
+        used_ = 0;
+    }
+    const std::uint32_t at = storeOffset((blocks_.size() - 1) * kBlockSize + used_);
+    std::copy(line.begin(), line.end(), blocks_.back().get() + used_);
+    used_ += line.size();
+    return at;
+}
+
 KeptLine LaidText::keep(const LaidLine& line) {
     KeptLine k;
-    k.at = storeOffset(symbols.size());
     k.placeLinks = storeOffset(placeLinks.size());
     TextBuilder b;
     buildLine(b, line, [&](const Place& p, std::size_t targetAt) {
@@ -206,7 +203,7 @@ KeptLine LaidText::keep(const LaidLine& line) {
         return std::int16_t{0};
     });
     const Symbols made = b.symbols();
-    symbols.insert(symbols.end(), made.begin(), made.end());
+    k.at = symbols.add(made);
     k.size = storeOffset(made.size());
     k.placeLinkCount = static_cast<std::uint16_t>(placeLinks.size() - k.placeLinks);
     k.links = line.links;
@@ -219,7 +216,7 @@ KeptLine LaidText::keep(const LaidLine& line) {
 
 void LaidText::appendLine(Symbols& out, const KeptLine& line, const CardOfPlace& cardOf) const {
     const std::size_t first = out.size();
-    const auto from = symbols.begin() + line.at;
+    const std::uint8_t* from = symbols.at(line.at);
     out.insert(out.end(), from, from + line.size);
     for (std::size_t i = line.placeLinks; i < line.placeLinks + line.placeLinkCount; ++i) {
         const auto target = static_cast<std::uint16_t>(cardOf(placeLinks[i].place));
@@ -257,7 +254,6 @@ LaidText layText(Document& doc) {
     const PlaceNames names(doc);
     LineMaker maker(names, doc.nodes.size(), out);
     out.nodes.reserve(doc.nodes.size());
-    out.symbols.reserve(symbolsExpected(doc));
     for (auto& node : doc.nodes) {
         LaidNode laid;
         laid.title = plainCp437(node.name, out.chars).substr(0, format::kKeywordMax);

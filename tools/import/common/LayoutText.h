@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,10 +40,27 @@ struct LaidLine {
 using CardOfPlace = std::function<std::int16_t(const Place&)>;
 void appendLineSymbols(Symbols& out, const LaidLine& line, const CardOfPlace& cardOf);
 
+// The symbols of every kept line, in blocks taken from the heap as the store
+// grows: they fill the room the document's lines leave as they are let go of,
+// where one block of the whole size would be memory beside it. No line crosses
+// a block.
+class SymbolStore {
+public:
+    std::uint32_t add(const Symbols& line);  // where the line begins
+    const std::uint8_t* at(std::uint32_t at) const {
+        return blocks_[at / kBlockSize].get() + at % kBlockSize;
+    }
+
+private:
+    static constexpr std::size_t kBlockSize = 4 * 1024;
+    std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
+    std::size_t used_ = kBlockSize;  // of the last block
+};
+
 // A laid line as the layout keeps it: its symbols in LaidText::symbols, where
 // each link to a place leads to card 0 until the cards are known.
 struct KeptLine {
-    std::uint32_t at = 0;            // first symbol in LaidText::symbols
+    std::uint32_t at = 0;            // its symbols in LaidText::symbols
     std::uint32_t size = 0;          // symbols, line end included
     std::uint32_t placeLinks = 0;    // first of its links in LaidText::placeLinks
     std::uint16_t placeLinkCount = 0;
@@ -72,7 +90,7 @@ struct LaidNode {
 
 struct LaidText {
     std::vector<LaidNode> nodes;
-    Symbols symbols;                    // of every kept line
+    SymbolStore symbols;                // of every kept line
     std::vector<PlaceLink> placeLinks;  // of every kept line
     CharCounts chars;
     std::size_t unresolved = 0;  // local names that name nothing

@@ -91,9 +91,9 @@ Result importOne(const std::string& path, const std::string& target, Catalog& ca
     r.warnings = manual.warnings;
     r.dirSections = manual.dirSections;
     try {
-        const auto laid = layOut(infoDocument(manual, catalog, {directory}));
+        auto laid = layOut(infoDocument(manual, catalog, {directory}));
         r.stats = laid.stats;
-        if (!writeCheckedCardFile(target, laid.compiled.layout.image, r.error)) {
+        if (!writeCheckedCardFile(target, std::move(laid.layout.image), r.error)) {
             r.error = target + ": " + r.error;
             return r;
         }

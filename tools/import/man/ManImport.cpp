@@ -121,8 +121,8 @@ PageResult importPage(const Run& run, const ManPage& page, const std::string& ou
             page.title(), self, lines,
             [&](std::string_view n, std::string_view s) { return linkFile(run, n, s); });
         std::vector<std::string>().swap(lines);
-        const LaidOutFile laid = layOut(std::move(md.doc));
-        if (!writeCheckedCardFile(outPath, laid.compiled.layout.image, r.reason)) return r;
+        LaidOutFile laid = layOut(std::move(md.doc));
+        if (!writeCheckedCardFile(outPath, std::move(laid.layout.image), r.reason)) return r;
         r.stats = laid.stats;
         r.description = std::move(md.description);
         r.outcome = PageResult::Outcome::imported;

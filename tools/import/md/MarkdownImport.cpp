@@ -134,8 +134,8 @@ int importMdCommand(const std::vector<std::string>& args, std::ostream& out, std
         try {
             Document doc = md::markdownDocument(std::move(blocks), in.source.filename().string(),
                                                 links, kCardWidth);
-            const LaidOutFile laid = layOut(std::move(doc));
-            if (!writeCheckedCardFile(in.output.string(), laid.compiled.layout.image, reason)) {
+            LaidOutFile laid = layOut(std::move(doc));
+            if (!writeCheckedCardFile(in.output.string(), std::move(laid.layout.image), reason)) {
                 err << kCommand << ": " << shown << ": " << tool::escapeControls(reason) << '\n';
                 status = 1;
                 continue;
