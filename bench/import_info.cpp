@@ -42,7 +42,7 @@ void BM_CoreutilsInMemory(benchmark::State& state) {
         info::Catalog catalog(info::infoPath());
         const auto laid = layOut(info::infoDocument(m, catalog, {}));
         cards = laid.stats.cards;
-        benchmark::DoNotOptimize(laid.compiled.layout.image.data());
+        benchmark::DoNotOptimize(laid.layout.image.data());
     }
     state.counters["cards"] = static_cast<double>(cards);
 }

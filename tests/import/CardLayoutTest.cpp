@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "LaidOutText.h"
+#include "cardfile/ByteOrder.h"
 #include "cardfile/Format.h"
 #include "tools/import/common/CardLayout.h"
 
@@ -55,15 +56,17 @@ TEST(CardLayout, BigNodesSplitIntoConsecutiveCardsWithinEveryLimit) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const Document doc = withBigNode(node("Big", c.lines, c.make));
-        const LaidOutFile out = layOut(doc);
+        const LaidOutFile out = layOut(doc, CardTexts::kept);
         ASSERT_GT(out.file.cards.size(), 2u);
         EXPECT_EQ(out.stats.cards, out.file.cards.size());
+        // Made a card at a time, the file is the one its cards compile to at once.
+        EXPECT_EQ(out.layout.image, compileCardFile(out.file));
         std::vector<std::string> body;
         for (std::size_t k = 1; k < out.file.cards.size(); ++k) {
             const auto& card = out.file.cards[k];
             const auto seen = seeCard(card);
-            EXPECT_LE(format::kCardHeadFixed + card.title.size() + out.compiled.cards[k].bytes.size(),
-                      format::kCardDataMax);
+            const std::uint8_t* chain = out.layout.image.data() + out.layout.cardOffsets[k];
+            EXPECT_LE(getU16(chain + format::kBlkTotal), format::kCardDataMax);  // the record
             EXPECT_LE(seen.lines.size(), format::kLinesMax);
             EXPECT_LE(seen.links.size(), format::kLinksMax);
             const std::string part =
@@ -86,7 +89,7 @@ TEST(CardLayout, CardsEndAtAParagraphBreakInTheirLaterPart) {
     const Document doc = withBigNode(node("Big", 400, [](std::size_t i) {
         return i % 10 == 9 ? Line{} : Line{}.text("text " + std::to_string(i));
     }));
-    const LaidOutFile out = layOut(doc);
+    const LaidOutFile out = layOut(doc, CardTexts::kept);
     ASSERT_GT(out.file.cards.size(), 2u);
     const auto second = seeCard(out.file.cards[2]);
     EXPECT_EQ(second.lines[1].rfind("text ", 0), 0u);  // no blank line left at the top
@@ -117,7 +120,7 @@ TEST(CardLayout, LinksLeadToTheCardThatHoldsTheirPlace) {
     doc.nodes[0].body.push_back(links);
     doc.unresolved = 2;
 
-    const LaidOutFile out = layOut(doc);
+    const LaidOutFile out = layOut(doc, CardTexts::kept);
     const auto top = seeCard(out.file.cards[0]);
     ASSERT_EQ(top.links.size(), 9u);  // Up, and all but "gone", which is text
     EXPECT_EQ(top.lines[2], "big spot SPOT gone grep long back line lzip");
@@ -145,7 +148,7 @@ TEST(CardLayout, KeywordsAreUniqueAndOneNamingSeveralCardsGetsAList) {
         {"late", {1, 550}, {}, false},
         {std::string(80, 'x'), {0, 0}, {}, false},                  // cut to what the index holds
     };
-    const LaidOutFile out = layOut(doc);
+    const LaidOutFile out = layOut(doc, CardTexts::kept);
     ASSERT_EQ(out.file.keywords.size(), 5u);
     EXPECT_EQ(out.stats.keywords, 5u);
     EXPECT_EQ(out.file.keywords[0].word, "Big");
@@ -177,7 +180,7 @@ TEST(CardLayout, KeywordsAreUniqueAndOneNamingSeveralCardsGetsAList) {
 TEST(CardLayout, TabsExpandToStopsOfEightAcrossSpans) {
     Document doc;
     doc.nodes.push_back({"Top", {}, {Line{}.text("ab\tc").link("x\ty", LinkTarget::local("Top")).text("\tz")}});
-    const auto seen = seeCard(layOut(doc).file.cards[0]);
+    const auto seen = seeCard(layOut(doc, CardTexts::kept).file.cards[0]);
     EXPECT_EQ(seen.lines[0], "ab      cx      y       z");
 }
 
@@ -208,7 +211,7 @@ TEST(CardLayout, APaddedLineALittleTooWideLosesBlanksWherePaddingSetsAColumn) {
         Line padded = c.line;
         padded.fit = Line::Fit::padded;
         doc.nodes.push_back({"Top", {}, {padded}});
-        const auto seen = seeCard(layOut(doc).file.cards[0]);
+        const auto seen = seeCard(layOut(doc, CardTexts::kept).file.cards[0]);
         EXPECT_EQ(seen.lines[0], c.shown) << c.what;
     }
 }
@@ -217,7 +220,7 @@ TEST(CardLayout, AWideLineNotPaddedKeepsItsBlanks) {
     const std::string row = "a" + std::string(40, ' ') + "b" + std::string(40, ' ') + "c";   // a table's row
     Document doc;
     doc.nodes.push_back({"Top", {}, {Line{}.text(row)}});
-    EXPECT_EQ(seeCard(layOut(doc).file.cards[0]).lines[0], row);
+    EXPECT_EQ(seeCard(layOut(doc, CardTexts::kept).file.cards[0]).lines[0], row);
 }
 
 struct FitCase {
@@ -271,7 +274,7 @@ TEST(CardLayout, LinesWiderThanTheCardFitAsTheirKindAsks) {
         SCOPED_TRACE(c.what);
         Document doc;
         doc.nodes.push_back({"Top", {}, {c.line}});
-        EXPECT_EQ(seeCard(layOut(doc).file.cards[0]).lines, c.shown);
+        EXPECT_EQ(seeCard(layOut(doc, CardTexts::kept).file.cards[0]).lines, c.shown);
     }
 }
 
@@ -284,7 +287,7 @@ TEST(CardLayout, WrappedLinesKeepThePartMarkVisibleAndPlacesOnTheirCards) {
     big.head[0] = Line{}.text(std::string(70, 'h'));
     Document doc = withBigNode(std::move(big));
     doc.nodes[0].body.push_back(Line{}.link("line 500", LinkTarget::at({1, 500})));
-    const LaidOutFile out = layOut(doc);
+    const LaidOutFile out = layOut(doc, CardTexts::kept);
     const auto link = seeCard(out.file.cards[0]).links.back();
     const auto target = seeCard(out.file.cards.at(static_cast<std::size_t>(link.target)));
     ASSERT_GE(target.lines.size(), 2u);
@@ -312,7 +315,7 @@ TEST(CardLayout, AStandInWiderThanItsCharacterTakesItsCellsFromTheNextColumnGap)
     for (const auto& c : cases) {
         Document doc;
         doc.nodes.push_back({"Top", {}, {Line{}.text(c.utf8)}});
-        const LaidOutFile out = layOut(doc);
+        const LaidOutFile out = layOut(doc, CardTexts::kept);
         EXPECT_EQ(seeCard(out.file.cards[0]).lines[0], c.shown) << c.utf8;
         EXPECT_EQ(out.stats.chars.movedLines, c.moved) << c.utf8;
     }
@@ -324,7 +327,7 @@ TEST(CardLayout, PicturesOfControlBytesAreCharactersOfTheCardText) {
     const std::string name = "\xC2\xA7\t\xE2\x97\x8B";
     doc.nodes.push_back(
         {name, {}, {Line{}.text("\xC2\xA7 3\t\xE2\x97\x8B \xC2\xB6 ").link("\xE2\x86\x90", LinkTarget::local(name))}});
-    const LaidOutFile out = layOut(doc);
+    const LaidOutFile out = layOut(doc, CardTexts::kept);
     ASSERT_EQ(out.file.cards.size(), 1u);
     EXPECT_EQ(out.file.cards[0].title, "\x15 \x09");
     const auto seen = seeCard(out.file.cards[0]);

@@ -33,7 +33,7 @@ LaidOutFile importFixture(const std::string& name) {
     std::string reason;
     EXPECT_TRUE(readManual(kFixtures + "/" + name, m, reason)) << reason;
     Catalog catalog({kFixtures});
-    return layOut(infoDocument(m, catalog, {}));
+    return layOut(infoDocument(m, catalog, {}), CardTexts::kept);
 }
 
 // The first line of the card titled `title` that holds `text`, or "".

@@ -232,7 +232,7 @@ TEST_F(CardFiles, DirectoryKeepsThePartsOfEveryImporter) {
 
     ImportStats stats;
     ASSERT_TRUE(writeDirectory(dir.path(), stats, reason)) << reason;
-    const auto laid = layOut(directoryDocument(parts));
+    const auto laid = layOut(directoryDocument(parts), CardTexts::kept);
     const auto top = test::seeCard(laid.file.cards[0]);
     ASSERT_EQ(top.links.size(), 3u);
     EXPECT_EQ(top.links[0].hidden, "find");
@@ -264,7 +264,7 @@ TEST_F(CardFiles, DirectoryKeepsThePartsOfEveryImporter) {
 TEST_F(CardFiles, OnlyAFileThatPassesTheCheckIsWritten) {
     Document doc;
     doc.nodes.push_back({"Top", {}, {Line{}.text("hello")}});
-    auto image = layOut(doc).compiled.layout.image;
+    auto image = layOut(doc).layout.image;
     std::string reason;
     ASSERT_TRUE(writeCheckedCardFile(dir.file("good.lvc"), image, reason)) << reason;
     image[4] ^= 0x55;  // the header's length field

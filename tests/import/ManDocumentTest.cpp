@@ -100,7 +100,7 @@ TEST(ManDocument, APageLongerThanACardTakesSeveralInOrder) {
     page.push_back("SEE ALSO");
     page.push_back("       ls(1)");
     page.push_back("long 1   2024   LONG(1)");
-    const LaidOutFile laid = layOut(manDocument("long(1)", "long.1", page, cardFileOf).doc);
+    const LaidOutFile laid = layOut(manDocument("long(1)", "long.1", page, cardFileOf).doc, CardTexts::kept);
     const int first = test::cardTitled(laid.file, "DESCRIPTION");
     const int second = test::cardTitled(laid.file, "DESCRIPTION (2)");
     ASSERT_GE(first, 0);
@@ -171,7 +171,7 @@ TEST(ManDocument, ALineAStandInMakesWiderThanTheCardWrapsWithItsParagraph) {
     const std::string next = "       version 3 or later.";
     const ManDocument md = manDocument("w(1)", "w.1", {"W(1)  x  W(1)", "COPYRIGHT", copyright, next, "w  1  W(1)"},
                                        cardFileOf);
-    const auto seen = test::seeCard(layOut(md.doc).file.cards[0]);
+    const auto seen = test::seeCard(layOut(md.doc, CardTexts::kept).file.cards[0]);
     const std::vector<std::string> expected = {
         "COPYRIGHT", "       Copyright (C) 2022 Free Software Foundation, Inc. License GPLv3+: GNU",
         "       GPL", "       version 3 or later."};
