@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <ostream>
 #include <functional>
+#include <numeric>
 #include <queue>
 #include <random>
 #include <set>
@@ -263,6 +264,45 @@ TEST(EncodeText, EveryFillerLengthDecodesToNothing) {
             const auto back = test::decodeText(e.bytes.data(), e.bytes.size(), shallow.tree);
             EXPECT_GT(back.symbols.size(), text.size());
         }
+    }
+}
+
+// A file compiled a card at a time: the deep path only where a filler of a
+// card or of the bar would decode, each card shown once as written, and the
+// same file as compiled from all its cards at once.
+TEST(CompileCardFile, CardsMadeOneAtATimeTakeTheDeepPathOnlyWhenAFillerWouldDecode) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> cards;
+        std::string bar;  // empty: none
+        bool deep;
+    };
+    const Case cases[] = {
+        {"every text ends on a byte", {"aaaaaaab", "abaaaaaa"}, "", false},
+        {"the second card leaves 3 bits", {"aaaaaaab", "aaaab"}, "", true},
+        {"only the bar leaves a filler", {"aaaaaaab"}, "ab", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CardFileDraft draft;
+        draft.title = "t";
+        for (const auto& t : c.cards) draft.cards.push_back({"c", 0, sym(t)});
+        draft.hasBar = !c.bar.empty();
+        draft.barText = sym(c.bar);
+        SymbolCounts counts{};
+        std::vector<std::size_t> shown;
+        const CompiledCardFile out = compileCardFileFrom(
+            draft, draft.cards.size(), [&](std::size_t n) -> const CardDraft& { return draft.cards[n]; },
+            [&](std::size_t n, const CardDraft&, const EncodedText& text) {
+                shown.push_back(n);
+                EXPECT_TRUE(text.fillerSafe);
+            },
+            &counts);
+        EXPECT_EQ(out.code.tree, codeBuild(counts, c.deep).tree);
+        std::vector<std::size_t> each(draft.cards.size());
+        std::iota(each.begin(), each.end(), 0);
+        EXPECT_EQ(shown, each);
+        EXPECT_EQ(out.layout.image, compileCardFile(draft));
     }
 }
 
