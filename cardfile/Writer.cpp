@@ -143,8 +143,8 @@ CardFileLayout cardFileWrite(const CardFileParts& p) {
                       [&](std::size_t n, std::vector<std::uint8_t>& out) { out = p.cards[n]; });
 }
 
-CardFileLayout cardFileWrite(CardFileParts& parts, std::size_t cardCount,
-                             std::size_t recordBytes, const CardRecordMaker& record) {
+CardFileLayout cardFileWrite(CardFileParts& parts, std::size_t cardCount, std::size_t recordBytes,
+                             const CardRecordMaker& record) {
     return imageWrite(parts, cardCount, recordBytes, record);
 }
 

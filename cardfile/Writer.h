@@ -49,8 +49,8 @@ CardFileLayout cardFileWrite(const CardFileParts& parts);
 // from parts as they are then: record may still set the text area and the
 // outer size from the texts it has encoded.
 using CardRecordMaker = std::function<void(std::size_t card, std::vector<std::uint8_t>& out)>;
-CardFileLayout cardFileWrite(CardFileParts& parts, std::size_t cardCount,
-                             std::size_t recordBytes, const CardRecordMaker& record);
+CardFileLayout cardFileWrite(CardFileParts& parts, std::size_t cardCount, std::size_t recordBytes,
+                             const CardRecordMaker& record);
 
 // Appends a record as a chain at the end of the image and returns its offset.
 // Blocks follow one another; the first carries up to 248 data bytes, later ones

@@ -72,7 +72,8 @@ PrefixCode safeCode(const SymbolCounts& counts, const CardFileDraft& fileDraft,
     PrefixCode code = codeBuild(counts);
     if (code.codes[code.longest].size() >= 8) return code;
     bool safe = !fileDraft.hasBar || encodeText(code, fileDraft.barText).fillerSafe;
-    for (std::size_t n = 0; n < cardCount && safe; ++n) safe = encodeText(code, card(n).text).fillerSafe;
+    for (std::size_t n = 0; n < cardCount && safe; ++n)
+        safe = encodeText(code, card(n).text).fillerSafe;
     return safe ? code : codeBuild(counts, true);
 }
 
@@ -131,17 +132,17 @@ CompiledCardFile compileCardFileFrom(const CardFileDraft& fileDraft, std::size_t
         parts.outerHeight = cardOuterHeight(parts.textHeight, barRows);
     };
     textArea();
-    out.layout = cardFileWrite(parts, cardCount,
-                               recordBytesBound(counts, out.code, cardCount, titleBytes),
-                               [&](std::size_t n, std::vector<std::uint8_t>& record) {
-                                   const CardDraft& c = card(n);
-                                   const EncodedText text = encodeText(out.code, c.text);
-                                   record = cardRecord(c, text);
-                                   width = std::max(width, text.width);
-                                   height = std::max(height, text.lineCount);
-                                   if (n + 1 == cardCount) textArea();
-                                   if (encoded) encoded(n, c, text);
-                               });
+    out.layout =
+        cardFileWrite(parts, cardCount, recordBytesBound(counts, out.code, cardCount, titleBytes),
+                      [&](std::size_t n, std::vector<std::uint8_t>& record) {
+                          const CardDraft& c = card(n);
+                          const EncodedText text = encodeText(out.code, c.text);
+                          record = cardRecord(c, text);
+                          width = std::max(width, text.width);
+                          height = std::max(height, text.lineCount);
+                          if (n + 1 == cardCount) textArea();
+                          if (encoded) encoded(n, c, text);
+                      });
     out.textWidth = parts.textWidth;
     out.textHeight = parts.textHeight;
     return out;
@@ -150,7 +151,8 @@ CompiledCardFile compileCardFileFrom(const CardFileDraft& fileDraft, std::size_t
 CompiledCardFile compileCardFileDetail(const CardFileDraft& fileDraft) {
     std::vector<EncodedText> cards;
     CompiledCardFile out = compileCardFileFrom(
-        fileDraft, fileDraft.cards.size(), [&](std::size_t n) -> const CardDraft& { return fileDraft.cards[n]; },
+        fileDraft, fileDraft.cards.size(),
+        [&](std::size_t n) -> const CardDraft& { return fileDraft.cards[n]; },
         [&](std::size_t, const CardDraft&, const EncodedText& text) { cards.push_back(text); });
     out.cards = std::move(cards);
     return out;

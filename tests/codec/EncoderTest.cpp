@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ostream>
 #include <functional>
 #include <numeric>
+#include <ostream>
 #include <queue>
 #include <random>
 #include <set>
@@ -292,7 +292,8 @@ TEST(CompileCardFile, CardsMadeOneAtATimeTakeTheDeepPathOnlyWhenAFillerWouldDeco
         SymbolCounts counts{};
         std::vector<std::size_t> shown;
         const CompiledCardFile out = compileCardFileFrom(
-            draft, draft.cards.size(), [&](std::size_t n) -> const CardDraft& { return draft.cards[n]; },
+            draft, draft.cards.size(),
+            [&](std::size_t n) -> const CardDraft& { return draft.cards[n]; },
             [&](std::size_t n, const CardDraft&, const EncodedText& text) {
                 shown.push_back(n);
                 EXPECT_TRUE(text.fillerSafe);

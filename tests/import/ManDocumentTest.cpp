@@ -100,7 +100,8 @@ TEST(ManDocument, APageLongerThanACardTakesSeveralInOrder) {
     page.push_back("SEE ALSO");
     page.push_back("       ls(1)");
     page.push_back("long 1   2024   LONG(1)");
-    const LaidOutFile laid = layOut(manDocument("long(1)", "long.1", page, cardFileOf).doc, CardTexts::kept);
+    const LaidOutFile laid =
+        layOut(manDocument("long(1)", "long.1", page, cardFileOf).doc, CardTexts::kept);
     const int first = test::cardTitled(laid.file, "DESCRIPTION");
     const int second = test::cardTitled(laid.file, "DESCRIPTION (2)");
     ASSERT_GE(first, 0);

@@ -89,9 +89,10 @@ std::vector<KeywordGroup> groupKeywords(const Document& doc, const LaidText& tex
 class Layout {
 public:
     Layout(Document doc, CardTexts cardTexts)
-        : doc_(std::move(doc)), cardTexts_(cardTexts), text_(layText(doc_)), cardOf_([this](const Place& p) {
-              return static_cast<std::int16_t>(cardOfPlace(p));
-          }) {
+        : doc_(std::move(doc)),
+          cardTexts_(cardTexts),
+          text_(layText(doc_)),
+          cardOf_([this](const Place& p) { return static_cast<std::int16_t>(cardOfPlace(p)); }) {
         groups_ = groupKeywords(doc_, text_, text_.chars);
         margins_.assign(text_.nodes.size(), 0);
     }
@@ -317,8 +318,9 @@ private:
 
     // Card n of the file: a node's part, or after them a keyword's list.
     CardDraft makeCard(std::size_t n, std::size_t& links) const {
-        CardDraft card = n < plans_.size() ? nodeCard(plans_[n], links)
-                                           : keywordCard(groups_[keywordCards_[n - plans_.size()]], links);
+        CardDraft card = n < plans_.size()
+                             ? nodeCard(plans_[n], links)
+                             : keywordCard(groups_[keywordCards_[n - plans_.size()]], links);
         // A card's text ends with its last line, as lvtool build writes it.
         if (!card.text.empty() && card.text.back() == format::kSymLineEnd) card.text.pop_back();
         return card;

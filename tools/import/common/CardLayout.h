@@ -41,7 +41,7 @@ enum class CardTexts : bool { dropped, kept };
 struct LaidOutFile {
     CardFileLayout layout;  // the file image and its chain offsets
     ImportStats stats;
-    CardFileDraft file;     // its title and keywords, its cards' titles and texts when kept
+    CardFileDraft file;  // its title and keywords, its cards' titles and texts when kept
 };
 
 // The document cannot become a card file the viewer reads (more than 4096

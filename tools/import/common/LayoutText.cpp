@@ -184,8 +184,8 @@ std::uint32_t storeOffset(std::size_t at) {
 std::uint32_t SymbolStore::add(const Symbols& line) {
     if (used_ + line.size() > kBlockSize) {
         // A line longer than a block (none is, after the importers' cut) has one of its own.
-        blocks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(
-            std::max(kBlockSize, line.size())));
+        blocks_.push_back(
+            std::make_unique_for_overwrite<std::uint8_t[]>(std::max(kBlockSize, line.size())));
         used_ = 0;
     }
     const std::uint32_t at = storeOffset((blocks_.size() - 1) * kBlockSize + used_);

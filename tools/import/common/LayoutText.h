@@ -60,12 +60,12 @@ private:
 // A laid line as the layout keeps it: its symbols in LaidText::symbols, where
 // each link to a place leads to card 0 until the cards are known.
 struct KeptLine {
-    std::uint32_t at = 0;            // its symbols in LaidText::symbols
-    std::uint32_t size = 0;          // symbols, line end included
-    std::uint32_t placeLinks = 0;    // first of its links in LaidText::placeLinks
+    std::uint32_t at = 0;          // its symbols in LaidText::symbols
+    std::uint32_t size = 0;        // symbols, line end included
+    std::uint32_t placeLinks = 0;  // first of its links in LaidText::placeLinks
     std::uint16_t placeLinkCount = 0;
     std::uint16_t links = 0;
-    std::uint16_t columns = 0;       // visible characters
+    std::uint16_t columns = 0;  // visible characters
     bool blank = true;
 };
 
