@@ -403,8 +403,8 @@ void TerminalPc::flushScreen() {
     }
 }
 
-void TerminalPc::handleEvents() {
-    const unsigned ev = TerminalState::takeEvents();
+void TerminalPc::handleEvents(bool pipeReadable) {
+    const unsigned ev = TerminalState::takeEvents(pipeReadable);
     if (!fullScreen_) return;
     if (ev & TerminalState::evResumed) {
         state_.reenter();
@@ -430,8 +430,10 @@ void TerminalPc::handleEvents() {
 
 void TerminalPc::waitForKey(bool orResize) {
     if (!fullScreen_) enterFullScreen();
+    bool eventsReadable = false;  // the event pipe, when poll last looked
     for (;;) {
-        handleEvents();
+        handleEvents(eventsReadable);
+        eventsReadable = false;
         flushScreen();
         takeInput();
         if (!input_.empty() || (orResize && resized_)) return;
@@ -442,6 +444,7 @@ void TerminalPc::waitForKey(bool orResize) {
             if (errno == EINTR) continue;
             hangUp();
         }
+        eventsReadable = eventFd_ >= 0 && (fds[1].revents & POLLIN);
         if (fds[0].revents & POLLIN) {
             char buf[256];
             const ssize_t n = ::read(fd_, buf, sizeof buf);

@@ -127,7 +127,7 @@ private:
     void waitForKey(bool orResize);   // orResize: also returns once the terminal was resized
     void takeInput();
     void enterMouse();
-    void handleEvents();
+    void handleEvents(bool pipeReadable);
     void terminalSize(int& cols, int& rows) const;
     void querySize();
     std::string notice() const;

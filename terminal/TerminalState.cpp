@@ -273,8 +273,11 @@ int TerminalState::installHandlers() {
     return gPipe[0];
 }
 
-unsigned TerminalState::takeEvents() {
-    if (gPipe[0] >= 0) {
+unsigned TerminalState::takeEvents(bool pipeReadable) {
+    // A handler sets its flag before it writes the pipe: with no flag set and the
+    // pipe not seen readable, there is nothing to read (one read less a key).
+    const bool pending = gResized || gResumed || gContinued;
+    if (gPipe[0] >= 0 && (pending || pipeReadable)) {
         char buf[64];
         while (::read(gPipe[0], buf, sizeof buf) > 0) {
         }

@@ -51,8 +51,9 @@ public:
     // Installs the handlers (once per process) and returns the read end of a
     // pipe that becomes readable when an event is pending.
     static int installHandlers();
-    // Pending events (bits of Event), cleared; drains the pipe.
-    static unsigned takeEvents();
+    // Pending events (bits of Event), cleared. The pipe is drained when there are
+    // any, or when it was seen readable (a byte left by an event taken already).
+    static unsigned takeEvents(bool pipeReadable = true);
 
     // The bytes the emergency path writes (for tests).
     static std::string resetString();
