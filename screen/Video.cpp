@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "pc/PcScreen.h"
 
@@ -101,6 +102,11 @@ void vidSwap(std::uint8_t* a, std::uint8_t* b, std::uint16_t count) {
 
 void vidCopy(std::uint8_t* dst, const std::uint8_t* src, std::uint16_t count) {
     if (count == 0) return;
+    // Without snow to wait out, cell by cell is the same as all at once.
+    if (!video.snowCheck) {
+        std::memmove(dst, src, static_cast<std::size_t>(count) * kCellBytes);
+        return;
+    }
     // Forward when the source lies above the destination, else from the last
     // cell back, so that overlapping cells are read before they are written.
     bool forward = reinterpret_cast<std::uintptr_t>(src) > reinterpret_cast<std::uintptr_t>(dst);
