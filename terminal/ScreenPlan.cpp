@@ -25,88 +25,158 @@ std::uint64_t hashKeys(const std::uint32_t* keys, int count) {
     return h;
 }
 
+// The fewest bytes of a cursor position on terminal row row: to its first column.
+std::size_t leastMoveBytes(int row) {
+    std::size_t n = 3;  // CSI H
+    if (row > 0)
+        for (int v = row + 1; v > 0; v /= 10) ++n;
+    return n;
+}
+
 }  // namespace
 
 void ScreenWriter::takeKeys(const std::uint8_t* cells) {
     const auto rows = static_cast<std::size_t>(screenRows());
     newKeys_.resize(rows * static_cast<std::size_t>(screenCols()));
     newHash_.resize(rows);
-    shownHash_.resize(rows);
     newGlyphBytes_.resize(rows);
-    const bool mono = look_->options.colours == ColourDepth::mono;   // a hidden character is a blank
+    newRowBlank_.resize(rows);
+    if (term_.rowHash.size() != rows) {
+        term_.rowHash.assign(rows, 0);
+        term_.rowHashStale.assign(rows, 1);
+    }
     const int width = endCol() - firstCol();
+    const Look& look = *look_;
     for (int y = firstRow(); y < endRow(); ++y) {
         const std::size_t row = cellIndex(y, firstCol());
         std::size_t glyphBytes = 0;
         for (std::size_t i = row; i < row + static_cast<std::size_t>(width); ++i) {
+            // keyOf, without a branch on the blanks among the characters.
             const std::uint8_t ch = cells[i * kCellBytes];
-            newKeys_[i] = keyOf(ch, cells[i * kCellBytes + 1]);
-            if (isGlyph(newKeys_[i])) glyphBytes += mono ? 1 : look_->glyphBytes[ch];
+            const std::uint8_t attr = cells[i * kCellBytes + 1];
+            const CellKey blank = 0x10000u | look.blank[attr];
+            const CellKey glyph = static_cast<CellKey>(ch) << 8 | look.style[attr];
+            newKeys_[i] = blankChar(ch) ? blank : glyph;
+            glyphBytes += look.leastGlyphBytes[ch];
         }
         const auto at = static_cast<std::size_t>(y);
         newGlyphBytes_[at] = glyphBytes;
+        // Blanks that all look alike, which the terminal can erase to.
+        const CellKey first = newKeys_[row];
+        newRowBlank_[at] = !isGlyph(first) &&
+                           std::all_of(newKeys_.begin() + static_cast<std::ptrdiff_t>(row),
+                                       newKeys_.begin() + static_cast<std::ptrdiff_t>(row) + width,
+                                       [first](CellKey key) { return key == first; }) &&
+                           erasesTo(cells[row * kCellBytes + 1]);
         newHash_[at] = hashKeys(newKeys_.data() + row, width);
-        shownHash_[at] = hashKeys(term_.shown.data() + row, width);
+        if (term_.rowHashStale[at]) {
+            term_.rowHash[at] = hashKeys(term_.shown.data() + row, width);
+            term_.rowHashStale[at] = 0;
+        }
+    }
+    classifyRows();
+}
+
+// Each row's class is found through its hash and confirmed against the keys of
+// the class's first row, so that a row compares with another in one step.
+void ScreenWriter::classifyRows() {
+    const auto rows = static_cast<std::size_t>(screenRows());
+    newClass_.resize(rows);
+    shownClass_.resize(rows);
+    std::size_t slots = 1;
+    while (slots < 4 * rows) slots *= 2;
+    classSlots_.assign(slots, -1);
+    classes_.clear();
+    const int width = endCol() - firstCol();
+    const auto classOf = [&](std::uint64_t hash, const CellKey* keys) {
+        for (std::size_t at = hash & (slots - 1);; at = (at + 1) & (slots - 1)) {
+            int& slot = classSlots_[at];
+            if (slot < 0) {
+                slot = static_cast<int>(classes_.size());
+                classes_.push_back({hash, keys});
+                return slot;
+            }
+            const RowClass& c = classes_[static_cast<std::size_t>(slot)];
+            if (c.hash == hash && std::equal(keys, keys + width, c.keys)) return slot;
+        }
+    };
+    for (int y = firstRow(); y < endRow(); ++y) {
+        const auto at = static_cast<std::size_t>(y);
+        const std::size_t row = cellIndex(y, firstCol());
+        newClass_[at] = classOf(newHash_[at], newKeys_.data() + row);
+        shownClass_[at] = classOf(term_.rowHash[at], term_.shown.data() + row);
     }
 }
 
-bool ScreenWriter::rowMatches(int newRow, int shownRow, int nowAt) const {
-    if (newHash_[static_cast<std::size_t>(newRow)] != shownHash_[static_cast<std::size_t>(shownRow)]) return false;
-    const auto want = newKeys_.begin() + static_cast<std::ptrdiff_t>(cellIndex(newRow, firstCol()));
-    const auto has = term_.shown.begin() + static_cast<std::ptrdiff_t>(cellIndex(nowAt, firstCol()));
-    return std::equal(want, want + (endCol() - firstCol()), has);
-}
-
-bool ScreenWriter::rowBlank(const std::uint8_t* cells, int row) const {
-    const std::uint8_t* p = cells + row * screenCols() * kCellBytes;
-    const std::uint8_t attr = p[firstCol() * kCellBytes + 1];
-    for (int x = firstCol(); x < endCol(); ++x)
-        if (!blankChar(p[x * kCellBytes]) || look_->blank[p[x * kCellBytes + 1]] != look_->blank[attr]) return false;
-    return erasesTo(attr);
-}
-
-void ScreenWriter::countBlanks(const std::uint8_t* cells, int top, int bottom, int (&ofAttr)[256]) const {
-    std::fill(std::begin(ofAttr), std::end(ofAttr), 0);
+void ScreenWriter::countBlanks(const std::uint8_t* cells, int top, int bottom,
+                               BlankCount& blanks) const {
+    for (int i = 0; i < blanks.seenCount; ++i) blanks.ofAttr[blanks.seen[i]] = 0;
+    blanks.seenCount = 0;
+    // Without branches on the cells: an attribute is noted as seen at each cell,
+    // and kept where it is its first blank.
     for (int y = top; y <= bottom; ++y)
         for (int x = firstCol(); x < endCol(); ++x) {
             const std::uint8_t* c = cells + cellIndex(y, x) * kCellBytes;
-            if (blankChar(c[0])) ++ofAttr[c[1]];
+            const int blank = blankChar(c[0]) ? 1 : 0;
+            int& count = blanks.ofAttr[c[1]];
+            blanks.seen[blanks.seenCount] = c[1];
+            blanks.seenCount += blank & (count == 0 ? 1 : 0);
+            count += blank;
         }
 }
 
-// The attribute of the most blanks counted in ofAttr other than those that look
-// like except's (-1: none), that the terminal can erase to; the terminal's own
-// colours when there is none.
-std::uint8_t ScreenWriter::commonBlank(const int (&ofAttr)[256], int except) const {
+// The attribute of the most blanks counted other than those that look like
+// except's (-1: none), that the terminal can erase to; the terminal's own colours
+// when there is none.
+std::uint8_t ScreenWriter::commonBlank(const BlankCount& blanks, int except) const {
     // Blanks that look alike counted together, each look named by its most
-    // frequent attribute.
-    int count[256] = {};
-    std::uint8_t attrOf[256] = {};
-    for (int a = 0; a < 256; ++a) {
-        const int k = look_->blank[a];
-        if (ofAttr[a] > ofAttr[attrOf[k]] || count[k] == 0) attrOf[k] = static_cast<std::uint8_t>(a);
-        count[k] += ofAttr[a];
+    // frequent attribute (the lowest of them on a tie).
+    std::uint8_t attrs[256];
+    std::copy(blanks.seen, blanks.seen + blanks.seenCount, attrs);
+    std::sort(attrs, attrs + blanks.seenCount);
+    bool counted[256] = {};
+    int count[256];
+    std::uint8_t attrOf[256];
+    std::uint8_t looks[256];
+    int lookCount = 0;
+    for (int i = 0; i < blanks.seenCount; ++i) {
+        const std::uint8_t a = attrs[i];
+        const std::uint8_t k = look_->blank[a];
+        if (!counted[k]) {
+            counted[k] = true;
+            count[k] = 0;
+            attrOf[k] = a;
+            looks[lookCount++] = k;
+        } else if (blanks.ofAttr[a] > blanks.ofAttr[attrOf[k]]) {
+            attrOf[k] = a;
+        }
+        count[k] += blanks.ofAttr[a];
     }
     std::uint8_t best = kNormalAttr;
     int most = 0;
-    for (int k = 0; k < 256; ++k)
-        if (count[k] > most && (except < 0 || k != look_->blank[except]) && erasesTo(attrOf[k])) {
+    int bestLook = 256;
+    for (int i = 0; i < lookCount; ++i) {
+        const std::uint8_t k = looks[i];
+        if ((count[k] > most || (count[k] == most && k < bestLook)) &&
+            (except < 0 || k != look_->blank[except]) && erasesTo(attrOf[k])) {
             most = count[k];
             best = attrOf[k];
+            bestLook = k;
         }
+    }
     return best;
 }
 
 // The scrolls worth trying, those that keep most rows first; how many there are.
-int ScreenWriter::findScrolls(const std::uint8_t* cells, Scroll (&found)[kScrollTrials]) const {
+int ScreenWriter::findScrolls(Scroll (&found)[kScrollTrials]) {
     const int y0 = firstRow();
     const int vr = endRow();
-    std::vector<char> unchanged(static_cast<std::size_t>(screenRows()));
-    std::vector<char> blank(static_cast<std::size_t>(screenRows()));
+    std::vector<char>& unchanged = rowUnchanged_;
+    const std::vector<char>& blank = newRowBlank_;
+    unchanged.resize(static_cast<std::size_t>(screenRows()));
     bool anyChanged = false;
     for (int y = y0; y < vr; ++y) {
         unchanged[static_cast<std::size_t>(y)] = rowMatches(y, y);
-        blank[static_cast<std::size_t>(y)] = rowBlank(cells, y);
         anyChanged = anyChanged || !unchanged[static_cast<std::size_t>(y)];
     }
     // A scroll saves only rows that changed: with none (each wake-up while
@@ -175,33 +245,32 @@ int ScreenWriter::sourceRow(const Plan& plan, int row) const {
 ScreenWriter::RowLeast ScreenWriter::leastRowBytes(int row, int from, CellKey erased) const {
     constexpr std::size_t kCsiBytes = 3;   // CSI K, CSI C
     if (from >= 0 && rowMatches(row, from)) return {};
-    const bool mono = look_->options.colours == ColourDepth::mono;   // a hidden character is a blank
     const CellKey* want = newKeys_.data() + cellIndex(row, 0);
     const CellKey* has = from >= 0 ? term_.shown.data() + cellIndex(from, 0) : nullptr;
+    const std::uint8_t* glyphBytes = look_->leastGlyphBytes;
     RowLeast least;
+    std::size_t bytes = 0;
     std::size_t blanks = 0;   // wrong, since the last character
     std::size_t right = 0;    // since the last wrong cell
     bool erasable = true;     // the last wrong cell and those right since are blanks
     int firstWrong = -1;
+    // Without branches on the cells (which of them are blanks, and right, follows
+    // the text): each step selects.
     for (int x = firstCol(); x < endCol(); ++x) {
-        const bool glyph = isGlyph(want[x]);
-        if (glyph) {
-            least.bytes += std::min(blanks, kCsiBytes);
-            blanks = 0;
-        }
-        if (want[x] == (has ? has[x] : erased)) {
-            ++right;
-            erasable = erasable && !glyph;
-            continue;
-        }
-        if (firstWrong < 0) firstWrong = x;
-        else if (!(erasable && !glyph)) least.bytes += std::min(right, kCsiBytes);
-        right = 0;
-        erasable = !glyph;
-        if (!glyph) ++blanks;
-        else least.bytes += mono ? 1 : look_->glyphBytes[want[x] >> 8];
+        const CellKey key = want[x];
+        const bool glyph = isGlyph(key);
+        const bool same = key == (has ? has[x] : erased);
+        bytes += glyph ? std::min(blanks, kCsiBytes) : 0;
+        blanks = glyph ? 0 : blanks;
+        const bool gapCounts = !same && firstWrong >= 0 && !(erasable && !glyph);
+        bytes += gapCounts ? std::min(right, kCsiBytes) : 0;
+        bytes += !same && glyph ? glyphBytes[key >> 8 & 0xFF] : 0;
+        blanks += !same && !glyph ? 1 : 0;
+        firstWrong = !same && firstWrong < 0 ? x : firstWrong;
+        erasable = same ? erasable && !glyph : !glyph;
+        right = same ? right + 1 : 0;
     }
-    least.bytes += std::min(blanks, kCsiBytes);
+    least.bytes = bytes + std::min(blanks, kCsiBytes);
     if (firstWrong >= 0) {
         std::string move;
         escCursorTo(move, terminalCol(firstWrong), terminalRow(row));
@@ -223,21 +292,53 @@ std::size_t ScreenWriter::firstBytes(const Plan& plan) const {
 }
 
 // Fewer bytes than plan can take, found from whole rows: a row it blanks takes
-// every character of the new row, another that is wrong at least a byte.
+// every character of the new row, another that is wrong at least a byte; and each
+// of those rows but one a cursor position.
 std::size_t ScreenWriter::quickLeast(const Plan& plan) const {
     std::size_t least = firstBytes(plan);
+    std::size_t moves = 0;
+    std::size_t longestMove = 0;
     for (int y = firstRow(); y < endRow(); ++y) {
         const int from = sourceRow(plan, y);
-        if (from < 0) least += newGlyphBytes_[static_cast<std::size_t>(y)];
+        const std::size_t glyphs = newGlyphBytes_[static_cast<std::size_t>(y)];
+        if (from < 0) least += glyphs;
         else if (!rowMatches(y, from)) ++least;
+        else continue;
+        if (from < 0 && glyphs == 0) continue;  // it may be right as blanked
+        const std::size_t move = leastMoveBytes(terminalRow(y));
+        moves += move;
+        longestMove = std::max(longestMove, move);
     }
-    return least;
+    return least + moves - longestMove;
+}
+
+// leastRowBytes, kept for the other plans of the update.
+const ScreenWriter::RowLeast& ScreenWriter::knownLeastRowBytes(int row, int from, CellKey erased) {
+    const std::uint64_t source = from >= 0 ? static_cast<std::uint32_t>(from - row + screenRows())
+                                           : std::uint64_t{1} << 32 | erased;
+    std::size_t at = 0;
+    while (at < rowLeastMemoUsed_ && rowLeastMemo_[at].source != source) ++at;
+    if (at == rowLeastMemoUsed_) {
+        if (at == rowLeastMemo_.size()) rowLeastMemo_.emplace_back();
+        RowLeastMemo& memo = rowLeastMemo_[at];
+        memo.source = source;
+        memo.rows.resize(static_cast<std::size_t>(screenRows()));
+        memo.known.assign(static_cast<std::size_t>(screenRows()), 0);
+        ++rowLeastMemoUsed_;
+    }
+    RowLeastMemo& memo = rowLeastMemo_[at];
+    const auto y = static_cast<std::size_t>(row);
+    if (!memo.known[y]) {
+        memo.rows[y] = leastRowBytes(row, from, erased);
+        memo.known[y] = 1;
+    }
+    return memo.rows[y];
 }
 
 // No way of drawing plan sends fewer bytes than this; leastAfter[y] takes rows y
 // on. Each row drawn is reached by a cursor position, but for one that the cursor
 // may be on already; erasing the screen or scrolling it comes first.
-std::size_t ScreenWriter::leastBytes(const Plan& plan, std::size_t* leastAfter) const {
+std::size_t ScreenWriter::leastBytes(const Plan& plan, std::size_t* leastAfter) {
     // What erased cells look like (prepareErase).
     const bool eraseInPen = look_->options.backgroundErase && look_->options.colours != ColourDepth::mono;
     const CellKey erased = keyOf(0x20, eraseInPen ? plan.fill : kNormalAttr);
@@ -246,7 +347,7 @@ std::size_t ScreenWriter::leastBytes(const Plan& plan, std::size_t* leastAfter) 
     std::size_t longestMove = 0;
     leastAfter[endRow()] = 0;
     for (int y = endRow() - 1; y >= firstRow(); --y) {
-        const RowLeast row = leastRowBytes(y, sourceRow(plan, y), erased);
+        const RowLeast& row = knownLeastRowBytes(y, sourceRow(plan, y), erased);
         bytes += row.bytes;
         moves += row.move;
         longestMove = std::max(longestMove, row.move);
@@ -266,19 +367,19 @@ std::string ScreenWriter::update(const std::uint8_t* cells, int cursorCol, int c
     last_.cursorRow = cursorRow;
     last_.valid = true;
     takeKeys(cells);
+    rowLeastMemoUsed_ = 0;
     Plan plans[kPlansMax];
     int n = 1;   // plans[0]: cells drawn over what is shown
     Scroll scrolls[kScrollTrials];
-    const int found = findScrolls(cells, scrolls);
-    int ofAttr[256];
+    const int found = findScrolls(scrolls);
     // Rows scrolled in take the colour of most of their blanks or the next most.
     for (int i = 0; i < found; ++i) {
         const Scroll& sc = scrolls[i];
         const int k = sc.lines > 0 ? sc.lines : -sc.lines;
         const int first = sc.lines > 0 ? sc.bottom - k + 1 : sc.top;
-        countBlanks(cells, first, first + k - 1, ofAttr);
-        const std::uint8_t most = commonBlank(ofAttr);
-        const std::uint8_t next = commonBlank(ofAttr, most);
+        countBlanks(cells, first, first + k - 1, blanks_);
+        const std::uint8_t most = commonBlank(blanks_);
+        const std::uint8_t next = commonBlank(blanks_, most);
         plans[n++] = Plan{sc, false, most};
         if (look_->blank[next] != look_->blank[most]) plans[n++] = Plan{sc, false, next};
     }
@@ -287,7 +388,8 @@ std::string ScreenWriter::update(const std::uint8_t* cells, int cursorCol, int c
     // Only on a terminal of the writer's own: erasing it all is the one way.
     // Their colours are found when they are first needed.
     int changed = 0;
-    for (int y = firstRow(); y < endRow(); ++y) changed += rowMatches(y, y) ? 0 : 1;
+    for (int y = firstRow(); y < endRow(); ++y)
+        changed += rowUnchanged_[static_cast<std::size_t>(y)] ? 0 : 1;
     int erasing = -1;   // the first of the two, in the colour of most blanks; the second in the next
     bool erasingKnown = false;
     if (ownsTerminal_ && changed * 2 >= region_.rows.count) {
@@ -325,9 +427,9 @@ std::string ScreenWriter::update(const std::uint8_t* cells, int cursorCol, int c
         Trial& t = trials[next];
         if (bestPlan >= 0 && (t.least > bestSize || (t.least == bestSize && next > bestPlan))) break;
         if (erasing >= 0 && (next == erasing || next == erasing + 1) && !erasingKnown) {
-            countBlanks(cells, firstRow(), endRow() - 1, ofAttr);
-            plans[erasing].fill = commonBlank(ofAttr);
-            plans[erasing + 1].fill = commonBlank(ofAttr, plans[erasing].fill);
+            countBlanks(cells, firstRow(), endRow() - 1, blanks_);
+            plans[erasing].fill = commonBlank(blanks_);
+            plans[erasing + 1].fill = commonBlank(blanks_, plans[erasing].fill);
             erasingKnown = true;
             // The next most is no other colour.
             if (look_->blank[plans[erasing + 1].fill] == look_->blank[plans[erasing].fill]) trials[erasing + 1].tried = true;

@@ -47,6 +47,7 @@ ScreenWriter::ScreenWriter(WriterOptions options) {
             look->glyph[a][0] = cp437Ascii(ch);
             look->glyphBytes[a] = 1;
         }
+        look->leastGlyphBytes[a] = blankChar(ch) ? 0 : mono ? 1 : look->glyphBytes[a];
     }
     look_ = std::move(look);
 }
@@ -72,11 +73,13 @@ void ScreenWriter::assumeShown(const std::uint8_t* cells) {
             const std::uint8_t* c = cells + cellIndex(y, x) * kCellBytes;
             shownAt(y, x) = keyOf(c[0], c[1]);
         }
+    shownChanged();
 }
 
 void ScreenWriter::forget() {
     last_.valid = false;
     std::fill(term_.shown.begin(), term_.shown.end(), kUnknownCell);
+    shownChanged();
     term_.regionTop = -1;
     term_.regionBottom = -1;
     term_.sgrKnown = false;
@@ -87,6 +90,7 @@ void ScreenWriter::forget() {
 std::string ScreenWriter::clear() {
     last_.valid = false;
     std::fill(term_.shown.begin(), term_.shown.end(), keyOf(0x20, kNormalAttr));
+    shownChanged();
     term_.outsideDirty = false;
     term_.sgrKnown = true;
     term_.sgrAttr = kNormalAttr;
@@ -115,11 +119,6 @@ bool ScreenWriter::scrollable(int top, int bottom) const {
     if (ownsTerminal_) return true;
     if (region_.cols.at != 0 || region_.cols.count != cols_) return false;
     return terminalRow(top) > 0 || terminalRow(bottom) < rows_ - 1;
-}
-
-void ScreenWriter::appendGlyph(std::string& out, std::uint8_t ch, std::uint8_t attr) const {
-    if (look_->options.colours == ColourDepth::mono && monoHidden(attr)) out += ' ';
-    else out.append(look_->glyph[ch], look_->glyphBytes[ch]);
 }
 
 std::string ScreenWriter::glyph(std::uint8_t ch, std::uint8_t attr) const {
@@ -155,6 +154,7 @@ void ScreenWriter::eraseAll(std::uint8_t fill) {
     prepareErase(fill);
     escEraseAll(out_);   // the whole terminal; the cursor stays
     std::fill(term_.shown.begin(), term_.shown.end(), keyOf(0x20, erasedAttr()));
+    shownChanged();
     if (!regionIsTerminal()) term_.outsideDirty = true;
 }
 
@@ -186,14 +186,22 @@ void ScreenWriter::applyScroll(const Scroll& s, std::uint8_t fill) {
         term_.outsideDirty = true;
     const auto rowAt = [&](int y) { return term_.shown.begin() + static_cast<std::ptrdiff_t>(cellIndex(y, 0)); };
     const auto cols = static_cast<std::ptrdiff_t>(screenCols());
+    // The rows' hashes move with them; the rows blanked are hashed again.
+    const auto hashAt = [&](int y) { return term_.rowHash.begin() + y; };
+    const auto staleAt = [&](int y) { return term_.rowHashStale.begin() + y; };
+    const int kept = std::max(s.bottom - s.top + 1 - k, 0);
     if (s.lines > 0) {
-        const int kept = std::max(s.bottom - s.top + 1 - k, 0);
         std::copy(rowAt(s.top + k), rowAt(s.top + k) + kept * cols, rowAt(s.top));
         std::fill(rowAt(s.top + kept), rowAt(s.bottom) + cols, blankCell);
+        std::copy(hashAt(s.top + k), hashAt(s.top + k) + kept, hashAt(s.top));
+        std::copy(staleAt(s.top + k), staleAt(s.top + k) + kept, staleAt(s.top));
+        std::fill(staleAt(s.top + kept), staleAt(s.bottom + 1), 1);
     } else {
-        const int kept = std::max(s.bottom - s.top + 1 - k, 0);
         std::copy_backward(rowAt(s.top), rowAt(s.top) + kept * cols, rowAt(s.bottom) + cols);
         std::fill(rowAt(s.top), rowAt(s.bottom - kept) + cols, blankCell);
+        std::copy_backward(hashAt(s.top), hashAt(s.top) + kept, hashAt(s.bottom + 1));
+        std::copy_backward(staleAt(s.top), staleAt(s.top) + kept, staleAt(s.bottom + 1));
+        std::fill(staleAt(s.top), staleAt(s.bottom - kept + 1), 1);
     }
 }
 
@@ -217,8 +225,7 @@ void ScreenWriter::moveToTerminal(int col, int row) {
     term_.curRow = row;
 }
 
-void ScreenWriter::setAttr(std::uint8_t attr) {
-    if (term_.sgrKnown && look_->style[term_.sgrAttr] == look_->style[attr]) return;
+void ScreenWriter::changeAttr(std::uint8_t attr) {
     if (term_.sgrKnown && look_->options.colours != ColourDepth::mono && attr != kNormalAttr) {
         // From the terminal's own colours nothing needs resetting.
         if (term_.sgrAttr == kNormalAttr) out_ += look_->sgrOverNormal[attr];
@@ -230,18 +237,19 @@ void ScreenWriter::setAttr(std::uint8_t attr) {
     term_.sgrAttr = attr;
 }
 
-void ScreenWriter::putCell(std::uint8_t ch, std::uint8_t attr, int col, int row) {
+inline void ScreenWriter::putCell(std::uint8_t ch, std::uint8_t attr, int col, int row) {
     // A blank needs only the right background; where the pen has another, the
     // cell's own look serves the cells that follow best.
     if (!(blankChar(ch) && term_.sgrKnown && look_->blank[term_.sgrAttr] == look_->blank[attr])) setAttr(attr);
     appendGlyph(out_, ch, attr);
-    shownAt(row, col) = keyOf(ch, attr);
+    shownAt(row, col) = newKeys_[cellIndex(row, col)];  // keyOf(ch, attr)
     ++term_.curCol;
     // With autowrap off the cursor stays on the last column; do not count on it.
     if (term_.curCol >= cols_) term_.cursorKnown = false;
 }
 
 void ScreenWriter::drawRow(const std::uint8_t* cells, int row) {
+    term_.rowHashStale[static_cast<std::size_t>(row)] = 1;
     const std::uint8_t* p = cells + row * screenCols() * kCellBytes;
     const int vc = endCol();
     auto cell = [&](int x) { return p + x * kCellBytes; };
@@ -354,7 +362,7 @@ bool ScreenWriter::render(const std::uint8_t* cells, const Plan& plan, int curso
     else if (plan.scroll.lines != 0) applyScroll(plan.scroll, plan.fill);
     for (int y = firstRow(); y < endRow(); ++y) {
         const int from = sourceRow(plan, y);
-        if (from >= 0 && rowMatches(y, from, y)) continue;
+        if (from >= 0 && rowMatches(y, from)) continue;
         drawRow(cells, y);
         const std::size_t least = leastAfter ? leastAfter[y + 1] : 0;
         if (out_.size() > budget || least > budget - out_.size()) return false;

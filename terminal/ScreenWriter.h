@@ -93,6 +93,10 @@ private:
     // be put back for the next trial.
     struct Terminal {
         std::vector<CellKey> shown;   // the screen's cells as the terminal shows them, row after row
+        // The hash of each row of shown in the region, where not stale (the row
+        // changed since it was taken).
+        std::vector<std::uint64_t> rowHash;
+        std::vector<char> rowHashStale;
         bool outsideDirty = false;    // the terminal beyond the region may hold junk
         bool sgrKnown = false;
         std::uint8_t sgrAttr = 0;
@@ -112,7 +116,11 @@ private:
     int terminalRow(int row) const { return row - firstRow() + region_.rows.at; }
     bool regionIsTerminal() const;
     bool scrollable(int top, int bottom) const;
-    void appendGlyph(std::string& out, std::uint8_t ch, std::uint8_t attr) const;
+    void appendGlyph(std::string& out, std::uint8_t ch, std::uint8_t attr) const {
+        if (look_->options.colours == ColourDepth::mono && monoHidden(attr)) out += ' ';
+        else if (look_->glyphBytes[ch] == 1) out += look_->glyph[ch][0];
+        else out.append(look_->glyph[ch], look_->glyphBytes[ch]);
+    }
     CellKey keyOf(std::uint8_t ch, std::uint8_t attr) const {
         if (blankChar(ch)) return 0x10000u | look_->blank[attr];
         return static_cast<CellKey>(ch) << 8 | look_->style[attr];
@@ -124,23 +132,34 @@ private:
     // Choosing the plan (ScreenPlan.cpp). The keys and hashes of the new cells'
     // rows and of the shown rows are taken once for all the plans.
     void takeKeys(const std::uint8_t* cells);
-    // Whether the terminal shows row newRow of the new cells at shownRow, or at
-    // nowAt where a scroll has taken it.
-    bool rowMatches(int newRow, int shownRow, int nowAt) const;
-    bool rowMatches(int newRow, int shownRow) const { return rowMatches(newRow, shownRow, shownRow); }
-    bool rowBlank(const std::uint8_t* cells, int row) const;
-    int findScrolls(const std::uint8_t* cells, Scroll (&found)[kScrollTrials]) const;
-    void countBlanks(const std::uint8_t* cells, int top, int bottom, int (&ofAttr)[256]) const;
-    std::uint8_t commonBlank(const int (&ofAttr)[256], int except = -1) const;
+    void shownChanged() { std::fill(term_.rowHashStale.begin(), term_.rowHashStale.end(), 1); }
+    // Whether row newRow of the new cells is what the terminal showed at shownRow
+    // when the update began (and shows wherever a scroll has taken it).
+    bool rowMatches(int newRow, int shownRow) const {
+        return newClass_[static_cast<std::size_t>(newRow)] ==
+               shownClass_[static_cast<std::size_t>(shownRow)];
+    }
+    void classifyRows();
+    int findScrolls(Scroll (&found)[kScrollTrials]);
+    // The blanks of some rows of the new cells by attribute, and the attributes
+    // among them.
+    struct BlankCount {
+        int ofAttr[256] = {};
+        std::uint8_t seen[257] = {};  // one more: each cell writes the next place
+        int seenCount = 0;
+    };
+    void countBlanks(const std::uint8_t* cells, int top, int bottom, BlankCount& blanks) const;
+    std::uint8_t commonBlank(const BlankCount& blanks, int except = -1) const;
     int sourceRow(const Plan& plan, int row) const;
     struct RowLeast {
         std::size_t bytes = 0;
         std::size_t move = 0;
     };
     RowLeast leastRowBytes(int row, int from, CellKey erased) const;
+    const RowLeast& knownLeastRowBytes(int row, int from, CellKey erased);
     std::size_t firstBytes(const Plan& plan) const;
     std::size_t quickLeast(const Plan& plan) const;
-    std::size_t leastBytes(const Plan& plan, std::size_t* leastAfter) const;
+    std::size_t leastBytes(const Plan& plan, std::size_t* leastAfter);
 
     // Drawing (ScreenWriter.cpp). False, and out_ unfinished, once out_ cannot end
     // within budget: leastAfter (when given) tells what each row on costs at least.
@@ -151,7 +170,11 @@ private:
     void drawRow(const std::uint8_t* cells, int row);
     void moveTo(int col, int row);   // a screen cell
     void moveToTerminal(int col, int row);
-    void setAttr(std::uint8_t attr);
+    void setAttr(std::uint8_t attr) {
+        if (term_.sgrKnown && look_->style[term_.sgrAttr] == look_->style[attr]) return;
+        changeAttr(attr);
+    }
+    void changeAttr(std::uint8_t attr);
     void putCell(std::uint8_t ch, std::uint8_t attr, int col, int row);
     void clearOutside();
 
@@ -165,6 +188,9 @@ private:
         std::uint8_t blank[256];         // attributes whose blanks look the same share this
         char glyph[256][4];              // the bytes sent for a character (UTF-8 or ASCII)
         std::uint8_t glyphBytes[256];
+        // The fewest bytes a character may take: none for a blank, one on a
+        // monochrome adapter (a hidden character is sent as a blank).
+        std::uint8_t leastGlyphBytes[256];
     };
     std::shared_ptr<const Look> look_;
     int screenCols() const { return region_.screen.cols; }
@@ -184,8 +210,29 @@ private:
     // Scratch of update, kept for their capacity.
     std::vector<CellKey> newKeys_;        // the new cells' keys, as shown's
     std::vector<std::uint64_t> newHash_;   // a row's keys in the region, hashed
-    std::vector<std::uint64_t> shownHash_;
+    // Rows of the same keys in the region, new or shown when the update began, are
+    // of one class.
+    std::vector<int> newClass_;
+    std::vector<int> shownClass_;
+    struct RowClass {
+        std::uint64_t hash;
+        const CellKey* keys;
+    };
+    std::vector<RowClass> classes_;
+    std::vector<int> classSlots_;              // an open-addressed table of classes_ by hash
     std::vector<std::size_t> newGlyphBytes_;   // the bytes of a new row's characters
+    std::vector<char> newRowBlank_;            // a new row is blanks the terminal can erase to
+    std::vector<char> rowUnchanged_;           // the terminal shows a new row where it is
+    BlankCount blanks_;
+    // leastRowBytes of the rows for the plans so far, where many plans share them:
+    // by the shift that brings a row from the shown one, or the look erased to.
+    struct RowLeastMemo {
+        std::uint64_t source = 0;
+        std::vector<RowLeast> rows;
+        std::vector<char> known;
+    };
+    std::vector<RowLeastMemo> rowLeastMemo_;
+    std::size_t rowLeastMemoUsed_ = 0;
     std::vector<std::size_t> leastAfter_;   // a plan's least bytes from each row on, for every plan
     struct LastUpdate {
         bool valid = false;   // nothing has changed what the terminal shows since
