@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 #include "Pty.h"
 #include "terminal/TerminalState.h"
@@ -96,6 +97,27 @@ TEST(TerminalState, CtrlZRestoresThenResumes) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the resume was reported";
     EXPECT_EQ(pty.drain(), "ON\x18OFFON");
     EXPECT_FALSE(cooked(pty.modes())) << "raw again after the resume";
+}
+
+// The key loop reads the signal pipe only when an event is pending or poll saw
+// it readable: taking an event takes its wake-up too, or the next wait would
+// return at once, for ever.
+TEST(TerminalState, TakingAnEventDrainsItsWakeUp) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int fd = TerminalState::installHandlers();
+        raise(SIGWINCH);
+        if (TerminalState::takeEvents(false) != TerminalState::evResized) _exit(10);
+        pollfd wake{fd, POLLIN, 0};
+        if (poll(&wake, 1, 0) != 0) _exit(11);
+        if (TerminalState::takeEvents(false) != 0) _exit(12);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "10: no event, 11: the pipe still wakes, 12: an event again";
 }
 
 }  // namespace
