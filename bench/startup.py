@@ -196,8 +196,10 @@ def main():
               f"{median_of(result, 2):10.0f} KB")
     print(f"{'fork+exec floor':32}{floor_ms:9.2f} ms   (/bin/true, same rounds)")
     lv_ms, less_ms = median_of(runs["lv"], 0), median_of(peer, 0)
-    print(f"lv / less: first paint {lv_ms / less_ms:.2f} x, own time "
-          f"{(lv_ms - floor_ms) / max(less_ms - floor_ms, 1e-9):.2f} x, peak memory "
+    # Under a heavy load the floor's median can exceed a program's: no ratio of own times then.
+    own = (f"{(lv_ms - floor_ms) / (less_ms - floor_ms):.2f} x" if less_ms > floor_ms
+           else "none (less under the floor)")
+    print(f"lv / less: first paint {lv_ms / less_ms:.2f} x, own time {own}, peak memory "
           f"{median_of(runs['lv'], 2) / median_of(peer, 2):.2f} x")
     if opts.tmux:
         for name, _ in builds:
