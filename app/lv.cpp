@@ -96,7 +96,6 @@ int main(int argc, char** argv) {
         running = &terminal;
         std::atexit(finishAtExit);
         lv::installPc(files, terminal, terminal);
-        terminal.takeScreenAsFound();
         try {
             status = lv::lvMain(argc, argv);
         } catch (...) {

@@ -53,11 +53,18 @@ ColourDepth colourDepth(const TerminalEnv& env, const TerminalProfile& profile) 
     return env.noColor ? ColourDepth::mono : profile.colours;
 }
 
+TmuxQuery askPane(const TerminalEnv& env) {
+    TmuxQuery query;
+    if (env.inTmux) tmuxPaneAsk(env, query);
+    return query;
+}
+
 }  // namespace
 
 TerminalPc::TerminalPc(int fd, TerminalEnv env)
     : fd_(fd),
       env_(std::move(env)),
+      paneQuery_(askPane(env_)),
       console_(fd, env_.utf8),
       profile_(terminalProfile(env_.term, env_.inTmux)),
       mode_(colourDepth(env_, profile_) == ColourDepth::mono ? 7 : 3),
@@ -92,10 +99,6 @@ int TerminalPc::openTerminal(std::string& message) {
 }
 
 std::uint8_t* TerminalPc::page() { return mode_ == 7 ? mono_.data() : colour_.data(); }
-
-void TerminalPc::takeScreenAsFound() {
-    if (env_.inTmux) tmuxPaneAsk(env_, paneQuery_);
-}
 
 // Everything that shows or depends on the screen as found waits here for tmux.
 void TerminalPc::awaitPane() {

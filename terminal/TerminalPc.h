@@ -38,6 +38,10 @@ namespace lv {
 class TerminalPc : public PcScreen, public PcInput {
 public:
     // fd: the terminal, open for reading and writing; the caller closes it.
+    // Inside tmux (env.inTmux) the screen as found is the tmux pane's text, colours
+    // and cursor, else a blank screen with the cursor at the top left. tmux is asked
+    // here before anything else and its answer taken when the viewer first looks at
+    // the screen, so the terminal is set up and the card file read meanwhile.
     TerminalPc(int fd, TerminalEnv env);
     ~TerminalPc() override;
     TerminalPc(const TerminalPc&) = delete;
@@ -50,15 +54,11 @@ public:
     // the reason in message, when the file cannot be created.
     bool startTrace(const std::string& path, std::string& message);
 
-    // The screen as found: the tmux pane's text, colours and cursor when inside
-    // tmux, else a blank screen with the cursor at the top left. tmux is asked
-    // now and its answer taken when the viewer first looks at the screen, so the
-    // viewer reads its card file meanwhile.
-    void takeScreenAsFound();
-    // The same from given cells (rows of the screen's width) with the cursor at (col, row) of
-    // them, taken from the terminal's cells from (atCol, atRow) on. onTerminal:
-    // the terminal shows them (lv runs in that pane), so the viewer draws over
-    // them in place; otherwise (a popup over the pane) it draws them again.
+    // The screen as found, from given cells (rows of the screen's width) with the
+    // cursor at (col, row) of them, taken from the terminal's cells from (atCol,
+    // atRow) on. onTerminal: the terminal shows them (lv runs in that pane), so the
+    // viewer draws over them in place; otherwise (a popup over the pane) it draws
+    // them again.
     // rows: the characters of the terminal rows that hold the screen's, whole,
     // when the terminal is wider than the screen (see charBesideScreen).
     void setScreenAsFound(const std::uint8_t* cells, int col, int row, int atCol = 0, int atRow = 0,
@@ -138,6 +138,7 @@ private:
 
     int fd_;
     TerminalEnv env_;
+    TmuxQuery paneQuery_;  // tmux asked about the pane, not yet answered: first of all
     Console console_;
     TerminalProfile profile_;
     std::uint8_t mode_;
@@ -158,7 +159,6 @@ private:
     // The tmux pane as captured, to lay out again for a screen of another size.
     TmuxPane pane_;
     bool paneTaken_ = false;
-    TmuxQuery paneQuery_;     // tmux asked about the pane, not yet answered
     bool resized_ = false;
     // The screen as found is what the normal screen shows (a tmux pane): the
     // viewer draws over it in place.

@@ -237,7 +237,6 @@ TEST(TerminalPc, ThePaneAsFoundTakesOneTmuxClient) {
     env.inTmux = true;
     env.tmuxPane = "%1";
     TerminalPc pc(pty.slave(), env);
-    pc.takeScreenAsFound();
     setenv("PATH", oldPath.c_str(), 1);
 
     // The screen is the 80 columns from column 21, which end on the cursor; the
