@@ -45,9 +45,15 @@ def file_name(f):
 def main_source(files, cards, into_one=False):
     lines = ["@title Links", "@card top"]
     for f in range(files):
-        name = file_name(0 if into_one else f)
-        # One link by card number and one by keyword into every file.
-        lines.append(f"[file {f:05}](={name},N={1 + f % cards}) [word](={name},K=word{f % cards})")
+        # One link by card number and one by keyword into every file. Into one file, the
+        # digits of the names move to the shown text: the same characters, as many of
+        # each, so that the text is stored and decoded alike.
+        number = f"{f:05}"
+        if into_one:
+            shown, name = f"{number} {number} {number}", file_name(0)
+        else:
+            shown, name = f"{number} {file_name(0)[1:]} {file_name(0)[1:]}", file_name(f)
+        lines.append(f"[file {shown}](={name},N={1 + f % cards}) [word](={name},K=word{f % cards})")
         if (f + 1) % 60 == 0 and f + 1 < files:
             lines += [f"@card more{f}", f"@keywords more{f}"]
     return "\n".join(lines) + "\n"

@@ -175,12 +175,12 @@ public:
     }
 
     // After start: copies the record into dest (room for the total). 0, or an error
-    // with gathered the bytes stored.
+    // with gathered the bytes stored. dest may be null for an empty record.
     Status gather(std::uint8_t* dest, std::size_t& gathered) {
         gathered = 0;
         for (;;) {
             const std::size_t take = std::min(dataLen_, total_ - gathered);
-            std::memcpy(dest + gathered, data_, take);
+            if (take != 0) std::memcpy(dest + gathered, data_, take);
             gathered += take;
             if (next_ == 0) break;
             if (visited_ == limit_) return errDataMismatch;
@@ -224,6 +224,21 @@ Status chainRead(RecFile& f, std::int32_t offset, std::uint8_t* dest, std::size_
     std::size_t gathered = 0;
     const Status st = r.gather(dest, gathered);
     length = static_cast<std::uint16_t>(gathered);
+    return st;
+}
+
+Status chainReadRecord(RecFile& f, std::int32_t offset, std::vector<std::uint8_t>& record) {
+    record.clear();
+    if (offset == 0) return errOk;
+    RecordReader r(f, chainSpan(kRecordMax));
+    const std::int32_t total = r.measure(offset);
+    if (total < 0) return static_cast<Status>(total);
+    Status st = r.start();
+    if (st < 0) return st;
+    record.resize(static_cast<std::size_t>(total));
+    std::size_t gathered = 0;
+    st = r.gather(record.data(), gathered);
+    if (st < 0) record.clear();
     return st;
 }
 

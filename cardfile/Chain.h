@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "cardfile/Format.h"
 #include "cardfile/RecFile.h"
@@ -53,6 +54,10 @@ std::int32_t chainMeasure(RecFile& f, std::int32_t offset);
 // (nothing is stored) or the Chain ends before the record is complete.
 Status chainRead(RecFile& f, std::int32_t offset, std::uint8_t* dest, std::size_t destSize,
                  std::uint16_t& length);
+
+// Reads the record of the Chain at offset into record, sized to it (offset 0: empty).
+// 0, or an error as chainRead gives it with record empty.
+Status chainReadRecord(RecFile& f, std::int32_t offset, std::vector<std::uint8_t>& record);
 
 // Reads the record into the array (growing one that may grow). 0, or an error:
 // errDataMismatch when the length is not whole elements, errNoMemory when a fixed

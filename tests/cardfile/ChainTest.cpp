@@ -64,13 +64,19 @@ protected:
         const std::string name = test::writeBytes(bytes, dir.path(), "chain.bin");
         ASSERT_EQ(recOpen(f, name.c_str(), recModeRead), errOk);
     }
-    // Reads the chain at offset into a buffer of destSize bytes.
+    // Reads the chain at offset into a buffer of destSize bytes. Into a buffer that
+    // takes any record, chainReadRecord must read the same, or nothing on an error.
     Status read(std::int32_t offset, Bytes& out, std::size_t destSize = 65535) {
         out.assign(destSize, 0x11);
         std::uint16_t length = 0xFFFF;
         const Status st = chainRead(f, offset, out.data(), destSize, length);
         lastLength = length;
         out.resize(std::min<std::size_t>(length, destSize));
+        if (destSize == format::kRecordMax && compareRecord) {
+            Bytes record(3, 0x22);
+            EXPECT_EQ(chainReadRecord(f, offset, record), st);
+            EXPECT_EQ(record, st < 0 ? Bytes{} : out);
+        }
         return st;
     }
     Vstr& array(std::uint16_t capacity, std::uint16_t elemSize, std::uint16_t growBy) {
@@ -84,6 +90,7 @@ protected:
     test::TempDir dir;
     RecFile f;
     std::uint16_t lastLength = 0;
+    bool compareRecord = true;
     std::vector<std::unique_ptr<Vstr>> owned_;
     std::vector<Vstr*> arrays_;
 };
@@ -386,6 +393,7 @@ TEST_F(ChainTest, ReadFaultsPassUp) {
     img.later(img.at(9000), 255, 0, 100);
     open(img.bytes);
     Bytes out;
+    compareRecord = false;  // the fault counts chainRead's reads
     machine.failReadAfter(1);
     EXPECT_EQ(read(100, out), errReadWrite);
     EXPECT_EQ(lastLength, 248);

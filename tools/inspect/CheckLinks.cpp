@@ -43,28 +43,38 @@ namespace {
 // keywords for one.
 class Keywords {
 public:
-    void want(std::string_view word) { found_.emplace(folded(word), false); }
+    explicit Keywords(const std::vector<std::string_view>& wanted) {
+        for (std::string_view word : wanted) fold(words_.emplace_back(word));
+        std::sort(words_.begin(), words_.end());
+        words_.erase(std::unique(words_.begin(), words_.end()), words_.end());
+        found_.assign(words_.size(), false);
+    }
 
     void see(std::string_view word) {
-        if (found_.empty()) return;
-        const auto it = found_.find(folded(word));
-        if (it != found_.end()) it->second = true;
+        if (words_.empty()) return;
+        const auto it = find(word);
+        if (it != words_.end()) found_[static_cast<std::size_t>(it - words_.begin())] = true;
     }
 
     bool found(std::string_view word) {
-        const auto it = found_.find(folded(word));
-        return it != found_.end() && it->second;
+        const auto it = find(word);
+        return it != words_.end() && found_[static_cast<std::size_t>(it - words_.begin())];
     }
 
 private:
-    // In one buffer kept from word to word: a keyword seen costs no allocation.
-    const std::string& folded(std::string_view word) {
-        scratch_.assign(word);
-        for (char& c : scratch_) c = static_cast<char>(keywordFold(c));
-        return scratch_;
+    static void fold(std::string& word) {
+        for (char& c : word) c = static_cast<char>(keywordFold(c));
     }
 
-    std::unordered_map<std::string, bool> found_;
+    // Folded in one buffer kept from word to word: a keyword seen costs no allocation.
+    std::vector<std::string>::const_iterator find(std::string_view word) {
+        fold(scratch_.assign(word));
+        const auto it = std::lower_bound(words_.begin(), words_.end(), scratch_);
+        return it != words_.end() && *it == scratch_ ? it : words_.end();
+    }
+
+    std::vector<std::string> words_;  // sorted
+    std::vector<bool> found_;
     std::string scratch_;
 };
 
@@ -96,9 +106,10 @@ std::vector<Problem> FileLinks::warnings(const std::string& path) const {
     std::vector<std::string> verdicts(links_.size());
     for (const auto& [name, linkIndexes] : byName_) {
         const std::string target = linkedFilePath(path, name);
-        Keywords keywords;
+        std::vector<std::string_view> wanted;
         for (std::size_t i : linkIndexes)
-            if (links_[i].flags == 5) keywords.want(links_[i].keyword);
+            if (links_[i].flags == 5) wanted.push_back(links_[i].keyword);
+        Keywords keywords(wanted);
         const CardFileScan other =
             scanLinkTarget(target, [&keywords](std::string_view word) { keywords.see(word); });
         for (std::size_t i : linkIndexes) {

@@ -1,7 +1,6 @@
 #include "tools/inspect/Scan.h"
 
 #include <cstring>
-#include <memory>
 #include <string_view>
 
 #include "base/ErrorCodes.h"
@@ -32,13 +31,7 @@ Status readRecordBytes(RecFile& f, std::int32_t offset, bool measureFirst, Recor
         const std::int32_t measured = chainMeasure(f, offset);
         if (measured < 0) return rec.status = static_cast<Status>(measured);
     }
-    // Not zeroed: only the bytes read are kept, and zeroing the largest record
-    // costs more than reading a small one.
-    const auto buf = std::make_unique_for_overwrite<std::uint8_t[]>(kRecordMax);
-    std::uint16_t length = 0;
-    rec.status = chainRead(f, offset, buf.get(), kRecordMax, length);
-    if (rec.status >= 0) rec.bytes.assign(buf.get(), buf.get() + length);
-    return rec.status;
+    return rec.status = chainReadRecord(f, offset, rec.bytes);
 }
 
 Status readRecord(RecFile& f, std::int32_t offset, bool measureFirst, RecordScan& rec) {
@@ -330,8 +323,7 @@ private:
 
 CardFileScan scan(const std::string& path, const KeywordSeen* seen) {
     CardFileScan out;
-    auto scanner = std::make_unique<Scanner>(path, seen, out);
-    scanner->run();
+    Scanner(path, seen, out).run();
     return out;
 }
 
