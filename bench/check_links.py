@@ -13,7 +13,9 @@ the same for every N; the checked file's own text grows with its links). "A link
 file" is what reading the linked file alone costs: the check of the same text with
 every link into one file is run in the same rounds, and the difference, divided by
 the N - 1 files it does not read, is the linked files' own share. With strace
-installed, the system calls of a linked file are counted the same way.
+installed, the system calls of a linked file are counted the same way. "Syscalls"
+is bench_file_calls (built beside the benchmarks) making the same system
+calls for the same files and nothing else, in the same rounds: the kernel's share.
 """
 
 import argparse
@@ -87,7 +89,12 @@ def main():
     parser.add_argument("--cards", type=int, default=12)
     parser.add_argument("--lines", type=int, default=40, help="text lines a card of a linked file")
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--file-calls", help="bench_file_calls (default: build/bench/ beside lvtool)")
     opts = parser.parse_args()
+    file_calls = opts.file_calls or os.path.join(os.path.dirname(os.path.abspath(opts.lvtool)),
+                                                 "bench", "bench_file_calls")
+    if not os.access(file_calls, os.X_OK):
+        file_calls = None
     require_time("check_links.py")
     tools = [("lvtool", os.path.abspath(opts.lvtool))]
     if opts.before:
@@ -108,10 +115,19 @@ def main():
             build(tools[-1][1], folder, "one", main_source(files, opts.cards, into_one=True))
             checks = {kind: os.path.join(folder, kind + ".lvc") for kind in ("main", "one")}
             runs = {(name, kind): [] for name, _ in tools for kind in checks}
+            paths = [os.path.join(folder, file_name(f) + ".lvc") for f in range(files)]
+            alone = {"main": [file_calls, *paths], "one": [file_calls, paths[0]]} if file_calls else {}
+            runs.update({("calls alone", kind): [] for kind in alone})
             for round_ in range(opts.runs):
                 for name, lvtool in tools if round_ % 2 == 0 else reversed(tools):
                     for kind, path in checks.items():
                         runs[(name, kind)].append(timed([lvtool, "check", path]))
+                for kind, argv in alone.items():
+                    runs[("calls alone", kind)].append(timed(argv))
+            for kind in alone:
+                figures[("calls alone", kind, files)] = [
+                    statistics.median(getattr(r, field) for r in runs[("calls alone", kind)])
+                    for field in ("ms", "cpu_ms", "kb")]
             for name, lvtool in tools:
                 for kind in checks:
                     figures[(name, kind, files)] = [
@@ -148,10 +164,16 @@ def main():
                 print(f"{name:8}{files:12}{ms:8.1f} ms{cpu:8.1f} ms{per_file(name, files, 1):>11}"
                       f"{one_cpu:8.1f} ms{alone(name, files, 0):>21}{alone(name, files, 1):>11}"
                       f"{calls}{kb:11.0f} KB")
+        if file_calls:
+            for files in sorted(opts.files):
+                ms, cpu, _ = figures[("calls alone", "main", files)]
+                print(f"{'syscalls':8}{files:12}{ms:8.1f} ms{cpu:8.1f} ms{'':22}"
+                      f"{alone('calls alone', files, 0):>21}{alone('calls alone', files, 1):>11}")
         print(f"floor (/bin/true through GNU time, same run): {floor:.1f} ms; load {os.getloadavg()[0]:.1f}")
         print("per file: CPU a linked file adds to the check; into one: CPU of the same text with "
               "every link into one file;\na linked file: the difference, what reading a linked file "
-              "costs alone (and its system calls)")
+              "costs alone (and its system calls);\nsyscalls: bench_file_calls making those system calls "
+              "for the same files and nothing else")
 
 
 if __name__ == "__main__":
