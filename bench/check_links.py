@@ -13,7 +13,8 @@ the same for every N; the checked file's own text grows with its links). "A link
 file" is what reading the linked file alone costs: the check of the same text with
 every link into one file is run in the same rounds, and the difference, divided by
 the N - 1 files it does not read, is the linked files' own share. With strace
-installed, the system calls of a linked file are counted the same way. "Syscalls"
+installed, the system calls of a linked file are counted the same way, and with
+--instructions (valgrind) its instructions. "Syscalls"
 is bench_file_calls (built beside the benchmarks) making the same system
 calls for the same files and nothing else, in the same rounds: the kernel's share.
 """
@@ -81,6 +82,16 @@ def system_calls(argv):
     sys.exit("check_links.py: no total in the strace report")
 
 
+def instructions(argv):
+    """The instructions a run of argv carries out, counted by callgrind (valgrind)."""
+    done = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", *argv],
+                          check=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    for line in done.stderr.splitlines():
+        if "refs:" in line:
+            return int(line.split()[-1].replace(",", ""))
+    sys.exit("check_links.py: no instruction count from callgrind")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("lvtool")
@@ -89,6 +100,8 @@ def main():
     parser.add_argument("--cards", type=int, default=12)
     parser.add_argument("--lines", type=int, default=40, help="text lines a card of a linked file")
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--instructions", action="store_true",
+                        help="count the instructions of a linked file too (valgrind, slow)")
     parser.add_argument("--file-calls", help="bench_file_calls (default: build/bench/ beside lvtool)")
     opts = parser.parse_args()
     file_calls = opts.file_calls or os.path.join(os.path.dirname(os.path.abspath(opts.lvtool)),
@@ -137,6 +150,10 @@ def main():
                     calls = {kind: system_calls([lvtool, "check", path])
                              for kind, path in checks.items()}
                     figures[(name, "calls", files)] = (calls["main"] - calls["one"]) / (files - 1)
+                if opts.instructions:
+                    counts = {kind: instructions([lvtool, "check", path])
+                              for kind, path in checks.items()}
+                    figures[(name, "instructions", files)] = (counts["main"] - counts["one"]) / (files - 1)
         floor = statistics.median(timed(["/bin/true"]).ms for _ in range(opts.runs))
         first = min(opts.files)
 
@@ -155,7 +172,8 @@ def main():
 
         print(f"{'':8}{'linked files':>12}{'time':>11}{'CPU':>11}{'per file':>11}"
               f"{'into one':>11}{'a linked file: time':>21}{'CPU':>11}"
-              f"{'calls' if count_calls else '':>7}{'peak memory':>14}")
+              f"{'calls' if count_calls else '':>7}{'peak memory':>14}"
+              f"{'instructions' if opts.instructions else '':>14}")
         for name, _ in tools:
             for files in sorted(opts.files):
                 ms, cpu, kb = figures[(name, "main", files)]
@@ -163,7 +181,8 @@ def main():
                 calls = f"{figures[(name, 'calls', files)]:7.2f}" if count_calls else f"{'':7}"
                 print(f"{name:8}{files:12}{ms:8.1f} ms{cpu:8.1f} ms{per_file(name, files, 1):>11}"
                       f"{one_cpu:8.1f} ms{alone(name, files, 0):>21}{alone(name, files, 1):>11}"
-                      f"{calls}{kb:11.0f} KB")
+                      f"{calls}{kb:11.0f} KB"
+                      + (f"{figures[(name, 'instructions', files)]:14.0f}" if opts.instructions else ""))
         if file_calls:
             for files in sorted(opts.files):
                 ms, cpu, _ = figures[("calls alone", "main", files)]
