@@ -5,10 +5,8 @@
 #include <algorithm>
 #include <map>
 #include <tuple>
-#include <unordered_set>
 
 #include "tools/import/common/Directory.h"
-#include "tools/import/common/MappedFile.h"
 
 namespace lv::import::man {
 namespace {
@@ -59,16 +57,14 @@ void sortByPage(std::vector<DirEntry>& entries) {
 
 }  // namespace
 
-bool manDirectoryLists(const std::string& library, const std::set<std::string>& whole,
-                       const std::vector<std::string_view>& files) {
+ManDirectoryListing::ManDirectoryListing(const std::string& library,
+                                         const std::set<std::string>& whole)
+    : part_(dirPartFile(library, kPartName)) {
     struct stat st{};
-    const MappedFile part(dirPartFile(library, kPartName));
-    if (::stat((library + "/dir.lvc").c_str(), &st) != 0 || !part.opened()) return false;
-    const std::unordered_set<std::string_view> expected(files.begin(), files.end());
+    complete_ = part_.opened() && ::stat((library + "/dir.lvc").c_str(), &st) == 0;
     // Lines "S<TAB>title<TAB>..." and "E<TAB>label<TAB>file<TAB>...".
-    const std::string_view all = part.text();
+    const std::string_view all = part_.text();
     bool counted = false;
-    std::size_t listed = 0;
     for (std::size_t at = 0; at < all.size();) {
         std::size_t end = all.find('\n', at);
         if (end == std::string_view::npos) end = all.size();
@@ -81,11 +77,16 @@ bool manDirectoryLists(const std::string& library, const std::set<std::string>& 
             counted = whole.count(sectionOfTitle(std::string(line.substr(2, next - 2)))) > 0;
         } else if (line[0] == 'E' && counted) {
             const std::size_t fileEnd = line.find('\t', next + 1);
-            if (!expected.count(line.substr(next + 1, fileEnd - next - 1))) return false;
-            ++listed;
+            files_.insert(line.substr(next + 1, fileEnd - next - 1));
+            ++entries_;
         }
     }
-    return listed == expected.size();
+}
+
+bool ManDirectoryListing::listsExactly(const std::vector<std::string_view>& files) const {
+    if (!complete_ || entries_ != files_.size() || files.size() != files_.size()) return false;
+    return std::all_of(files.begin(), files.end(),
+                       [&](std::string_view f) { return files_.count(f) > 0; });
 }
 
 std::string sectionName(const std::string& section) {

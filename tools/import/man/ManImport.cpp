@@ -307,10 +307,12 @@ int importAll(const Options& o, Run& run, std::ostream& out, std::ostream& err) 
     // What there is now, read side by side: the pages, the library, its record.
     std::optional<ManIndex> index;
     std::optional<ImportStamps> stamps;
+    std::optional<ManDirectoryListing> listedBefore;  // what a run that imports nothing compares
     const std::function<void()> reads[] = {
         [&] { index.emplace(run.lookup->roots(), sections); },
         [&] { run.libraryFiles = FolderListing(library); },
         [&] { stamps.emplace(library); },
+        [&] { listedBefore.emplace(library, run.sections); },
     };
     runParallel(std::size(reads), defaultJobs(), [&](std::size_t i) { reads[i](); });
     std::vector<const ManPage*> pages;
@@ -378,7 +380,6 @@ int importAll(const Options& o, Run& run, std::ostream& out, std::ostream& err) 
         }
     }
     // With nothing imported and the directory listing what it did, nothing is written.
-    const std::set<std::string> whole(sections.begin(), sections.end());
     const auto listedAsBefore = [&] {
         std::vector<std::string_view> files;  // without .lvc
         for (std::size_t i = 0; i < pages.size(); ++i) {
@@ -387,7 +388,7 @@ int importAll(const Options& o, Run& run, std::ostream& out, std::ostream& err) 
                     std::string_view(cardFiles[i])
                         .substr(0, cardFiles[i].size() - std::string_view(kCardFileExt).size()));
         }
-        return manDirectoryLists(library, whole, files);
+        return listedBefore->listsExactly(files);
     };
     // The directory lists every page of the sections, with the line of each imported now.
     const auto listed = [&] {
@@ -401,7 +402,7 @@ int importAll(const Options& o, Run& run, std::ostream& out, std::ostream& err) 
     bool written = false;
     if (!lockLibrary(library, lock, reason) || !stamps->save(reason) ||
         (!(imported == 0 && listedAsBefore()) &&
-         (!saveManDirectory(library, run.libraryFiles, whole, listed(), written, reason) ||
+         (!saveManDirectory(library, run.libraryFiles, run.sections, listed(), written, reason) ||
           (!written && imported > 0 && !rewriteLibraryIndex(library, reason))))) {
         err << kCommand << ": " << tool::escapeControls(reason) << '\n';
         return 1;

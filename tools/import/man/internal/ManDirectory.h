@@ -3,12 +3,15 @@
 // an index card listing the pages of it that are in the library, with the
 // line that says what each is.
 
+#include <cstddef>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "tools/import/common/FolderListing.h"
+#include "tools/import/common/MappedFile.h"
 #include "tools/import/man/internal/ManPages.h"
 
 namespace lv::import::man {
@@ -23,11 +26,26 @@ struct ListedPage {
     std::string description;
 };
 
-// The part lists in the sections of `whole` exactly these card files (without
-// .lvc), and dir.lvc is there: saveManDirectory would write nothing for these
-// pages, none with a new line. Reads the part's lines and nothing else.
-bool manDirectoryLists(const std::string& library, const std::set<std::string>& whole,
-                       const std::vector<std::string_view>& files);
+// The card files the part lists in some sections of the manual, as the part
+// was when read (mapped, its lines taken as they lie), and whether dir.lvc was
+// there, for a run that imported nothing to tell whether it would write anything.
+class ManDirectoryListing {
+public:
+    ManDirectoryListing(const std::string& library, const std::set<std::string>& whole);
+    ManDirectoryListing(const ManDirectoryListing&) = delete;
+    ManDirectoryListing& operator=(const ManDirectoryListing&) = delete;
+
+    // The part lists in those sections exactly these card files (without .lvc),
+    // and dir.lvc is there: saveManDirectory would write nothing for these pages,
+    // none with a new line.
+    bool listsExactly(const std::vector<std::string_view>& files) const;
+
+private:
+    MappedFile part_;
+    bool complete_ = false;                        // the part and dir.lvc are there
+    std::unordered_set<std::string_view> files_;  // in the part's text
+    std::size_t entries_ = 0;                      // with any listed twice
+};
 
 // Brings the part up to date: the sections in `whole` list the pages given of
 // them, every other section the pages it listed with those given added; only
