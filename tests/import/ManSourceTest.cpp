@@ -110,14 +110,14 @@ TEST_F(ManTreeTest, PagesAreFoundAsAReaderWould) {
 
     const ManIndex index({root_, second}, {"1"});
     std::vector<std::string> section1;
-    for (const ManPage* p : index.section("1")) section1.push_back(p->path);
+    for (const std::size_t n : index.section("1")) section1.push_back(index.page(n).path);
     EXPECT_EQ(section1, (std::vector<std::string>{second + "/man1/dangling.1", root_ + "/man1/ls.1",
                                                   root_ + "/man1/openssl.1ssl", root_ + "/man1/printf.1.gz"}));
     EXPECT_TRUE(index.section("8").empty());  // not listed
     std::vector<std::string> section3;
     const ManIndex index3({root_, second},
                           {"3"});  // of a page plain and compressed, the plain file
-    for (const ManPage* p : index3.section("3")) section3.push_back(p->path);
+    for (const std::size_t n : index3.section("3")) section3.push_back(index3.page(n).path);
     EXPECT_EQ(section3,
               (std::vector<std::string>{root_ + "/man3/open.3p", root_ + "/man3/printf.3"}));
 }

@@ -1,8 +1,6 @@
 #include "tools/import/man/ManImport.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -131,43 +129,6 @@ PageResult importPage(const Run& run, const ManPage& page, const std::string& ou
     }
     return r;
 }
-
-// The folders of a run's pages, each opened once, so that a page file is
-// stat'ed by its name in its folder rather than by its whole path.
-class PageFolders {
-public:
-    explicit PageFolders(const std::vector<const ManPage*>& pages) {
-        for (const ManPage* p : pages) {
-            if (!find(p->path)) {
-                const std::string dir = tool::folderOf(p->path);
-                folders_.emplace_back(dir, ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-            }
-        }
-    }
-    ~PageFolders() {
-        for (const auto& [dir, fd] : folders_)
-            if (fd >= 0) ::close(fd);
-    }
-    PageFolders(const PageFolders&) = delete;
-    PageFolders& operator=(const PageFolders&) = delete;
-
-    // The page file as it is now; false when it cannot be stat'ed.
-    bool stat(const std::string& path, struct stat& st) const {
-        const auto* folder = find(path);
-        if (!folder || folder->second < 0) return ::stat(path.c_str(), &st) == 0;
-        return ::fstatat(folder->second, path.c_str() + folder->first.size() + 1, &st, 0) == 0;
-    }
-
-private:
-    const std::pair<std::string, int>* find(std::string_view path) const {
-        const std::string_view dir = path.substr(0, path.rfind('/'));
-        for (const auto& f : folders_)
-            if (f.first == dir) return &f;
-        return nullptr;
-    }
-
-    std::vector<std::pair<std::string, int>> folders_;  // a folder, its descriptor (-1: none)
-};
 
 int usageError(std::ostream& err, const std::string& what) {
     if (!what.empty()) err << kCommand << ": " << what << '\n';
@@ -315,7 +276,7 @@ int importAll(const Options& o, Run& run, std::ostream& out, std::ostream& err) 
         [&] { listedBefore.emplace(library, run.sections); },
     };
     runParallel(std::size(reads), defaultJobs(), [&](std::size_t i) { reads[i](); });
-    std::vector<const ManPage*> pages;
+    std::vector<std::size_t> pages;  // their numbers in the index
     for (const auto& s : sections) {
         const auto list = index->section(s);
         if (list.empty())
@@ -328,16 +289,13 @@ int importAll(const Options& o, Run& run, std::ostream& out, std::ostream& err) 
     // is not opened: one stat a source, side by side.
     std::vector<std::string> cardFiles(pages.size());
     std::vector<char> inLibrary(pages.size()), upToDate(pages.size());
-    {
-        const PageFolders folders(pages);
-        runParallel(pages.size(), defaultJobs(), [&](std::size_t i) {
-            cardFiles[i] = pages[i]->cardFile();
-            inLibrary[i] = run.libraryFiles.contains(cardFiles[i]);
-            struct stat st {};
-            upToDate[i] = inLibrary[i] && folders.stat(pages[i]->path, st) &&
-                          stamps->upToDate(cardFiles[i], run.stampTag, pages[i]->path, st);
-        });
-    }
+    runParallel(pages.size(), defaultJobs(), [&](std::size_t i) {
+        cardFiles[i] = index->cardFile(pages[i]);
+        inLibrary[i] = run.libraryFiles.contains(cardFiles[i]);
+        struct stat st {};
+        upToDate[i] = inLibrary[i] && index->stat(pages[i], st) &&
+                      stamps->upToDate(cardFiles[i], run.stampTag, index->path(pages[i]), st);
+    });
     std::vector<std::size_t> changed;  // the pages to import, and what came of each
     for (std::size_t i = 0; i < pages.size(); ++i)
         if (!upToDate[i]) changed.push_back(i);
@@ -345,7 +303,7 @@ int importAll(const Options& o, Run& run, std::ostream& out, std::ostream& err) 
     {
         Progress progress(err, stderrIsTerminal(), "importing", changed.size());
         runParallel(changed.size(), defaultJobs(), [&](std::size_t k) {
-            const ManPage& page = *pages[changed[k]];
+            const ManPage page = index->page(pages[changed[k]]);
             results[k] = importPage(run, page, library + '/' + cardFiles[changed[k]]);
             for (const auto& name : results[k].refused)
                 progress.message(refusedMessage(page, name));
@@ -391,9 +349,11 @@ int importAll(const Options& o, Run& run, std::ostream& out, std::ostream& err) 
         return listedBefore->listsExactly(files);
     };
     // The directory lists every page of the sections, with the line of each imported now.
+    std::vector<ManPage> listedPages;
     const auto listed = [&] {
+        for (const std::size_t n : pages) listedPages.push_back(index->page(n));
         std::vector<ListedPage> all;
-        for (const ManPage* p : pages) all.push_back({p, {}});
+        for (const ManPage& p : listedPages) all.push_back({&p, {}});
         for (std::size_t k = 0; k < changed.size(); ++k)
             all[changed[k]].description = std::move(results[k].description);
         return all;

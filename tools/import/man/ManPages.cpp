@@ -1,6 +1,9 @@
 #include "tools/import/man/internal/ManPages.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <set>
@@ -18,17 +21,10 @@ namespace {
 // order of a sorted listing: of "ls.1" and "ls.1.gz" the first is taken.
 constexpr std::string_view kSuffixes[] = {"", ".Z", ".gz", ".z"};
 
-// A regular file, or a link to one; the listing says which without a stat
-// for all but links.
-bool listedFile(const std::string& path, unsigned char type) {
-    if (type == DT_REG) return true;
-    return (type == DT_LNK || type == DT_UNKNOWN) && tool::isFile(path);
-}
-
 // "ls.1.gz" -> name "ls", ext "1". False for a file that is no page of folder
 // manS (its section must begin with S's first character).
-bool pageFileName(std::string_view file, std::string_view section, std::string& name,
-                  std::string& ext) {
+bool pageFileName(std::string_view file, std::string_view section, std::string_view& name,
+                  std::string_view& ext) {
     for (const auto suffix : kSuffixes) {
         if (!suffix.empty() && file.size() > suffix.size() && file.ends_with(suffix)) {
             file.remove_suffix(suffix.size());
@@ -38,8 +34,8 @@ bool pageFileName(std::string_view file, std::string_view section, std::string& 
     const auto dot = file.rfind('.');
     if (dot == std::string::npos || dot == 0 || dot + 1 == file.size()) return false;
     if (file[dot + 1] != section[0]) return false;
-    name.assign(file.substr(0, dot));
-    ext.assign(file.substr(dot + 1));
+    name = file.substr(0, dot);
+    ext = file.substr(dot + 1);
     return true;
 }
 
@@ -83,8 +79,6 @@ std::vector<std::string> manPath(const char* manpathEnv) {
 
 ManIndex::ManIndex(const std::vector<std::string>& roots,
                    const std::vector<std::string>& sections) {
-    std::vector<std::size_t> folderOf;  // of each page, its folder's place in the path
-    std::size_t folders = 0;
     for (const auto& root : roots) {
         const FolderListing rootFolders(root);
         for (const auto& folder : rootFolders.entries()) {
@@ -94,53 +88,99 @@ ManIndex::ManIndex(const std::vector<std::string>& roots,
                 std::find(sections.begin(), sections.end(), section) == sections.end())
                 continue;
             const std::string dir = root + '/' + std::string(folder.name);
+            const int fd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            folders_.push_back({root, section, dir, fd});
+            const auto folderNumber = static_cast<std::uint32_t>(folders_.size() - 1);
             listFolder(dir, [&](std::string_view file, unsigned char type) {
-                ManPage page;
-                if (!pageFileName(file, section, page.name, page.ext)) return;
-                page.path.reserve(dir.size() + 1 + file.size());
-                ((page.path += dir) += '/') += file;
-                if (!listedFile(page.path, type)) return;  // a dangling link, a folder
-                page.section = section;
-                page.root = root;
-                pages_.push_back(std::move(page));
-                folderOf.push_back(folders);
+                std::string_view name, ext;
+                if (!pageFileName(file, section, name, ext)) return;
+                const auto at = static_cast<std::uint32_t>(names_.size());
+                (names_ += file) += '\0';
+                // A regular file, or a link to one: the listing says which for all but links.
+                struct stat st{};
+                if (type != DT_REG &&
+                    !((type == DT_LNK || type == DT_UNKNOWN) && fd >= 0 &&
+                      ::fstatat(fd, names_.c_str() + at, &st, 0) == 0 && S_ISREG(st.st_mode))) {
+                    names_.resize(at);  // a dangling link, a folder
+                    return;
+                }
+                entries_.push_back({at, static_cast<std::uint16_t>(name.size()),
+                                    static_cast<std::uint16_t>(ext.size()), folderNumber});
             });
-            ++folders;
         }
     }
-    // Sorted once, by keys "NAME\0EXT" side by side in one block. Of two pages
-    // with the same name and file section the one of the earlier folder is
-    // kept, and in one folder the first file by name ("ls.1" before "ls.1.gz").
-    std::string keys;
-    for (const ManPage& p : pages_) (((keys += p.name) += '\0') += p.ext) += '\0';
-    struct Key {
-        std::string_view nameAndExt;
-        std::size_t folder;
-        std::size_t page;
-    };
-    std::vector<Key> order;
-    order.reserve(pages_.size());
-    for (std::size_t i = 0, at = 0; i < pages_.size(); ++i) {
-        const std::size_t size = pages_[i].name.size() + 1 + pages_[i].ext.size();
-        order.push_back({std::string_view(keys).substr(at, size), folderOf[i], i});
-        at += size + 1;
-    }
-    std::sort(order.begin(), order.end(), [&](const Key& a, const Key& b) {
-        if (const int c = a.nameAndExt.compare(b.nameAndExt); c != 0) return c < 0;
-        return std::tie(a.folder, pages_[a.page].path) < std::tie(b.folder, pages_[b.page].path);
+    // Sorted once, by name and file section. Of two pages with the same name and
+    // file section the one of the earlier folder is kept, and in one folder the
+    // first file by name ("ls.1" before "ls.1.gz").
+    std::vector<std::uint32_t> order(entries_.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const Entry &x = entries_[a], &y = entries_[b];
+        if (const int c = name(x).compare(name(y)); c != 0) return c < 0;
+        if (const int c = ext(x).compare(ext(y)); c != 0) return c < 0;
+        if (x.folder != y.folder) return x.folder < y.folder;
+        return fileName(x) < fileName(y);
     });
     for (std::size_t k = 0; k < order.size(); ++k) {
-        if (k == 0 || order[k].nameAndExt != order[k - 1].nameAndExt)
-            sorted_.push_back(order[k].page);
+        const Entry &e = entries_[order[k]];
+        if (k > 0 && name(e) == name(entries_[order[k - 1]]) &&
+            ext(e) == ext(entries_[order[k - 1]]))
+            continue;
+        sorted_.push_back(order[k]);
     }
 }
 
-std::vector<const ManPage*> ManIndex::section(const std::string& s) const {
-    std::vector<const ManPage*> out;
-    for (const std::size_t i : sorted_) {
-        if (pages_[i].section == s) out.push_back(&pages_[i]);
+ManIndex::~ManIndex() {
+    for (const Folder& f : folders_)
+        if (f.fd >= 0) ::close(f.fd);
+}
+
+std::vector<std::size_t> ManIndex::section(const std::string& s) const {
+    std::vector<std::size_t> out;
+    for (const std::uint32_t i : sorted_) {
+        if (folders_[entries_[i].folder].section == s) out.push_back(i);
     }
     return out;
+}
+
+ManPage ManIndex::page(std::size_t n) const {
+    const Entry& e = entries_[n];
+    const Folder& f = folders_[e.folder];
+    return {std::string(name(e)), std::string(ext(e)), f.section, f.root, path(n)};
+}
+
+std::string ManIndex::path(std::size_t n) const {
+    const Entry& e = entries_[n];
+    const std::string& dir = folders_[e.folder].path;
+    std::string out;
+    out.reserve(dir.size() + 1 + fileName(e).size());
+    return ((out += dir) += '/') += fileName(e);
+}
+
+std::string ManIndex::cardFile(std::size_t n) const {
+    const Entry& e = entries_[n];
+    // The page's name and section side by side in its file name: "ls.1" of "ls.1.gz".
+    std::string file = cardFileBase(std::string_view(names_).substr(e.file, e.nameSize + 1u + e.extSize));
+    return file += kCardFileExt;
+}
+
+bool ManIndex::stat(std::size_t n, struct stat& st) const {
+    const Entry& e = entries_[n];
+    const int fd = folders_[e.folder].fd;
+    if (fd < 0) return ::stat(path(n).c_str(), &st) == 0;
+    return ::fstatat(fd, names_.c_str() + e.file, &st, 0) == 0;
+}
+
+std::string_view ManIndex::fileName(const Entry& e) const {
+    return std::string_view(names_.c_str() + e.file);
+}
+
+std::string_view ManIndex::name(const Entry& e) const {
+    return std::string_view(names_).substr(e.file, e.nameSize);
+}
+
+std::string_view ManIndex::ext(const Entry& e) const {
+    return std::string_view(names_).substr(e.file + e.nameSize + 1u, e.extSize);
 }
 
 ManLookup::ManLookup(std::vector<std::string> roots) : roots_(std::move(roots)) {}
@@ -184,10 +224,12 @@ std::optional<ManPage> ManLookup::listed(const std::string& name,
             const std::string dir = root + '/' + std::string(folder.name);
             const std::string folderSection(folder.name.substr(3));
             for (const auto& file : entries(dir).startingWith(name + '.')) {
-                ManPage p{{}, {}, folderSection, root, dir + '/' + std::string(file.name)};
-                if (!pageFileName(file.name, folderSection, p.name, p.ext) || p.name != name ||
-                    !tool::isFile(p.path))
+                std::string_view fileName, fileExt;
+                if (!pageFileName(file.name, folderSection, fileName, fileExt) || fileName != name)
                     continue;
+                ManPage p{name, std::string(fileExt), folderSection, root,
+                          dir + '/' + std::string(file.name)};
+                if (!tool::isFile(p.path)) continue;
                 if (p.ext.starts_with(section)) return p;
                 if (!inFolder && folderSection == section) inFolder = std::move(p);
             }

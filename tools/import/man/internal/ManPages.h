@@ -3,8 +3,10 @@
 // folders (man1, man8, ...) of the manual path, by name and section, as a
 // reader of manual pages finds them.
 
+#include <sys/stat.h>
+
 #include <cstddef>
-#include <deque>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -40,7 +42,11 @@ std::vector<std::string> manPath(const char* manpathEnv);
 // The order sections are searched for a name given without one.
 inline constexpr const auto& kSectionOrder = kManSectionOrder;
 
-// Every page of some sections, for a run that imports them all.
+// Every page of some sections, for a run that imports them all: the file names
+// of their folders in one block and a few numbers a page, so that a run over many
+// thousand pages makes a ManPage only of those it imports. A page is named by its
+// number in the index; each folder is opened once, and a page file stat'ed by its
+// name in it. Safe to read from several threads.
 class ManIndex {
 public:
     // Lists the folders manS of each tree for the sections S given (every
@@ -48,15 +54,41 @@ public:
     // section, the one of the earlier tree wins.
     explicit ManIndex(const std::vector<std::string>& roots,
                       const std::vector<std::string>& sections = {});
+    ~ManIndex();
+    ManIndex(const ManIndex&) = delete;
+    ManIndex& operator=(const ManIndex&) = delete;
 
-    // Every page of folder manS, sorted by name and file section.
-    std::vector<const ManPage*> section(const std::string& s) const;
-
+    // The numbers of the pages of folder manS, sorted by name and file section.
+    std::vector<std::size_t> section(const std::string& s) const;
     std::size_t size() const { return sorted_.size(); }
 
+    ManPage page(std::size_t n) const;
+    std::string path(std::size_t n) const;  // page(n).path
+    std::string cardFile(std::size_t n) const;  // page(n).cardFile()
+    // The page file as it is now; false when it cannot be stat'ed.
+    bool stat(std::size_t n, struct stat& st) const;
+
 private:
-    std::deque<ManPage> pages_;        // as listed; never moved, since they are many
-    std::vector<std::size_t> sorted_;  // the pages kept, by name and file section
+    struct Folder {
+        std::string root;
+        std::string section;
+        std::string path;
+        int fd;  // opened to stat its files by name; -1 when it could not be
+    };
+    struct Entry {
+        std::uint32_t file;  // where its file name begins in names_: "ls.1.gz"
+        std::uint16_t nameSize;  // "ls"
+        std::uint16_t extSize;   // "1", after the name and a dot
+        std::uint32_t folder;
+    };
+    std::string_view fileName(const Entry& e) const;
+    std::string_view name(const Entry& e) const;
+    std::string_view ext(const Entry& e) const;
+
+    std::vector<Folder> folders_;  // in the order of the manual path
+    std::string names_;            // every page's file name, each ended by '\0'
+    std::vector<Entry> entries_;   // as listed
+    std::vector<std::uint32_t> sorted_;  // the pages kept, by name and file section
 };
 
 // One page found by name as man finds it, without listing the manual path:
