@@ -21,7 +21,7 @@ bool isDir(const std::string& path) {
 
 bool keptInName(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           std::string_view("._+-:@~").find(c) != std::string_view::npos;
+           c == '.' || c == '_' || c == '+' || c == '-' || c == ':' || c == '@' || c == '~';
 }
 
 void appendEscaped(std::string& out, char c) {
