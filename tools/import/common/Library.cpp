@@ -20,8 +20,8 @@ bool isDir(const std::string& path) {
 }
 
 bool keptInName(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '.' || c == '_' || c == '+' || c == '-' || c == ':' || c == '@' || c == '~';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '_' || c == '+' || c == '-' || c == ':' || c == '@' || c == '~';
 }
 
 void appendEscaped(std::string& out, char c) {

@@ -97,7 +97,7 @@ ManIndex::ManIndex(const std::vector<std::string>& roots,
                 const auto at = static_cast<std::uint32_t>(names_.size());
                 (names_ += file) += '\0';
                 // A regular file, or a link to one: the listing says which for all but links.
-                struct stat st{};
+                struct stat st {};
                 if (type != DT_REG &&
                     !((type == DT_LNK || type == DT_UNKNOWN) && fd >= 0 &&
                       ::fstatat(fd, names_.c_str() + at, &st, 0) == 0 && S_ISREG(st.st_mode))) {
@@ -122,7 +122,7 @@ ManIndex::ManIndex(const std::vector<std::string>& roots,
         return fileName(x) < fileName(y);
     });
     for (std::size_t k = 0; k < order.size(); ++k) {
-        const Entry &e = entries_[order[k]];
+        const Entry& e = entries_[order[k]];
         if (k > 0 && name(e) == name(entries_[order[k - 1]]) &&
             ext(e) == ext(entries_[order[k - 1]]))
             continue;
@@ -160,7 +160,8 @@ std::string ManIndex::path(std::size_t n) const {
 std::string ManIndex::cardFile(std::size_t n) const {
     const Entry& e = entries_[n];
     // The page's name and section side by side in its file name: "ls.1" of "ls.1.gz".
-    std::string file = cardFileBase(std::string_view(names_).substr(e.file, e.nameSize + 1u + e.extSize));
+    std::string file =
+        cardFileBase(std::string_view(names_).substr(e.file, e.nameSize + 1u + e.extSize));
     return file += kCardFileExt;
 }
 

@@ -42,9 +42,9 @@ public:
 
 private:
     MappedFile part_;
-    bool complete_ = false;                        // the part and dir.lvc are there
+    bool complete_ = false;                       // the part and dir.lvc are there
     std::unordered_set<std::string_view> files_;  // in the part's text
-    std::size_t entries_ = 0;                      // with any listed twice
+    std::size_t entries_ = 0;                     // with any listed twice
 };
 
 // Brings the part up to date: the sections in `whole` list the pages given of

@@ -63,7 +63,7 @@ public:
     std::size_t size() const { return sorted_.size(); }
 
     ManPage page(std::size_t n) const;
-    std::string path(std::size_t n) const;  // page(n).path
+    std::string path(std::size_t n) const;      // page(n).path
     std::string cardFile(std::size_t n) const;  // page(n).cardFile()
     // The page file as it is now; false when it cannot be stat'ed.
     bool stat(std::size_t n, struct stat& st) const;
@@ -76,7 +76,7 @@ private:
         int fd;  // opened to stat its files by name; -1 when it could not be
     };
     struct Entry {
-        std::uint32_t file;  // where its file name begins in names_: "ls.1.gz"
+        std::uint32_t file;      // where its file name begins in names_: "ls.1.gz"
         std::uint16_t nameSize;  // "ls"
         std::uint16_t extSize;   // "1", after the name and a dot
         std::uint32_t folder;
@@ -85,9 +85,9 @@ private:
     std::string_view name(const Entry& e) const;
     std::string_view ext(const Entry& e) const;
 
-    std::vector<Folder> folders_;  // in the order of the manual path
-    std::string names_;            // every page's file name, each ended by '\0'
-    std::vector<Entry> entries_;   // as listed
+    std::vector<Folder> folders_;        // in the order of the manual path
+    std::string names_;                  // every page's file name, each ended by '\0'
+    std::vector<Entry> entries_;         // as listed
     std::vector<std::uint32_t> sorted_;  // the pages kept, by name and file section
 };
 
