@@ -1,7 +1,7 @@
 #pragma once
 // The viewer on a MemoryPc (or a kind of it) with a card file loaded and open:
-// the one LV_BENCH_CARDS names, or else the largest card file (4096 cards), built
-// into a folder of its own that goes with the object.
+// the one LV_BENCH_CARDS names, or else one built from source (by default the
+// largest card file, 4096 cards) into a folder of its own that goes with the object.
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +27,7 @@ struct LoadedViewer {
     std::string path;
     bool ok = false;
 
-    LoadedViewer() {
+    explicit LoadedViewer(const std::string& source = fourThousandCards()) {
         if (const char* given = std::getenv("LV_BENCH_CARDS")) {
             path = given;
         } else {
@@ -36,7 +36,7 @@ struct LoadedViewer {
             dir = folder;
             path = dir + "/cards.lvc";
             tool::Diagnostics diag("bench");
-            const auto built = tool::buildCardFile(fourThousandCards(), "bench", diag);
+            const auto built = tool::buildCardFile(source, "bench", diag);
             if (!built) return;
             std::ofstream(path, std::ios::binary)
                 .write(reinterpret_cast<const char*>(built->layout.image.data()),

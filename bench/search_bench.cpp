@@ -1,8 +1,6 @@
 // Searching the largest card file (4096 cards), or the one LV_BENCH_CARDS names, for
 // a text it does not hold, so every card is searched: the first search in the file,
-// which decodes its text, and those after it; and the index prompt
-// over its keywords: reading them all when the prompt opens, and narrowing them for
-// one keystroke.
+// which decodes its text, and those after it. The index prompt: bench/index_bench.cpp.
 //
 //   cmake --build build --target bench_search && build/bench/bench_search
 
@@ -12,11 +10,9 @@
 #include <vector>
 
 #include "bench/LoadedViewer.h"
-#include "cardfile/Keyword.h"
 #include "cardview/SearchPattern.h"
 #include "pc/MemoryPc.h"
 #include "shell/Main.h"
-#include "shell/internal/IndexPrompt.h"
 #include "shell/internal/Search.h"
 #include "shell/internal/SearchText.h"
 #include "viewer/FileLoad.h"
@@ -69,38 +65,6 @@ void BM_SearchFirstInFile(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SearchFirstInFile)->Unit(benchmark::kMillisecond);
-
-void BM_IndexReadKeywords(benchmark::State& state) {
-    if (!loaded().ok) {
-        state.SkipWithError("the card file does not load");
-        return;
-    }
-    std::vector<std::string> words;
-    for (auto _ : state) {
-        if (lv::keywordList(lv::viewer.file, words) < 0) state.SkipWithError("the index does not read");
-    }
-    state.counters["keywords"] = static_cast<double>(words.size());
-}
-BENCHMARK(BM_IndexReadKeywords)->Unit(benchmark::kMillisecond);
-
-// One keystroke: "wo" holds every keyword as a prefix, "d40" some as a substring.
-void BM_IndexNarrow(benchmark::State& state) {
-    if (!loaded().ok) {
-        state.SkipWithError("the card file does not load");
-        return;
-    }
-    std::vector<std::string> words;
-    lv::keywordList(lv::viewer.file, words);
-    const char* typed = state.range(0) ? "d40" : "wo";
-    std::vector<int> matches;
-    for (auto _ : state) {
-        lv::indexNarrow(words, typed, matches);
-        benchmark::DoNotOptimize(matches.data());
-    }
-    state.counters["matches"] = static_cast<double>(matches.size());
-}
-BENCHMARK(BM_IndexNarrow)->Arg(0)->ArgName("prefix")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_IndexNarrow)->Arg(1)->ArgName("substring")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
