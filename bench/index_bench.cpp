@@ -78,10 +78,11 @@ void BM_IndexNarrow(benchmark::State& state) {
     if (skipUnloaded(state)) return;
     std::vector<std::string> words;
     lv::keywordList(lv::viewer.file, words);
+    const lv::IndexKeywords keywords(words);
     const char* typed = kTyped[state.range(0)];
     std::vector<int> matches;
     for (auto _ : state) {
-        lv::indexNarrow(words, typed, matches);
+        lv::indexNarrow(keywords, typed, matches);
         benchmark::DoNotOptimize(matches.data());
     }
     state.SetLabel(std::string("\"") + typed + "\"");

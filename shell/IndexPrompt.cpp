@@ -1,6 +1,7 @@
 #include "shell/internal/IndexPrompt.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "cardfile/Keyword.h"
 #include "library/LibrarySearch.h"
@@ -23,42 +24,39 @@ constexpr std::uint8_t kBlank = 0x20;
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool sameLetter(char a, char b) { return upper(a) == upper(b); }
-
-bool beginsWith(std::string_view word, std::string_view typed) {
-    return word.size() >= typed.size() &&
-           std::equal(typed.begin(), typed.end(), word.begin(), sameLetter);
+std::string inCapitals(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = upper(c);
+    return out;
 }
 
+// In capitals, as the keywords are kept for narrowing.
 bool isWordChar(char c) {
-    const char u = upper(c);
-    return (u >= 'A' && u <= 'Z') || (c >= '0' && c <= '9') || static_cast<unsigned char>(c) >= 0x80;
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           static_cast<unsigned char>(c) >= 0x80;
 }
 
-// Where part stands in word from at on, a-z as A-Z; npos when nowhere. wordStart: only
-// where a word of it begins (after a blank, a dash, a parenthesis...).
-std::size_t findIn(std::string_view word, std::string_view part, bool wordStart) {
-    for (std::size_t at = 0; at + part.size() <= word.size(); ++at) {
-        if (wordStart && at > 0 && isWordChar(word[at - 1])) continue;
-        if (std::equal(part.begin(), part.end(), word.begin() + static_cast<std::ptrdiff_t>(at), sameLetter))
-            return at;
-    }
-    return std::string_view::npos;
+// How part stands in word (both in capitals): 1 where a word of it begins (after a
+// blank, a dash, a parenthesis...), 2 only inside words, -1 nowhere.
+int partRank(std::string_view word, std::string_view part) {
+    std::size_t at = word.find(part);
+    if (at == std::string_view::npos) return -1;
+    for (; at != std::string_view::npos; at = word.find(part, at + 1))
+        if (at == 0 || !isWordChar(word[at - 1])) return 1;
+    return 2;
 }
 
-// How well a keyword holds what was typed: 0 it begins with it; 1 each typed word
-// begins a word of it; 2 each stands somewhere in it; -1 one does not.
-int matchRank(std::string_view keyword, std::string_view typed) {
-    if (beginsWith(keyword, typed)) return 0;
+// How well a keyword holds what was typed, its words in parts (all in capitals): 0
+// it begins with it; 1 each typed word begins a word of it; 2 each stands somewhere
+// in it; -1 one does not.
+int matchRank(std::string_view keyword, std::string_view typed,
+              const std::vector<std::string_view>& parts) {
+    if (keyword.starts_with(typed)) return 0;
     int rank = 1;
-    for (std::size_t at = 0; at < typed.size();) {
-        const std::size_t end = std::min(typed.find(' ', at), typed.size());
-        const std::string_view part = typed.substr(at, end - at);
-        at = end + 1;
-        if (part.empty()) continue;
-        if (findIn(keyword, part, true) != std::string_view::npos) continue;
-        if (findIn(keyword, part, false) == std::string_view::npos) return -1;
-        rank = 2;
+    for (const std::string_view part : parts) {
+        const int r = partRank(keyword, part);
+        if (r < 0) return -1;
+        rank = std::max(rank, r);
     }
     return rank;
 }
@@ -81,8 +79,10 @@ void openList(KeywordList& list, const Viewer& v) {
                        static_cast<std::uint16_t>(style | kSaveUnder), v.cardWin->colours);
 }
 
-void drawList(KeywordList& list, const std::vector<std::string>& keywords,
-              const std::vector<int>& matches, std::size_t total, std::string_view none) {
+// texts[i] is the text of entry i (the keywords, or what the help library holds).
+template <class Texts>
+void drawList(KeywordList& list, const Texts& texts, const std::vector<int>& matches,
+              std::size_t total, std::string_view none) {
     if (!list.win) return;
     const Rect& in = list.win->inner;
     list.first = std::clamp(list.first, std::max(0, list.chosen - list.rows + 1), list.chosen);
@@ -92,7 +92,7 @@ void drawList(KeywordList& list, const std::vector<std::string>& keywords,
         std::string_view text;
         std::uint8_t attr = plain;
         if (m < static_cast<int>(matches.size())) {
-            text = keywords[static_cast<std::size_t>(matches[static_cast<std::size_t>(m)])];
+            text = texts[static_cast<std::size_t>(matches[static_cast<std::size_t>(m)])];
             if (m == list.chosen) attr = list.win->colours[kColSelected];
         } else if (r == 0) {
             text = none;
@@ -113,33 +113,87 @@ void drawList(KeywordList& list, const std::vector<std::string>& keywords,
 
 }  // namespace
 
-void indexNarrow(const std::vector<std::string>& keywords, std::string_view typed,
-                 std::vector<int>& out) {
-    out.clear();
-    std::vector<int> ranks(keywords.size());
-    for (std::size_t i = 0; i < keywords.size(); ++i) ranks[i] = matchRank(keywords[i], typed);
-    for (int rank = 0; rank <= 2; ++rank) {
-        for (std::size_t i = 0; i < keywords.size(); ++i)
-            if (ranks[i] == rank) out.push_back(static_cast<int>(i));
+IndexKeywords::IndexKeywords(const std::vector<std::string>& words) {
+    std::size_t bytes = 0;
+    for (const std::string& w : words) bytes += w.size() + 1;
+    spelt_.reserve(bytes);
+    starts_.reserve(words.size() + 1);
+    for (const std::string& w : words) {
+        spelt_ += w;
+        spelt_ += '\0';
+        starts_.push_back(static_cast<std::uint32_t>(spelt_.size()));
     }
+    folded_ = inCapitals(spelt_);
 }
 
-std::string indexComplete(const std::vector<std::string>& keywords, std::string_view typed) {
-    const std::string* first = nullptr;
+void indexNarrow(const IndexKeywords& keywords, std::string_view typed, std::vector<int>& out) {
+    out.clear();
+    const std::string text = inCapitals(typed);
+    if (text.find('\0') != std::string::npos) return;  // no keyword holds a zero byte
+    if (text.empty()) {
+        out.resize(keywords.size());
+        for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<int>(i);
+        return;
+    }
+    std::vector<std::string_view> parts;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        if (end > at) parts.push_back(std::string_view(text).substr(at, end - at));
+        at = end + 1;
+    }
+    std::vector<int> wordStarts;
+    std::vector<int> inside;
+    const auto place = [&](std::size_t i) {
+        switch (matchRank(keywords.folded(i), text, parts)) {
+        case 0: out.push_back(static_cast<int>(i)); break;
+        case 1: wordStarts.push_back(static_cast<int>(i)); break;
+        case 2: inside.push_back(static_cast<int>(i)); break;
+        default: break;
+        }
+    };
+    if (parts.empty()) {
+        for (std::size_t i = 0; i < keywords.size(); ++i) place(i);
+    } else {
+        // Only a keyword that holds the longest typed word can hold them all: one scan
+        // of the text of every keyword finds those, and each is ranked.
+        const std::string_view longest = *std::max_element(
+            parts.begin(), parts.end(), [](auto a, auto b) { return a.size() < b.size(); });
+        const std::string& all = keywords.folded_;
+        const std::vector<std::uint32_t>& starts = keywords.starts_;
+        std::size_t i = 0;
+        for (std::size_t from = 0; from < all.size();) {
+            const void* hit =
+                memmem(all.data() + from, all.size() - from, longest.data(), longest.size());
+            if (!hit) break;
+            const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - all.data());
+            while (starts[i + 1] <= at) ++i;
+            place(i);
+            from = starts[i + 1];
+        }
+    }
+    out.insert(out.end(), wordStarts.begin(), wordStarts.end());
+    out.insert(out.end(), inside.begin(), inside.end());
+}
+
+std::string indexComplete(const IndexKeywords& keywords, std::string_view typed) {
+    const std::string text = inCapitals(typed);
+    std::size_t first = keywords.size();
     std::size_t shared = 0;
-    for (const std::string& w : keywords) {
-        if (!beginsWith(w, typed)) continue;
-        if (!first) {
-            first = &w;
+    for (std::size_t i = 0; i < keywords.size(); ++i) {
+        const std::string_view w = keywords.folded(i);
+        if (!w.starts_with(text)) continue;
+        if (first == keywords.size()) {
+            first = i;
             shared = w.size();
             continue;
         }
+        const std::string_view firstWord = keywords.folded(first);
         std::size_t n = 0;
-        while (n < shared && n < w.size() && sameLetter((*first)[n], w[n])) ++n;
+        while (n < shared && n < w.size() && firstWord[n] == w[n]) ++n;
         shared = n;
     }
-    if (!first) return std::string(typed);
-    return first->substr(0, shared);
+    if (first == keywords.size()) return std::string(typed);
+    return std::string(keywords[first].substr(0, shared));
 }
 
 namespace {
@@ -174,8 +228,12 @@ struct Scope {
 
 bool indexPrompt(Viewer& v, std::string& keyword, std::string& file) {
     file.clear();
-    std::vector<std::string> keywords;
-    const Status listed = keywordList(v.file, keywords);
+    Status listed = errOk;
+    const IndexKeywords keywords = [&] {
+        std::vector<std::string> words;
+        listed = keywordList(v.file, words);
+        return IndexKeywords(words);
+    }();
     KeywordList list;
     if (!keywords.empty()) openList(list, v);
     Prompt p;
@@ -205,11 +263,12 @@ bool indexPrompt(Viewer& v, std::string& keyword, std::string& file) {
     narrow();
     bool chosen = false;
     for (bool done = false; !done;) {
-        drawList(list, scope.library ? scope.shown : keywords, matches,
-                 scope.library ? scope.total : keywords.size(),
-                 !scope.library            ? "(no keyword holds this text)"
-                 : p.text.empty()          ? "(type words to look them up across the help library)"
-                                           : "(nothing in the help library holds these words)");
+        if (!scope.library)
+            drawList(list, keywords, matches, keywords.size(), "(no keyword holds this text)");
+        else
+            drawList(list, scope.shown, matches, scope.total,
+                     p.text.empty() ? "(type words to look them up across the help library)"
+                                    : "(nothing in the help library holds these words)");
         promptDraw(p);
         const std::uint16_t key = keyWait(0);
         const int count = static_cast<int>(matches.size());
@@ -222,7 +281,7 @@ bool indexPrompt(Viewer& v, std::string& keyword, std::string& file) {
                     file = scope.found[at].path;
                     importAgainIfChanged(file);
                 } else {
-                    keyword = keywords[at];
+                    keyword = std::string(keywords[at]);
                 }
                 chosen = true;
                 done = true;

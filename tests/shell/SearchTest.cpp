@@ -311,30 +311,47 @@ TEST_F(IndexPromptTest, PageKeysInACardWindowTooLowForTheListStayWithinTheMatche
     EXPECT_TRUE(atKey(14).shows("card 0"));
 }
 
+// What the index prompt lists for typed, best first.
+std::vector<std::string> narrowed(const std::vector<std::string>& keywords, const char* typed) {
+    std::vector<int> found;
+    indexNarrow(IndexKeywords(keywords), typed, found);
+    std::vector<std::string> words;
+    for (int i : found) words.push_back(keywords[static_cast<std::size_t>(i)]);
+    return words;
+}
+
+struct NarrowCase {
+    const char* typed;
+    std::vector<std::string> found;
+};
+
 TEST(IndexNarrow, WholeTextThenWholeWordPrefixesThenAnywhere) {
     const std::vector<std::string> keywords{"-n, --numeric-sort", "general numeric sort", "numeric sort",
                                             "sort", "sort invocation", "unsorted", "Version sort"};
-    struct Case {
-        const char* typed;
-        std::vector<std::string> found;
-    };
-    const Case cases[] = {
-        {"sort", {"sort", "sort invocation", "-n, --numeric-sort", "general numeric sort", "numeric sort",
-                  "Version sort", "unsorted"}},
+    const NarrowCase cases[] = {
+        {"sort",
+         {"sort", "sort invocation", "-n, --numeric-sort", "general numeric sort", "numeric sort",
+          "Version sort", "unsorted"}},
         {"NUMERIC S", {"numeric sort", "-n, --numeric-sort", "general numeric sort"}},
         {"sort num", {"-n, --numeric-sort", "general numeric sort", "numeric sort"}},
-        {"ort", {"-n, --numeric-sort", "general numeric sort", "numeric sort", "sort", "sort invocation",
-                 "unsorted", "Version sort"}},
+        {"ort",
+         {"-n, --numeric-sort", "general numeric sort", "numeric sort", "sort", "sort invocation",
+          "unsorted", "Version sort"}},
         {"sort  zzz", {}},
         {"", keywords},
     };
-    for (const Case& c : cases) {
-        std::vector<int> found;
-        indexNarrow(keywords, c.typed, found);
-        std::vector<std::string> words;
-        for (int i : found) words.push_back(keywords[static_cast<std::size_t>(i)]);
-        EXPECT_EQ(words, c.found) << c.typed;
-    }
+    for (const NarrowCase& c : cases) EXPECT_EQ(narrowed(keywords, c.typed), c.found) << c.typed;
+}
+
+// Each keyword is matched on its own, each typed word in it, a word's beginning
+// found after the same letters inside a word.
+TEST(IndexNarrow, EveryTypedWordWithinOneKeyword) {
+    const std::vector<std::string> keywords{"ab", "cd", "resorting", "unsorted sort", "x-ray"};
+    const NarrowCase cases[] = {
+        {"bc", {}},           {"b c", {}},   {"sort", {"unsorted sort", "resorting"}},
+        {"RAY X", {"x-ray"}}, {"ray q", {}}, {"  ", keywords},
+    };
+    for (const NarrowCase& c : cases) EXPECT_EQ(narrowed(keywords, c.typed), c.found) << c.typed;
 }
 
 // Thousands of keywords: the list scrolls with the choice and says how many match.
