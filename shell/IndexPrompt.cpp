@@ -106,6 +106,10 @@ void drawList(KeywordList& list, const Texts& texts, const std::vector<int>& mat
     const std::string count = " " + std::to_string(matches.size()) + " of " + std::to_string(total) + " ";
     const Rect& out = list.win->outer;
     if (static_cast<int>(count.size()) + 4 <= out.width) {
+        // The edge drawn again first, so that a shorter count leaves nothing of a longer one.
+        const std::uint8_t* edge = vidCell(out.left + 1, out.bottom);
+        vidFill(vidCell(out.left + 2, out.bottom), edge[0], edge[1],
+                static_cast<std::uint16_t>(out.width - 3));
         vidPutText(vidCell(static_cast<std::int16_t>(out.right - 1 - static_cast<int>(count.size())), out.bottom),
                    count.data(), list.win->colours[kColFrame], static_cast<std::uint16_t>(count.size()));
     }

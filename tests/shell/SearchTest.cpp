@@ -375,6 +375,11 @@ TEST_F(IndexPromptTest, TheListScrollsAndCountsTheMatches) {
     EXPECT_EQ(scrolled.attrAt(scrolled.find("entry 1010").col, scrolled.find("entry 1010").row), 0x70);
     EXPECT_EQ(listRows(atKey(15), 2), (std::vector<std::string>{"the last entry", ""}));
     EXPECT_TRUE(atKey(15).shows(" 1 of 3001 "));
+    // The longer count before it is gone from the frame's edge.
+    const Screen::Cell count = atKey(15).find(" 1 of 3001 ");
+    const std::string edge =
+        atKey(15).rowText(count.row).substr(21, static_cast<std::size_t>(count.col - 21));
+    EXPECT_EQ(edge.find_first_of("0123456789"), std::string::npos) << edge;
 }
 
 TEST_F(IndexPromptTest, AFileWithoutKeywordsSaysSo) {
