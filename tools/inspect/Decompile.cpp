@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <unistd.h>
 
@@ -40,11 +41,21 @@ std::string argument(const std::string& cp437, const char* special = "") {
 
 class Writer {
 public:
-    explicit Writer(const CardFileScan& s) : s_(s), names_(inventCardNames(s)) {}
+    // spent, when given, is the same scan: each card's record and text are let
+    // go of once its source is written.
+    Writer(const CardFileScan& s, CardFileScan* spent)
+        : s_(s), spent_(spent), names_(inventCardNames(s)) {}
 
     DecompiledSource run() {
         fileDirectives();
-        for (std::size_t i = 0; i < s_.cards.size(); ++i) card(i);
+        for (std::size_t i = 0; i < s_.cards.size(); ++i) {
+            card(i);
+            if (spent_) {
+                CardScan& c = spent_->cards[i];
+                c.record = RecordScan{};
+                c.text = DecodedText{};
+            }
+        }
         return std::move(out_);
     }
 
@@ -160,6 +171,7 @@ private:
     }
 
     const CardFileScan& s_;
+    CardFileScan* spent_;
     std::vector<std::string> names_;
     DecompiledSource out_;
 };
@@ -213,7 +225,7 @@ std::vector<std::string> inventCardNames(const CardFileScan& scan) {
     return names;
 }
 
-DecompiledSource decompileScan(const CardFileScan& scan) { return Writer(scan).run(); }
+DecompiledSource decompileScan(const CardFileScan& scan) { return Writer(scan, nullptr).run(); }
 
 std::string defaultSourcePath(const std::string& file) { return pathWithExtension(file, ".lvs"); }
 
@@ -233,8 +245,8 @@ int decompileCommand(const std::string& path, const std::string& output, std::os
             << " to replace it\n";
         return 1;
     }
-    // The scan holds every card's record and text: it goes before the source is
-    // built back, so that the two are never in memory together.
+    // The scan holds every card's record and text: each card's goes once its
+    // source is written, and the rest before the source is built back.
     auto scan = std::make_unique<CardFileScan>(scanCardFile(path));
     if (scan->openStatus < 0) {
         err << "lvtool: " << shownPath << ": " << statusText(scan->openStatus) << '\n';
@@ -243,7 +255,7 @@ int decompileCommand(const std::string& path, const std::string& output, std::os
     for (const auto& p : scan->problems) err << problemLine(path, p) << '\n';
     for (const auto& w : scan->warnings) err << problemLine(path, w) << '\n';
     if (!scan->cardFile) return 1;  // nothing of a card file to write a source of
-    const DecompiledSource src = decompileScan(*scan);
+    DecompiledSource src = Writer(*scan, scan.get()).run();
     const bool problems = !scan->problems.empty();
     scan.reset();
     std::string reason;
@@ -254,7 +266,13 @@ int decompileCommand(const std::string& path, const std::string& output, std::os
     for (const auto& n : src.notes) err << "lvtool: " << shownPath << ": " << n << '\n';
 
     Diagnostics diag(target);
-    const auto rebuilt = buildCardFile(src.text, titleFromPath(target), diag);
+    std::optional<CompiledCardFile> rebuilt;
+    {
+        // Once parsed, the source's text goes: the parsed cards hold what the build needs.
+        const ParsedSource parsed = parseSource(src.text, titleFromPath(target), diag);
+        std::string().swap(src.text);
+        if (!diag.failed()) rebuilt = buildParsed(parsed, diag);
+    }
     if (!rebuilt) {
         diag.print(err);
         err << "lvtool: " << shownTarget << ": the source written does not build\n";

@@ -60,6 +60,10 @@ std::optional<CompiledCardFile> buildCardFile(std::string_view source,
                                               std::string_view defaultTitle, Diagnostics& diag) {
     const ParsedSource src = parseSource(source, defaultTitle, diag);
     if (diag.failed()) return std::nullopt;
+    return buildParsed(src, diag);
+}
+
+std::optional<CompiledCardFile> buildParsed(const ParsedSource& src, Diagnostics& diag) {
     CompiledCardFile out;
     try {
         out = compileCardFileDetail(src.fileDraft);

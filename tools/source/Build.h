@@ -20,6 +20,10 @@ namespace lv::tool {
 std::optional<CompiledCardFile> buildCardFile(std::string_view source,
                                               std::string_view defaultTitle, Diagnostics& diag);
 
+// The second half of buildCardFile: a source parsed without errors compiled,
+// for a caller that lets go of the source's text once it is parsed.
+std::optional<CompiledCardFile> buildParsed(const ParsedSource& src, Diagnostics& diag);
+
 // The window title a source without @title gets: its file name without folder
 // and extension.
 std::string titleFromPath(const std::string& path);

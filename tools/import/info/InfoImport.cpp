@@ -91,7 +91,9 @@ Result importOne(const std::string& path, const std::string& target, Catalog& ca
     r.warnings = manual.warnings;
     r.dirSections = manual.dirSections;
     try {
-        auto laid = layOut(infoDocument(manual, catalog, {directory}));
+        Document doc = infoDocument(manual, catalog, {directory});
+        std::vector<RawNode>().swap(manual.nodes);  // the document holds their text
+        auto laid = layOut(std::move(doc));
         r.stats = laid.stats;
         if (!writeCheckedCardFile(target, std::move(laid.layout.image), r.error)) {
             r.error = target + ": " + r.error;
