@@ -113,8 +113,8 @@ const mode_t kCreationMask = [] {
     return mask;
 }();
 
-bool writeAndReplace(const std::string& path, const void* data, std::size_t size,
-                     std::string& reason, const struct stat* like, const ReplacingCopy& copy) {
+bool writeAndReplace(const std::string& path, const FilePieces& pieces, std::string& reason,
+                     const struct stat* like, const ReplacingCopy& copy) {
     std::string temp;
     const int fd = tempCreate(path, temp, copy.mark);
     if (fd < 0) {
@@ -134,15 +134,24 @@ bool writeAndReplace(const std::string& path, const void* data, std::size_t size
         ::close(fd);
         return removeTemp();
     };
-    const auto* p = static_cast<const char*>(data);
-    for (std::size_t done = 0; done < size;) {
-        const ssize_t n = ::write(fd, p + done, size - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail(errno);
-        }
-        done += static_cast<std::size_t>(n);
+    int writeError = 0;
+    try {
+        pieces([&](std::string_view piece) {
+            for (std::size_t done = 0; done < piece.size() && writeError == 0;) {
+                const ssize_t n = ::write(fd, piece.data() + done, piece.size() - done);
+                if (n >= 0) {
+                    done += static_cast<std::size_t>(n);
+                } else if (errno != EINTR) {
+                    writeError = errno;
+                }
+            }
+        });
+    } catch (...) {
+        ::close(fd);
+        removeTemp();
+        throw;
     }
+    if (writeError != 0) return fail(writeError);
     if (like) {
         // Owner first: changing it may clear the set-id bits, which the mode then sets
         // again. A user who may not give the file away keeps it as their own.
@@ -178,16 +187,26 @@ bool writeAndReplace(const std::string& path, const void* data, std::size_t size
     return true;
 }
 
+FilePieces whole(const void* data, std::size_t size) {
+    return [=](const std::function<void(std::string_view)>& put) {
+        put(std::string_view(static_cast<const char*>(data), size));
+    };
+}
+
 }  // namespace
 
 bool fileWriteReplacing(const std::string& path, const void* data, std::size_t size,
                         std::string& reason, const struct stat* like) {
-    return writeAndReplace(path, data, size, reason, like, {kTempMark, {}});
+    return writeAndReplace(path, whole(data, size), reason, like, {kTempMark, {}});
 }
 
 bool fileWriteReplacing(const std::string& path, const void* data, std::size_t size,
                         std::string& reason, const ReplacingCopy& copy) {
-    return writeAndReplace(path, data, size, reason, nullptr, copy);
+    return writeAndReplace(path, whole(data, size), reason, nullptr, copy);
+}
+
+bool fileWriteReplacing(const std::string& path, const FilePieces& pieces, std::string& reason) {
+    return writeAndReplace(path, pieces, reason, nullptr, {kTempMark, {}});
 }
 
 }  // namespace lv::tool

@@ -2,10 +2,11 @@
 // Whole files for lvtool: read at once, written beside the target and renamed
 // over it, so that a failed write never leaves a partial file.
 
+#include <sys/stat.h>
 #include <cstdint>
 #include <functional>
-#include <sys/stat.h>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lv::tool {
@@ -54,5 +55,10 @@ struct ReplacingCopy {
 // As above, the new file with the mode a newly created file gets.
 bool fileWriteReplacing(const std::string& path, const void* data, std::size_t size,
                         std::string& reason, const ReplacingCopy& copy);
+
+// The same with the file's bytes made as they are written: pieces(put) calls
+// put for each piece in order, so that the whole need never be in memory.
+using FilePieces = std::function<void(const std::function<void(std::string_view)>& put)>;
+bool fileWriteReplacing(const std::string& path, const FilePieces& pieces, std::string& reason);
 
 }  // namespace lv::tool

@@ -1,11 +1,17 @@
 #include "tools/inspect/Decompile.h"
 
+#include <unistd.h>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
-#include <unistd.h>
+#include <string_view>
+#include <utility>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "base/LinkCommand.h"
 #include "cardfile/CardWindow.h"
@@ -39,6 +45,9 @@ std::string argument(const std::string& cp437, const char* special = "") {
     return s;
 }
 
+// Where the source goes, a card at a time.
+using SourcePut = std::function<void(std::string_view)>;
+
 class Writer {
 public:
     // spent, when given, is the same scan: each card's record and text are let
@@ -46,9 +55,11 @@ public:
     Writer(const CardFileScan& s, CardFileScan* spent)
         : s_(s), spent_(spent), names_(inventCardNames(s)) {}
 
-    DecompiledSource run() {
+    // The source is given to put; the notes are the result's.
+    DecompiledSource run(const SourcePut& put) {
         fileDirectives();
         for (std::size_t i = 0; i < s_.cards.size(); ++i) {
+            put(std::exchange(part_, {}));
             card(i);
             if (spent_) {
                 CardScan& c = spent_->cards[i];
@@ -56,12 +67,16 @@ public:
                 c.text = DecodedText{};
             }
         }
+        put(std::exchange(part_, {}));
         return std::move(out_);
     }
 
 private:
     void note(std::string what) { out_.notes.push_back(std::move(what)); }
-    void line(const std::string& l) { out_.text += l + '\n'; }
+    void line(const std::string& l) {
+        part_ += l;
+        part_ += '\n';
+    }
 
     void fileDirectives() {
         const auto& c = s_.card;
@@ -173,6 +188,7 @@ private:
     const CardFileScan& s_;
     CardFileScan* spent_;
     std::vector<std::string> names_;
+    std::string part_;  // of the source, not yet given to put
     DecompiledSource out_;
 };
 
@@ -225,7 +241,12 @@ std::vector<std::string> inventCardNames(const CardFileScan& scan) {
     return names;
 }
 
-DecompiledSource decompileScan(const CardFileScan& scan) { return Writer(scan, nullptr).run(); }
+DecompiledSource decompileScan(const CardFileScan& scan) {
+    std::string text;
+    DecompiledSource out = Writer(scan, nullptr).run([&](std::string_view part) { text += part; });
+    out.text = std::move(text);
+    return out;
+}
 
 std::string defaultSourcePath(const std::string& file) { return pathWithExtension(file, ".lvs"); }
 
@@ -246,7 +267,8 @@ int decompileCommand(const std::string& path, const std::string& output, std::os
         return 1;
     }
     // The scan holds every card's record and text: each card's goes once its
-    // source is written, and the rest before the source is built back.
+    // source is written (into the file as it is made), and the rest before the
+    // source is read back and built.
     auto scan = std::make_unique<CardFileScan>(scanCardFile(path));
     if (scan->openStatus < 0) {
         err << "lvtool: " << shownPath << ": " << statusText(scan->openStatus) << '\n';
@@ -255,11 +277,18 @@ int decompileCommand(const std::string& path, const std::string& output, std::os
     for (const auto& p : scan->problems) err << problemLine(path, p) << '\n';
     for (const auto& w : scan->warnings) err << problemLine(path, w) << '\n';
     if (!scan->cardFile) return 1;  // nothing of a card file to write a source of
-    DecompiledSource src = Writer(*scan, scan.get()).run();
+    DecompiledSource src;
+    std::string reason;
+    const bool written = fileWriteReplacing(
+        target, [&](const SourcePut& put) { src = Writer(*scan, scan.get()).run(put); }, reason);
     const bool problems = !scan->problems.empty();
     scan.reset();
-    std::string reason;
-    if (!fileWriteReplacing(target, src.text.data(), src.text.size(), reason)) {
+#if defined(__GLIBC__)
+    // The scan was many small blocks, now free among a few still in use: their
+    // pages go back to the system rather than lie beside the source read back.
+    malloc_trim(0);
+#endif
+    if (!written) {
         err << "lvtool: cannot write " << shownTarget << ": " << reason << '\n';
         return 1;
     }
@@ -268,9 +297,14 @@ int decompileCommand(const std::string& path, const std::string& output, std::os
     Diagnostics diag(target);
     std::optional<CompiledCardFile> rebuilt;
     {
+        std::string text;
+        if (!fileRead(target, text, reason)) {
+            err << "lvtool: cannot read " << shownTarget << ": " << reason << '\n';
+            return 1;
+        }
         // Once parsed, the source's text goes: the parsed cards hold what the build needs.
-        const ParsedSource parsed = parseSource(src.text, titleFromPath(target), diag);
-        std::string().swap(src.text);
+        const ParsedSource parsed = parseSource(text, titleFromPath(target), diag);
+        std::string().swap(text);
         if (!diag.failed()) rebuilt = buildParsed(parsed, diag);
     }
     if (!rebuilt) {
