@@ -68,9 +68,11 @@ def index_terms(count):
             term = f"{word()} of {word()}"
         else:
             term = f"{word()} {word()} {word()}"
+        # A repeated term is numbered as a word of its own: info takes " <N>" as
+        # its own mark of the Nth entry of a term, so that would not be a term.
         base, n = term, 2
         while term in taken:
-            term = f"{base} <{n}>"
+            term = f"{base} {n}"
             n += 1
         taken.add(term)
         terms.append(term)
