@@ -458,6 +458,50 @@ TEST_F(DamagedFile, ALinkedFileIsJudgedByItsHeadersAndKeywordIndex) {
         << said;
 }
 
+// Links by number or to the file alone: the keyword index decides only for a file
+// without cards, where damage in it makes the file one the viewer does not read.
+TEST_F(DamagedFile, AFileLinkedWithoutKeywordsIsJudgedByItsIndexOnlyWithoutCards) {
+    Diagnostics diag("bynumber");
+    const auto linking = buildCardFile("@card m\n[a](=d,N=1) [b](=d)\n", "bynumber", diag);
+    ASSERT_TRUE(linking.has_value());
+    const std::string mainPath =
+        lv::test::writeBytes(linking->layout.image, dir.path(), "bynumber.lvc");
+    const std::string linked = dir.file("d.lvc");
+    const auto noCards = [](Image& im) { putU16(im.data() + kCardHeaderOffset + kChCardCount, 0); };
+    const auto loop = [this](Image& im) {
+        putI32(im.data() + layout().keywordRoot + kFirstBlockHead + kKwEntries + kKwEntChild,
+               layout().keywordRoot);
+    };
+    // Each link is told the same: the one to the file alone leads to its first card.
+    const struct {
+        const char* name;
+        std::function<void(Image&)> apply;
+        std::string says;
+    } cases[] = {
+        {"undamaged", [](Image&) {}, ""},
+        {"keyword tree linking back", loop, ""},
+        {"no cards", noCards, " has no card 1 (it has 0); the viewer shows its first"},
+        {"no cards, keyword tree linking back", [&](Image& im) { noCards(im), loop(im); },
+         " is not a card file the viewer reads"},
+        {"version 199", [](Image& im) { putU16(im.data() + kHdrVersion, 199); },
+         " is not a card file the viewer reads"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image im = layout().image;
+        c.apply(im);
+        lv::test::writeBytes(im, dir.path(), "d.lvc");
+        std::string expected;
+        for (const char* link : {"d,N=1", "d"})
+            if (!c.says.empty())
+                expected += mainPath + ": card 1 (offset 1184): warning: link '" + link +
+                            "': " + linked + c.says + "\n";
+        std::ostringstream out;
+        EXPECT_EQ(checkCommand(mainPath, out, out), 0);
+        EXPECT_EQ(out.str(), expected + mainPath + ": no problems (1 cards, 0 keywords)\n");
+    }
+}
+
 // An error, not a finding: on standard error, and nothing on standard output.
 TEST_F(DamagedFile, MissingFileIsReportedOnceAsAnError) {
     std::ostringstream out, err;

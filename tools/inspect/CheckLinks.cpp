@@ -110,8 +110,12 @@ std::vector<Problem> FileLinks::warnings(const std::string& path) const {
         for (std::size_t i : linkIndexes)
             if (links_[i].flags == 5) wanted.push_back(links_[i].keyword);
         Keywords keywords(wanted);
-        const CardFileScan other =
-            scanLinkTarget(target, [&keywords](std::string_view word) { keywords.see(word); });
+        const KeywordSeen see = [&keywords](std::string_view word) { keywords.see(word); };
+        // Links by number or to the file alone need its keyword index only where it has no
+        // cards: there a problem in the index makes it a file the viewer does not read.
+        CardFileScan other = scanLinkTarget(target, wanted.empty() ? KeywordSeen{} : see);
+        if (wanted.empty() && other.cardFile && cardCount(other) == 0 && other.problems.empty())
+            other = scanLinkTarget(target, see);
         for (std::size_t i : linkIndexes) {
             const Link& l = links_[i];
             verdicts[i] = verdict(l.flags, l.number, l.keyword, target, other, keywords);

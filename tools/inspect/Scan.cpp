@@ -70,7 +70,7 @@ public:
         if (out_.cardFile) {
             cardHeader();
             if (seen_) {
-                walkKeywords(file_, out_, *seen_);
+                if (*seen_) walkKeywords(file_, out_, *seen_);
             } else {
                 tree();
                 bar();

@@ -97,7 +97,8 @@ using KeywordSeen = std::function<void(std::string_view word)>;
 // What a link into the file needs of it: the headers and the keyword index, with
 // the problems found in them (warnings are not looked for). cards stays empty
 // (card.cardCount says how many there are), and so do keywords: each is given to
-// seen instead, in the order of the index. Needs an installed PC.
+// seen instead, in the order of the index. An empty seen reads the headers alone.
+// Needs an installed PC.
 CardFileScan scanLinkTarget(const std::string& path, const KeywordSeen& seen);
 
 // Reads the chain at offset into rec: its blocks as far as they can be followed
