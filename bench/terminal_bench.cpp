@@ -23,6 +23,7 @@
 
 #include "MinimalEncoder.h"
 #include "terminal/TerminalPc.h"
+#include "terminal/internal/ScreenWriter.h"
 
 namespace {
 

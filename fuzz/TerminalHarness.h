@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "fuzz/Harness.h"
-#include "terminal/KeyDecoder.h"
-#include "terminal/PaneCapture.h"
-#include "terminal/ScreenWriter.h"
+#include "terminal/internal/KeyDecoder.h"
+#include "terminal/internal/PaneCapture.h"
+#include "terminal/internal/ScreenWriter.h"
 
 namespace lv::fuzz {
 

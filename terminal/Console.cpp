@@ -1,4 +1,4 @@
-#include "terminal/Console.h"
+#include "terminal/internal/Console.h"
 
 #include "base/Cp437.h"
 #include "terminal/TerminalState.h"

@@ -1,4 +1,4 @@
-#include "terminal/KeyDecoder.h"
+#include "terminal/internal/KeyDecoder.h"
 
 #include <algorithm>
 

@@ -1,6 +1,7 @@
 #pragma once
 // The kinds key sequences come in: the terminal families whose sequences disagree
-// somewhere, the modifiers a sequence implies, and how a sequence begins after ESC.
+// somewhere, the modifiers a sequence implies, how a sequence begins after ESC, and
+// how long a lone Esc waits for the rest of one.
 // The table of sequences itself is the terminal layer's own (internal/KeyTable.h).
 
 #include <cstdint>
@@ -25,5 +26,12 @@ enum class SeqIntro : std::uint8_t {
     ss3,     // ESC O final
     csiBra,  // ESC [ [ final (the Linux console's F1-F5)
 };
+
+// How long a lone Esc waits to be the start of a sequence, in ms (LV_ESCDELAY), and
+// the most it may be set to. Sequences split on their way arrive well within 1 ms of
+// each other here, under load too (docs/terminal.md); the rest of the delay leaves room
+// for a slow link, and a lone Esc is still answered as soon as in an editor.
+constexpr std::int64_t kEscDelayMs = 100;
+constexpr std::int64_t kEscDelayMaxMs = 10000;
 
 }  // namespace lv

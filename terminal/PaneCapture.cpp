@@ -1,4 +1,4 @@
-#include "terminal/PaneCapture.h"
+#include "terminal/internal/PaneCapture.h"
 
 #include <cstring>
 #include <string>

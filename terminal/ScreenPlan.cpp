@@ -2,7 +2,7 @@
 // erasing the screen first, or drawing over what is shown; each plan that may
 // send the fewest bytes is tried, and the least of them kept.
 
-#include "terminal/ScreenWriter.h"
+#include "terminal/internal/ScreenWriter.h"
 
 #include <algorithm>
 #include <cstdlib>

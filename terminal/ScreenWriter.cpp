@@ -1,4 +1,4 @@
-#include "terminal/ScreenWriter.h"
+#include "terminal/internal/ScreenWriter.h"
 
 #include <algorithm>
 

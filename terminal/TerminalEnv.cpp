@@ -50,8 +50,8 @@ std::int64_t escDelayFrom(const char* value) {
     std::int64_t ms = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), ms);
     if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || ms < 0 ||
-        ms > KeyDecoder::kEscDelayMax)
-        return KeyDecoder::kEscDelay;
+        ms > kEscDelayMaxMs)
+        return kEscDelayMs;
     return ms;
 }
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "terminal/KeyDecoder.h"
+#include "terminal/KeyKinds.h"
 
 namespace lv {
 
@@ -16,12 +16,12 @@ struct TerminalEnv {
     std::string tmuxSocket;   // the tmux server's socket: TMUX up to its first comma
     std::string tmuxPane;     // the pane whose screen is the screen as found (empty: the active one)
     bool inPane = false;      // TMUX_PANE set: the terminal is that pane itself
-    std::int64_t escDelay = KeyDecoder::kEscDelay;  // LV_ESCDELAY: ms a lone Esc waits
+    std::int64_t escDelay = kEscDelayMs;  // LV_ESCDELAY: ms a lone Esc waits
 
     static TerminalEnv fromEnvironment();
 };
 
-// LV_ESCDELAY's milliseconds, 0 to KeyDecoder::kEscDelayMax; the default for
+// LV_ESCDELAY's milliseconds, 0 to kEscDelayMaxMs; the default for
 // anything else (unset, empty, not a number, out of range).
 std::int64_t escDelayFrom(const char* value);
 

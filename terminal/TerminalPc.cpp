@@ -12,9 +12,13 @@
 #include <unistd.h>
 #include <utility>
 
-#include "terminal/PaneCapture.h"
-#include "terminal/TmuxPane.h"
+#include "terminal/internal/Console.h"
 #include "terminal/internal/Escapes.h"
+#include "terminal/internal/KeyDecoder.h"
+#include "terminal/internal/PaneCapture.h"
+#include "terminal/internal/ScreenWriter.h"
+#include "terminal/internal/TmuxPane.h"
+#include "terminal/internal/Trace.h"
 
 namespace lv {
 
@@ -53,9 +57,9 @@ ColourDepth colourDepth(const TerminalEnv& env, const TerminalProfile& profile) 
     return env.noColor ? ColourDepth::mono : profile.colours;
 }
 
-TmuxQuery askPane(const TerminalEnv& env) {
-    TmuxQuery query;
-    if (env.inTmux) tmuxPaneAsk(env, query);
+std::unique_ptr<TmuxQuery> askPane(const TerminalEnv& env) {
+    auto query = std::make_unique<TmuxQuery>();
+    if (env.inTmux) tmuxPaneAsk(env, *query);
     return query;
 }
 
@@ -65,14 +69,17 @@ TerminalPc::TerminalPc(int fd, TerminalEnv env)
     : fd_(fd),
       env_(std::move(env)),
       paneQuery_(askPane(env_)),
-      console_(fd, env_.utf8),
+      console_(std::make_unique<Console>(fd, env_.utf8)),
       profile_(terminalProfile(env_.term, env_.inTmux)),
       mode_(colourDepth(env_, profile_) == ColourDepth::mono ? 7 : 3),
-      writer_(WriterOptions{colourDepth(env_, profile_), env_.utf8, profile_.backgroundErase}),
-      decoder_(profile_.keys, env_.utf8, env_.escDelay),
+      writer_(std::make_unique<ScreenWriter>(
+          WriterOptions{colourDepth(env_, profile_), env_.utf8, profile_.backgroundErase})),
+      decoder_(std::make_unique<KeyDecoder>(profile_.keys, env_.utf8, env_.escDelay)),
       state_(fd),
+      trace_(std::make_unique<Trace>()),
       colour_(blankCells(kSegmentBytes)),
-      mono_(blankCells(kSegmentBytes)) {
+      mono_(blankCells(kSegmentBytes)),
+      pane_(std::make_unique<TmuxPane>()) {
     found_.assign(page(), page() + screenBytes());
     eventFd_ = TerminalState::installHandlers();
     querySize();
@@ -102,12 +109,12 @@ std::uint8_t* TerminalPc::page() { return mode_ == 7 ? mono_.data() : colour_.da
 
 // Everything that shows or depends on the screen as found waits here for tmux.
 void TerminalPc::awaitPane() {
-    if (!tmuxPaneAsking(paneQuery_)) return;
+    if (!tmuxPaneAsking(*paneQuery_)) return;
     TmuxPane pane;
-    if (!tmuxPaneAnswer(paneQuery_, pane)) return;
+    if (!tmuxPaneAnswer(*paneQuery_, pane)) return;
     foundTermCol_ = pane.cursorCol;
     foundTermRow_ = pane.cursorRow;
-    pane_ = std::move(pane);
+    *pane_ = std::move(pane);
     paneTaken_ = true;
     inPlace_ = env_.inPane;
     layPaneAsFound();
@@ -117,17 +124,17 @@ void TerminalPc::layPaneAsFound() {
     // A pane larger than the screen: the part that holds the cursor.
     int atCol = 0;
     int atRow = 0;
-    regionOrigin(pane_.cols, pane_.rows, screen_, foundTermCol_, foundTermRow_, atCol, atRow);
+    regionOrigin(pane_->cols, pane_->rows, screen_, foundTermCol_, foundTermRow_, atCol, atRow);
     std::vector<std::uint8_t> cells(screenBytes());
     std::vector<std::string> rows;
-    parsePaneCapture(pane_.capture, atRow, atCol, cells.data(), &rows, screen_);
+    parsePaneCapture(pane_->capture, atRow, atCol, cells.data(), &rows, screen_);
     layScreenAsFound(cells.data(), foundTermCol_ - atCol, foundTermRow_ - atRow, atCol, atRow, inPlace_,
                      std::move(rows));
 }
 
 void TerminalPc::setScreenAsFound(const std::uint8_t* cells, int col, int row, int atCol, int atRow,
                                   bool onTerminal, std::vector<std::string> rows) {
-    pane_ = TmuxPane{};
+    *pane_ = TmuxPane{};
     paneTaken_ = false;
     layScreenAsFound(cells, col, row, atCol, atRow, onTerminal, std::move(rows));
 }
@@ -146,7 +153,7 @@ void TerminalPc::layScreenAsFound(const std::uint8_t* cells, int col, int row, i
     cursors_[0].row = static_cast<std::uint16_t>(std::clamp(row, 0, 0xFFFF));
 }
 
-CellSize TerminalPc::displaySize() { return {writer_.cols(), writer_.rows()}; }
+CellSize TerminalPc::displaySize() { return {writer_->cols(), writer_->rows()}; }
 
 void TerminalPc::setScreenSize(CellSize size) {
     awaitPane();
@@ -169,7 +176,8 @@ void TerminalPc::setScreenSize(CellSize size) {
         // The screen as found, cell for terminal cell where both sizes have it.
         int atCol = 0;
         int atRow = 0;
-        regionOrigin(writer_.cols(), writer_.rows(), size, foundTermCol_, foundTermRow_, atCol, atRow);
+        regionOrigin(writer_->cols(), writer_->rows(), size, foundTermCol_, foundTermRow_, atCol,
+                     atRow);
         std::vector<std::uint8_t> cells = blankCells(screenBytes());
         for (int y = 0; y < size.rows; ++y)
             for (int x = 0; x < size.cols; ++x) {
@@ -193,7 +201,7 @@ void TerminalPc::setScreenSize(CellSize size) {
 
 CellArea TerminalPc::viewArea() {
     awaitPane();
-    const ScreenRegion& r = writer_.region();
+    const ScreenRegion& r = writer_->region();
     if (r.tooSmall || !(r.screen == screen_)) return {0, 0, screen_.cols - 1, screen_.rows - 1};
     return {r.cols.first, r.rows.first, r.cols.first + r.cols.count - 1, r.rows.first + r.rows.count - 1};
 }
@@ -239,17 +247,19 @@ std::uint8_t TerminalPc::inPort(std::uint16_t port) {
     return port_;
 }
 
-void TerminalPc::teletype(std::uint8_t ch) { console_.put(ch); }
+void TerminalPc::teletype(std::uint8_t ch) { console_->put(ch); }
 
-void TerminalPc::teletypeGlyph(std::uint8_t ch) { console_.putGlyph(ch); }
+void TerminalPc::teletypeGlyph(std::uint8_t ch) { console_->putGlyph(ch); }
+
+void TerminalPc::setConsole(int fd) { console_->setFd(fd); }
 
 bool TerminalPc::startTrace(const std::string& path, std::string& message) {
-    return trace_.open(path, {env_.term, env_.inTmux, env_.utf8, env_.escDelay}, nowMs(), message);
+    return trace_->open(path, {env_.term, env_.inTmux, env_.utf8, env_.escDelay}, nowMs(), message);
 }
 
 void TerminalPc::send(const std::string& bytes) {
     if (bytes.empty()) return;
-    trace_.output(bytes, nowMs());
+    trace_->output(bytes, nowMs());
     TerminalState::writeAll(fd_, bytes);
 }
 
@@ -303,25 +313,26 @@ void TerminalPc::focusArea(const CellArea& area) {
 }
 
 void TerminalPc::placeRegion(bool always) {
-    const ScreenRegion region = regionFor(writer_.cols(), writer_.rows(), screen_, foundTermCol_,
-                                          foundTermRow_, focus_, writer_.region());
+    const ScreenRegion region = regionFor(writer_->cols(), writer_->rows(), screen_, foundTermCol_,
+                                          foundTermRow_, focus_, writer_->region());
     // The view moved, or the screen has another size: every cell it shows is
     // drawn again.
-    if (always || !(region == writer_.region())) writer_.setSize(writer_.cols(), writer_.rows(), region, !inPlace_);
+    if (always || !(region == writer_->region()))
+        writer_->setSize(writer_->cols(), writer_->rows(), region, !inPlace_);
 }
 
 void TerminalPc::takeInput() {
-    while (decoder_.hasInput()) {
-        const TerminalInput in = decoder_.takeInput();
+    while (decoder_->hasInput()) {
+        const TerminalInput in = decoder_->takeInput();
         if (!in.isMouse) {
             input_.push_back(Pending{in.key, false, {}});
-            trace_.key(in.key, nowMs());
+            trace_->key(in.key, nowMs());
             continue;
         }
         if (mouseUse_ == MouseUse::none || (in.mouse.mods & kmShift)) continue;
         int col = 0;
         int row = 0;
-        if (!writer_.region().screenCell(in.mouse.col, in.mouse.row, col, row)) continue;
+        if (!writer_->region().screenCell(in.mouse.col, in.mouse.row, col, row)) continue;
         Pending p{0, true, {}};
         p.mouse.kind = in.mouse.kind;
         p.mouse.button = in.mouse.button;
@@ -339,16 +350,17 @@ void TerminalPc::querySize() {
         cols = ws.ws_col;
         rows = ws.ws_row;
     }
-    writer_.setSize(cols, rows,
-                    regionFor(cols, rows, screen_, foundTermCol_, foundTermRow_, focus_, writer_.region()),
-                    !inPlace_);
+    writer_->setSize(
+        cols, rows,
+        regionFor(cols, rows, screen_, foundTermCol_, foundTermRow_, focus_, writer_->region()),
+        !inPlace_);
 }
 
 std::string TerminalPc::notice() const {
     std::string text = "Enlarge to " + std::to_string(ScreenRegion::kMinCols) + "x" +
                        std::to_string(ScreenRegion::kMinRows);
-    text.resize(std::min<std::size_t>(text.size(), static_cast<std::size_t>(writer_.cols())));
-    std::string out = writer_.sgr(kNormalAttr);
+    text.resize(std::min<std::size_t>(text.size(), static_cast<std::size_t>(writer_->cols())));
+    std::string out = writer_->sgr(kNormalAttr);
     escCursorTo(out, 0, 0);
     // Nothing of the screen is shown below the smallest size, so nothing of it may
     // stay on the terminal either; it is drawn whole again when the terminal grows.
@@ -357,7 +369,7 @@ std::string TerminalPc::notice() const {
 }
 
 void TerminalPc::enterFullScreen() {
-    console_.hold();
+    console_->hold();
     if (!state_.enterRaw()) hangUp();
     // The modes go out with the first paint, in one write.
     auto enter = [this](const ModeSwitch& mode) {
@@ -382,26 +394,26 @@ void TerminalPc::enterFullScreen() {
     fullScreen_ = true;
     enterMouse();
     querySize();
-    if (inPlace_) writer_.assumeShown(found_.data());
-    else startup_ += writer_.clear();
+    if (inPlace_) writer_->assumeShown(found_.data());
+    else startup_ += writer_->clear();
 }
 
 void TerminalPc::flushScreen() {
     if (!fullScreen_) return;
-    if (writer_.region().tooSmall) {
+    if (writer_->region().tooSmall) {
         if (!noticeShown_) startup_ += notice();
         noticeShown_ = true;
-        writer_.forget();
+        writer_->forget();
     } else {
         noticeShown_ = false;
         const Cursor& c = cursors_[0];
-        startup_ += writer_.update(page(), c.col, c.row);
+        startup_ += writer_->update(page(), c.col, c.row);
     }
     send(startup_);
     startup_.clear();
     if (inPlace_ && !noticeShown_) {
         // What puts the pane back if a signal ends or stops the viewer now.
-        ScreenWriter back = writer_;
+        ScreenWriter back = *writer_;
         state_.setRestore(back.update(found_.data(), -1, -1) + cursorAt(foundTermCol_, foundTermRow_));
     }
 }
@@ -420,10 +432,10 @@ void TerminalPc::handleEvents(bool pipeReadable) {
             state_.enter(alternate.on, alternate.off);
         }
         querySize();
-        send(writer_.clear());
+        send(writer_->clear());
     } else if (ev & TerminalState::evContinued) {
         state_.reapplyRaw();
-        writer_.forget();
+        writer_->forget();
     }
     if (ev & TerminalState::evResized) {
         querySize();
@@ -440,7 +452,7 @@ void TerminalPc::waitForKey(bool orResize) {
         flushScreen();
         takeInput();
         if (!input_.empty() || (orResize && resized_)) return;
-        const auto limit = decoder_.timeout(nowMs());
+        const auto limit = decoder_->timeout(nowMs());
         pollfd fds[2] = {{fd_, POLLIN, 0}, {eventFd_, POLLIN, 0}};
         const int r = ::poll(fds, eventFd_ >= 0 ? 2 : 1, static_cast<int>(limit));
         if (r < 0) {
@@ -454,8 +466,8 @@ void TerminalPc::waitForKey(bool orResize) {
             if (n > 0) {
                 const std::string_view bytes(buf, static_cast<std::size_t>(n));
                 const auto now = nowMs();
-                trace_.input(bytes, now);
-                decoder_.feed(bytes, now);
+                trace_->input(bytes, now);
+                decoder_->feed(bytes, now);
             } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
                 hangUp();
             }
@@ -465,8 +477,8 @@ void TerminalPc::waitForKey(bool orResize) {
         // Time settles a pending Esc only once the wait for more has run out.
         if (r == 0) {
             const auto now = nowMs();
-            trace_.tick(now);
-            decoder_.tick(now);
+            trace_->tick(now);
+            decoder_->tick(now);
         }
     }
 }
@@ -481,7 +493,7 @@ std::string TerminalPc::cursorAt(int col, int row) {
 // unless what the viewer left there (the card after Alt-X) reaches that row or
 // lower; then the line below it (a new line at the bottom).
 std::string TerminalPc::cursorAfterInPlace() {
-    const ScreenRegion& region = writer_.region();
+    const ScreenRegion& region = writer_->region();
     const std::uint8_t* cells = page();
     int below = -1;
     const std::size_t rowBytes = static_cast<std::size_t>(screen_.cols) * kCellBytes;
@@ -492,8 +504,8 @@ std::string TerminalPc::cursorAfterInPlace() {
         if (region.terminalCell(region.cols.first, y, termCol, termRow)) below = termRow + 1;
     }
     if (below <= foundTermRow_) return cursorAt(foundTermCol_, foundTermRow_);
-    if (below < writer_.rows()) return cursorAt(0, below);
-    return cursorAt(0, writer_.rows() - 1) + "\n";
+    if (below < writer_->rows()) return cursorAt(0, below);
+    return cursorAt(0, writer_->rows() - 1) + "\n";
 }
 
 void TerminalPc::hangUp() {
@@ -506,12 +518,12 @@ void TerminalPc::hangUp() {
 void TerminalPc::finish() {
     if (finished_) return;
     finished_ = true;
-    tmuxPaneDrop(paneQuery_);   // the viewer never looked at the screen
+    tmuxPaneDrop(*paneQuery_);  // the viewer never looked at the screen
     bool drawn = false;   // the last screen stands over the pane in place
     if (fullScreen_) {
         if (inPlace_) {
             flushScreen();
-            drawn = !writer_.region().tooSmall;
+            drawn = !writer_->region().tooSmall;
         }
         state_.leave();
         fullScreen_ = false;
@@ -519,7 +531,7 @@ void TerminalPc::finish() {
     } else {
         querySize();
     }
-    console_.flush();
+    console_->flush();
     const std::uint8_t* cells = page();
     if (!drawn && std::memcmp(cells, found_.data(), found_.size()) != 0) {
         int last = screen_.rows - 1;
@@ -531,9 +543,9 @@ void TerminalPc::finish() {
             return true;
         };
         while (last > 0 && blankRow(last)) --last;
-        send(writer_.lines(cells, 0, last));
+        send(writer_->lines(cells, 0, last));
     }
-    console_.release();
+    console_->release();
 }
 
 }  // namespace lv

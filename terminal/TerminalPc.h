@@ -17,23 +17,27 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "pc/PcInput.h"
 #include "pc/PcScreen.h"
-#include "terminal/Console.h"
-#include "terminal/KeyDecoder.h"
 #include "terminal/ScreenRegion.h"
-#include "terminal/ScreenWriter.h"
 #include "terminal/TerminalEnv.h"
 #include "terminal/TerminalProfile.h"
 #include "terminal/TerminalState.h"
-#include "terminal/TmuxPane.h"
-#include "terminal/Trace.h"
 
 namespace lv {
+
+// The terminal's own parts (terminal/internal/).
+class Console;
+class KeyDecoder;
+class ScreenWriter;
+class Trace;
+struct TmuxPane;
+struct TmuxQuery;
 
 class TerminalPc : public PcScreen, public PcInput {
 public:
@@ -74,7 +78,7 @@ public:
 
     // Where teletype text (the console) goes: the terminal itself unless set; the
     // lv program sets its standard error.
-    void setConsole(int fd) { console_.setFd(fd); }
+    void setConsole(int fd);
 
     // --- PcScreen ---
     std::uint8_t videoMode() override { return mode_; }
@@ -138,14 +142,15 @@ private:
 
     int fd_;
     TerminalEnv env_;
-    TmuxQuery paneQuery_;  // tmux asked about the pane, not yet answered: first of all
-    Console console_;
+    std::unique_ptr<TmuxQuery>
+        paneQuery_;  // tmux asked about the pane, not yet answered: first of all
+    std::unique_ptr<Console> console_;
     TerminalProfile profile_;
     std::uint8_t mode_;
-    ScreenWriter writer_;
-    KeyDecoder decoder_;
+    std::unique_ptr<ScreenWriter> writer_;
+    std::unique_ptr<KeyDecoder> decoder_;
     TerminalState state_;
-    Trace trace_;
+    std::unique_ptr<Trace> trace_;
     int eventFd_ = -1;
     bool fullScreen_ = false;
     bool finished_ = false;
@@ -157,7 +162,7 @@ private:
     int foundAtCol_ = 0;                // the terminal cell of its first cell
     int foundAtRow_ = 0;
     // The tmux pane as captured, to lay out again for a screen of another size.
-    TmuxPane pane_;
+    std::unique_ptr<TmuxPane> pane_;
     bool paneTaken_ = false;
     bool resized_ = false;
     // The screen as found is what the normal screen shows (a tmux pane): the

@@ -1,4 +1,4 @@
-#include "terminal/TmuxPane.h"
+#include "terminal/internal/TmuxPane.h"
 
 #include <fcntl.h>
 #include <poll.h>

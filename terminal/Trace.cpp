@@ -1,4 +1,4 @@
-#include "terminal/Trace.h"
+#include "terminal/internal/Trace.h"
 
 #include <cerrno>
 #include <cstring>

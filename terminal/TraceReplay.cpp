@@ -1,10 +1,10 @@
-#include "terminal/TraceReplay.h"
+#include "terminal/internal/TraceReplay.h"
 
 #include <charconv>
 #include <sstream>
 
-#include "terminal/KeyDecoder.h"
 #include "terminal/TerminalProfile.h"
+#include "terminal/internal/KeyDecoder.h"
 
 namespace lv {
 

@@ -9,7 +9,7 @@
 #include "fuzz/TerminalHarness.h"
 #include "support/shell/ViewerFixture.h"
 #include "support/terminal/FakeTerminal.h"
-#include "terminal/ScreenWriter.h"
+#include "terminal/internal/ScreenWriter.h"
 
 // No byte of a card file, a link text or a screen word reaches the terminal as a
 // control character or escape sequence: the viewer puts them in screen cells, and

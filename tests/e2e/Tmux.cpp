@@ -10,7 +10,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "terminal/PaneCapture.h"
+#include "terminal/internal/PaneCapture.h"
 
 namespace lv::e2e {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "Tmux.h"
-#include "terminal/Trace.h"
-#include "terminal/TraceReplay.h"
+#include "terminal/internal/Trace.h"
+#include "terminal/internal/TraceReplay.h"
 
 namespace lv::e2e {
 namespace {

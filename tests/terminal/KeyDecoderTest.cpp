@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/KeyDecoder.h"
+#include "terminal/internal/KeyDecoder.h"
 #include "terminal/internal/KeyTable.h"
 
 namespace lv {

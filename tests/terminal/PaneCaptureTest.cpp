@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/PaneCapture.h"
+#include "terminal/internal/PaneCapture.h"
 
 namespace lv {
 namespace {

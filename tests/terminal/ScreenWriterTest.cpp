@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/terminal/FakeTerminal.h"
-#include "terminal/ScreenWriter.h"
+#include "terminal/internal/ScreenWriter.h"
 
 namespace lv {
 namespace {

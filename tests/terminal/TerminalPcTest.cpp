@@ -146,9 +146,15 @@ TEST(TerminalEnv, EscDelayFromLvEscdelay) {
         const char* value;
         std::int64_t ms;
     } cases[] = {
-        {nullptr, KeyDecoder::kEscDelay}, {"", KeyDecoder::kEscDelay}, {"0", 0},
-        {"50", 50}, {"10000", 10000}, {"10001", KeyDecoder::kEscDelay},
-        {"-5", KeyDecoder::kEscDelay}, {"50ms", KeyDecoder::kEscDelay}, {" 50", KeyDecoder::kEscDelay},
+        {nullptr, kEscDelayMs},
+        {"", kEscDelayMs},
+        {"0", 0},
+        {"50", 50},
+        {"10000", 10000},
+        {"10001", kEscDelayMs},
+        {"-5", kEscDelayMs},
+        {"50ms", kEscDelayMs},
+        {" 50", kEscDelayMs},
     };
     for (const auto& c : cases) EXPECT_EQ(escDelayFrom(c.value), c.ms) << (c.value ? c.value : "unset");
 }

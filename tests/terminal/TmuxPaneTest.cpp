@@ -17,7 +17,7 @@
 
 #include "support/pc/ScopedEnv.h"
 #include "support/pc/TempFiles.h"
-#include "terminal/TmuxPane.h"
+#include "terminal/internal/TmuxPane.h"
 #include "terminal/internal/TmuxProtocol.h"
 
 namespace lv {

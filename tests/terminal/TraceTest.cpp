@@ -1,5 +1,5 @@
-#include "terminal/Trace.h"
-#include "terminal/TraceReplay.h"
+#include "terminal/internal/Trace.h"
+#include "terminal/internal/TraceReplay.h"
 
 #include <gtest/gtest.h>
 

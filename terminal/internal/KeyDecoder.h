@@ -24,8 +24,8 @@ namespace lv {
 // A mouse report as the terminal sent it: terminal cells counted from 0.
 struct MouseReport {
     MouseEvent::Kind kind = MouseEvent::Kind::press;
-    std::uint8_t button = 0;   // press and release: 0 left, 1 middle, 2 right, 3 not told
-    std::uint8_t mods = 0;     // KeyMod bits
+    std::uint8_t button = 0;  // press and release: 0 left, 1 middle, 2 right, 3 not told
+    std::uint8_t mods = 0;    // KeyMod bits
     int col = 0;
     int row = 0;
     bool operator==(const MouseReport&) const = default;
@@ -41,11 +41,8 @@ struct TerminalInput {
 class KeyDecoder {
 public:
     using Millis = std::int64_t;
-    // Sequences split on their way arrive well within 1 ms of each other here,
-    // under load too (docs/terminal.md); the rest of the delay leaves room for a
-    // slow link, and a lone Esc is still answered as soon as in an editor.
-    static constexpr Millis kEscDelay = 100;
-    static constexpr Millis kEscDelayMax = 10000;
+    static constexpr Millis kEscDelay = kEscDelayMs;
+    static constexpr Millis kEscDelayMax = kEscDelayMaxMs;
     // Longest run of parameter bytes taken as a key sequence; longer runs are skipped.
     static constexpr std::size_t kMaxSequence = 32;
 
@@ -100,7 +97,7 @@ private:
     Millis escDelay_;
     std::string pending_;
     Millis last_ = 0;
-    bool skipping_ = false;   // inside an overlong sequence, until its final byte
+    bool skipping_ = false;  // inside an overlong sequence, until its final byte
     std::deque<TerminalInput> inputs_;
 };
 

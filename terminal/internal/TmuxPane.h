@@ -14,7 +14,7 @@
 namespace lv {
 
 struct TmuxPane {
-    std::string capture;   // the pane's rows with their colours
+    std::string capture;  // the pane's rows with their colours
     int cols = 0;
     int rows = 0;
     int cursorCol = 0;

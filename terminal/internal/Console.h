@@ -33,8 +33,8 @@ private:
     int fd_;
     bool utf8_;
     bool held_ = false;
-    std::string line_;    // waiting for the end of its line
-    std::string later_;   // written while full-screen: shown after it
+    std::string line_;   // waiting for the end of its line
+    std::string later_;  // written while full-screen: shown after it
 };
 
 }  // namespace lv

@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "terminal/KeyDecoder.h"
+#include "terminal/internal/KeyDecoder.h"
 
 namespace lv {
 

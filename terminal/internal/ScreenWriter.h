@@ -28,7 +28,6 @@ struct WriterOptions {
 
 class ScreenWriter {
 public:
-
     explicit ScreenWriter(WriterOptions options = {});
 
     // The terminal's size and the region of it that shows the screen (by
@@ -79,32 +78,32 @@ private:
     struct Scroll {
         int top = 0;
         int bottom = 0;
-        int lines = 0;   // > 0: rows move up, < 0: down, 0: none
+        int lines = 0;  // > 0: rows move up, < 0: down, 0: none
     };
     // One way of bringing the terminal to the new cells.
     struct Plan {
         Scroll scroll;
         bool eraseAll = false;
-        std::uint8_t fill = 0;   // the attribute erased or scrolled-in cells are to look like
+        std::uint8_t fill = 0;  // the attribute erased or scrolled-in cells are to look like
     };
     static constexpr int kScrollTrials = 3;
     static constexpr int kPlansMax = 2 * kScrollTrials + 3;
     // What the terminal has: everything a trial of a plan changes, so that it can
     // be put back for the next trial.
     struct Terminal {
-        std::vector<CellKey> shown;   // the screen's cells as the terminal shows them, row after row
+        std::vector<CellKey> shown;  // the screen's cells as the terminal shows them, row after row
         // The hash of each row of shown in the region, where not stale (the row
         // changed since it was taken).
         std::vector<std::uint64_t> rowHash;
         std::vector<char> rowHashStale;
-        bool outsideDirty = false;    // the terminal beyond the region may hold junk
+        bool outsideDirty = false;  // the terminal beyond the region may hold junk
         bool sgrKnown = false;
         std::uint8_t sgrAttr = 0;
         bool cursorKnown = false;
-        int curCol = 0;               // terminal cell
+        int curCol = 0;  // terminal cell
         int curRow = 0;
-        int cursorShown = -1;         // -1 unknown, 0 hidden, 1 shown
-        int regionTop = -1;           // the scroll region the terminal has (screen rows), -1 unknown
+        int cursorShown = -1;  // -1 unknown, 0 hidden, 1 shown
+        int regionTop = -1;    // the scroll region the terminal has (screen rows), -1 unknown
         int regionBottom = -1;
     };
 
@@ -168,7 +167,7 @@ private:
     void eraseAll(std::uint8_t fill);
     void applyScroll(const Scroll& s, std::uint8_t fill);
     void drawRow(const std::uint8_t* cells, int row);
-    void moveTo(int col, int row);   // a screen cell
+    void moveTo(int col, int row);  // a screen cell
     void moveToTerminal(int col, int row);
     void setAttr(std::uint8_t attr) {
         if (term_.sgrKnown && look_->style[term_.sgrAttr] == look_->style[attr]) return;
@@ -196,7 +195,8 @@ private:
     int screenCols() const { return region_.screen.cols; }
     int screenRows() const { return region_.screen.rows; }
     std::size_t cellIndex(int row, int col) const {
-        return static_cast<std::size_t>(row) * static_cast<std::size_t>(screenCols()) + static_cast<std::size_t>(col);
+        return static_cast<std::size_t>(row) * static_cast<std::size_t>(screenCols()) +
+               static_cast<std::size_t>(col);
     }
     CellKey& shownAt(int row, int col) { return term_.shown[cellIndex(row, col)]; }
     CellKey shownAt(int row, int col) const { return term_.shown[cellIndex(row, col)]; }
@@ -209,7 +209,7 @@ private:
     std::string out_;
     // Scratch of update, kept for their capacity.
     std::vector<CellKey> newKeys_;        // the new cells' keys, as shown's
-    std::vector<std::uint64_t> newHash_;   // a row's keys in the region, hashed
+    std::vector<std::uint64_t> newHash_;  // a row's keys in the region, hashed
     // Rows of the same keys in the region, new or shown when the update began, are
     // of one class.
     std::vector<int> newClass_;
@@ -219,10 +219,10 @@ private:
         const CellKey* keys;
     };
     std::vector<RowClass> classes_;
-    std::vector<int> classSlots_;              // an open-addressed table of classes_ by hash
-    std::vector<std::size_t> newGlyphBytes_;   // the bytes of a new row's characters
-    std::vector<char> newRowBlank_;            // a new row is blanks the terminal can erase to
-    std::vector<char> rowUnchanged_;           // the terminal shows a new row where it is
+    std::vector<int> classSlots_;             // an open-addressed table of classes_ by hash
+    std::vector<std::size_t> newGlyphBytes_;  // the bytes of a new row's characters
+    std::vector<char> newRowBlank_;           // a new row is blanks the terminal can erase to
+    std::vector<char> rowUnchanged_;          // the terminal shows a new row where it is
     BlankCount blanks_;
     // leastRowBytes of the rows for the plans so far, where many plans share them:
     // by the shift that brings a row from the shown one, or the look erased to.
@@ -233,16 +233,16 @@ private:
     };
     std::vector<RowLeastMemo> rowLeastMemo_;
     std::size_t rowLeastMemoUsed_ = 0;
-    std::vector<std::size_t> leastAfter_;   // a plan's least bytes from each row on, for every plan
+    std::vector<std::size_t> leastAfter_;  // a plan's least bytes from each row on, for every plan
     struct LastUpdate {
-        bool valid = false;   // nothing has changed what the terminal shows since
+        bool valid = false;  // nothing has changed what the terminal shows since
         std::vector<std::uint8_t> cells;
         int cursorCol = 0;
         int cursorRow = 0;
     };
     LastUpdate last_;
-    Terminal before_;                       // the terminal before the trials
-    Terminal best_;                         // and after the best of them
+    Terminal before_;  // the terminal before the trials
+    Terminal best_;    // and after the best of them
     std::string bestOut_;
 };
 
