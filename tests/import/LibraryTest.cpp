@@ -21,6 +21,7 @@
 #include "tools/import/common/Directory.h"
 #include "tools/import/common/FolderListing.h"
 #include "tools/import/common/Library.h"
+#include "tools/import/common/NameSet.h"
 #include "tools/import/common/Parallel.h"
 #include "tools/inspect/Scan.h"
 
@@ -152,27 +153,45 @@ TEST(Library, NamesThatCollideOrSplitLinesGetFilesOfTheirOwn) {
     EXPECT_TRUE(again.unchanged("a b.lvc", "info 2"));
 }
 
-// A folder of many files is listed once, by name; a folder that cannot be read
-// lists nothing.
+// A folder of many files is listed once, sorted by name or as a set to ask of; a
+// folder that cannot be read lists nothing.
 TEST(Library, FolderListingsAreSortedAndSearched) {
     const lv::test::TempDir dir;
     for (const char* name : {"ls.1.gz", "ls.1", "lsblk.8", "a", "zz"})
         std::ofstream(dir.file(name)) << "x";
     ASSERT_EQ(::mkdir(dir.file("man1").c_str(), 0777), 0);
     const FolderListing listing(dir.path());
-    std::vector<std::string_view> names;
-    for (const auto& e : listing.entries()) names.push_back(e.name);
-    EXPECT_EQ(names,
+    std::vector<std::string_view> sorted;
+    for (const auto& e : listing.entries()) sorted.push_back(e.name);
+    EXPECT_EQ(sorted,
               (std::vector<std::string_view>{"a", "ls.1", "ls.1.gz", "lsblk.8", "man1", "zz"}));
-    EXPECT_TRUE(listing.contains("ls.1"));
-    EXPECT_FALSE(listing.contains("ls"));
-    EXPECT_FALSE(listing.contains("."));
-    names.clear();
-    for (const auto& e : listing.startingWith("ls.")) names.push_back(e.name);
-    EXPECT_EQ(names, (std::vector<std::string_view>{"ls.1", "ls.1.gz"}));
+    const FolderNames names(dir.path());
+    EXPECT_TRUE(names.contains("ls.1"));
+    EXPECT_TRUE(names.contains("man1"));
+    EXPECT_FALSE(names.contains("ls"));
+    EXPECT_FALSE(names.contains("."));
+    EXPECT_FALSE(FolderNames(dir.file("none")).contains("a"));
+    std::vector<std::string_view> prefixed;
+    for (const auto& e : listing.startingWith("ls.")) prefixed.push_back(e.name);
+    EXPECT_EQ(prefixed, (std::vector<std::string_view>{"ls.1", "ls.1.gz"}));
     EXPECT_TRUE(listing.startingWith("m2").empty());
     EXPECT_TRUE(FolderListing(dir.file("zz")).entries().empty());
     EXPECT_TRUE(FolderListing(dir.file("none")).entries().empty());
+}
+
+// A set of names finds each where it was given, the first of two alike, and no
+// other, however many share a place in its table.
+TEST(Library, NameSetsFindEachName) {
+    std::vector<std::string> text;
+    for (int i = 0; i < 5000; ++i) text.push_back("page" + std::to_string(i) + ".1.lvc");
+    std::vector<std::string_view> names(text.begin(), text.end());
+    names.push_back(text[7]);
+    const NameSet set(names);
+    EXPECT_EQ(set.size(), text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) ASSERT_EQ(set.find(text[i]), i) << text[i];
+    for (const char* absent : {"page5000.1.lvc", "page1.1.lv", "", "page1"})
+        EXPECT_FALSE(set.contains(absent)) << absent;
+    EXPECT_EQ(NameSet().find("a"), NameSet::npos);
 }
 
 TEST(Library, ParallelJobsRunOnceEachWithAProgressLineOnlyOnATerminal) {

@@ -18,12 +18,23 @@ bool listFolder(const std::string& dir,
     return true;
 }
 
-FolderListing::FolderListing(const std::string& dir) {
-    std::vector<std::pair<std::size_t, unsigned char>> ends;  // of each name in text_, its type
+namespace {
+
+// The names in a folder, each given by where it ends in `text`, with its type.
+std::vector<std::pair<std::size_t, unsigned char>> readNames(const std::string& dir,
+                                                             std::vector<char>& text) {
+    std::vector<std::pair<std::size_t, unsigned char>> ends;
     listFolder(dir, [&](std::string_view name, unsigned char type) {
-        text_.insert(text_.end(), name.begin(), name.end());
-        ends.emplace_back(text_.size(), type);
+        text.insert(text.end(), name.begin(), name.end());
+        ends.emplace_back(text.size(), type);
     });
+    return ends;
+}
+
+}  // namespace
+
+FolderListing::FolderListing(const std::string& dir) {
+    const auto ends = readNames(dir, text_);
     entries_.reserve(ends.size());
     std::size_t start = 0;
     for (const auto& [end, type] : ends) {
@@ -34,12 +45,6 @@ FolderListing::FolderListing(const std::string& dir) {
               [](const Entry& a, const Entry& b) { return a.name < b.name; });
 }
 
-bool FolderListing::contains(std::string_view name) const {
-    const auto at = std::lower_bound(entries_.begin(), entries_.end(), name,
-                                     [](const Entry& e, std::string_view n) { return e.name < n; });
-    return at != entries_.end() && at->name == name;
-}
-
 std::span<const FolderListing::Entry> FolderListing::startingWith(std::string_view prefix) const {
     const auto first =
         std::lower_bound(entries_.begin(), entries_.end(), prefix,
@@ -47,6 +52,18 @@ std::span<const FolderListing::Entry> FolderListing::startingWith(std::string_vi
     auto last = first;
     while (last != entries_.end() && last->name.starts_with(prefix)) ++last;
     return {first, last};
+}
+
+FolderNames::FolderNames(const std::string& dir) {
+    const auto ends = readNames(dir, text_);
+    std::vector<std::string_view> names;
+    names.reserve(ends.size());
+    std::size_t start = 0;
+    for (const auto& [end, type] : ends) {
+        names.emplace_back(text_.data() + start, end - start);
+        start = end;
+    }
+    names_ = NameSet(std::move(names));
 }
 
 }  // namespace lv::import

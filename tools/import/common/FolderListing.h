@@ -1,13 +1,15 @@
 #pragma once
 // The names in a folder, read once: one block of text holds them all and an
 // index sorted by name points into it, so that a folder of many thousand
-// files (a section of the manual, the help library) costs no allocation a name.
+// files (a section of the manual) costs no allocation a name.
 
 #include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tools/import/common/NameSet.h"
 
 namespace lv::import {
 
@@ -30,13 +32,27 @@ public:
 
     // Sorted by name.
     const std::vector<Entry>& entries() const { return entries_; }
-    bool contains(std::string_view name) const;
     // The entries whose names begin with `prefix`.
     std::span<const Entry> startingWith(std::string_view prefix) const;
 
 private:
     std::vector<char> text_;  // moved with its buffer, so the names stay where they are
     std::vector<Entry> entries_;
+};
+
+// The names in a folder, for asking whether one is there: one block and a set
+// of them (a run asks it of the library for each of many thousand pages).
+class FolderNames {
+public:
+    FolderNames() = default;
+    // As listFolder gives them; none when the folder cannot be read.
+    explicit FolderNames(const std::string& dir);
+
+    bool contains(std::string_view name) const { return names_.contains(name); }
+
+private:
+    std::vector<char> text_;  // moved with its buffer, so the names stay where they are
+    NameSet names_;
 };
 
 }  // namespace lv::import

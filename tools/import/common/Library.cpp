@@ -8,11 +8,15 @@
 #include <cerrno>
 #include <cstring>
 
+#include "cardfile/Path.h"
 #include "library/HelpFolders.h"
 #include "tools/import/common/CardFileOut.h"
 
 namespace lv::import {
 namespace {
+
+// Room for " PATH" and ":SIZE:SECONDS.NANOSECONDS:INODE" but the path.
+constexpr std::size_t kSourceNumbersMax = 1 + 4 * 21;
 
 bool isDir(const std::string& path) {
     struct stat st{};
@@ -33,11 +37,14 @@ void appendEscaped(std::string& out, char c) {
 }  // namespace
 
 std::string cardFileBase(std::string_view name) {
+    // Room for ".lvc", which most callers add; most names are kept whole.
     std::string out;
-    out.reserve(name.size());
-    for (const char c : name) {
-        if (keptInName(c)) out += c;
-        else appendEscaped(out, c);
+    out.reserve(name.size() + std::string_view(kCardFileExt).size());
+    const auto escaped = std::find_if_not(name.begin(), name.end(), keptInName);
+    out.append(name.begin(), escaped);
+    for (auto c = escaped; c != name.end(); ++c) {
+        if (keptInName(*c)) out += *c;
+        else appendEscaped(out, *c);
     }
     if (out == "dir") out = "%64ir";
     return out;
@@ -84,8 +91,7 @@ namespace {
 
 using StampLines = std::vector<std::pair<std::string_view, std::string_view>>;
 
-// The lines of a record, each card file's name and stamp as written, in the
-// order of the names (as the record is written; sorted when it is not).
+// The lines of a record, each card file's name and stamp as written.
 StampLines stampLines(std::string_view text) {
     StampLines lines;
     for (std::size_t at = 0; at < text.size();) {
@@ -97,9 +103,6 @@ StampLines stampLines(std::string_view text) {
         if (tab != std::string_view::npos)
             lines.emplace_back(line.substr(0, tab), line.substr(tab + 1));
     }
-    const auto byName = [](const auto& a, const auto& b) { return a.first < b.first; };
-    if (!std::is_sorted(lines.begin(), lines.end(), byName))
-        std::stable_sort(lines.begin(), lines.end(), byName);
     return lines;
 }
 
@@ -109,7 +112,12 @@ std::string recordPath(const std::string& dir) { return dir + '/' + kImportStamp
 
 // Without a record (a first run) every card file is new.
 ImportStamps::ImportStamps(std::string dir)
-    : dir_(std::move(dir)), record_(recordPath(dir_)), lines_(stampLines(record_.text())) {}
+    : dir_(std::move(dir)), record_(recordPath(dir_)), lines_(stampLines(record_.text())) {
+    std::vector<std::string_view> names;
+    names.reserve(lines_.size());
+    for (const auto& line : lines_) names.push_back(line.first);
+    byName_ = NameSet(std::move(names));
+}
 
 std::optional<std::string_view> ImportStamps::stampOf(const std::string& cardFile,
                                                       std::string& scratch) const {
@@ -123,10 +131,9 @@ std::optional<std::string_view> ImportStamps::stampOf(const std::string& cardFil
     });
     const std::string escaped = plain ? std::string() : stampField(cardFile);
     const std::string_view name = plain ? std::string_view(cardFile) : escaped;
-    const auto line =
-        std::lower_bound(lines_.begin(), lines_.end(), name,
-                         [](const auto& l, std::string_view n) { return l.first < n; });
-    if (line == lines_.end() || line->first != name) return std::nullopt;
+    const std::size_t at = byName_.find(name);
+    if (at == NameSet::npos) return std::nullopt;
+    const auto line = lines_.begin() + static_cast<std::ptrdiff_t>(at);
     if (line->second.find('\\') == std::string_view::npos) return line->second;
     scratch = unstampField(line->second);
     return scratch;
@@ -152,7 +159,9 @@ bool ImportStamps::upToDate(const std::string& cardFile, const std::string& impo
     const auto recorded = stampOf(cardFile, scratch);
     if (!recorded || !firstSource.starts_with('/')) return false;
     // The stamp of the first source alone, as it is now: all of the stamp of most.
-    std::string first = importer;
+    std::string first;
+    first.reserve(importer.size() + firstSource.size() + kSourceNumbersMax);
+    first += importer;
     appendSourcePiece(first, firstSource, now);
     if (*recorded == first) return true;
     // Sources after the first (the files a page includes): a stat each.

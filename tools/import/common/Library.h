@@ -15,6 +15,7 @@
 #include "cardfile/ImportStamp.h"
 #include "tools/common/FileLock.h"
 #include "tools/import/common/MappedFile.h"
+#include "tools/import/common/NameSet.h"
 
 namespace lv::import {
 
@@ -76,8 +77,9 @@ private:
 
     std::string dir_;
     MappedFile record_;  // as it was when the run began
-    // Each line's card file and stamp as written, in the order of the card files.
+    // Each line's card file and stamp as written, and where each card file's line is.
     std::vector<std::pair<std::string_view, std::string_view>> lines_;
+    NameSet byName_;
     std::map<std::string, std::string> changes_;  // empty stamp: forgotten
 };
 

@@ -65,6 +65,7 @@ ManDirectoryListing::ManDirectoryListing(const std::string& library,
     // Lines "S<TAB>title<TAB>..." and "E<TAB>label<TAB>file<TAB>...".
     const std::string_view all = part_.text();
     bool counted = false;
+    std::vector<std::string_view> files;
     for (std::size_t at = 0; at < all.size();) {
         std::size_t end = all.find('\n', at);
         if (end == std::string_view::npos) end = all.size();
@@ -77,16 +78,17 @@ ManDirectoryListing::ManDirectoryListing(const std::string& library,
             counted = whole.count(sectionOfTitle(std::string(line.substr(2, next - 2)))) > 0;
         } else if (line[0] == 'E' && counted) {
             const std::size_t fileEnd = line.find('\t', next + 1);
-            files_.insert(line.substr(next + 1, fileEnd - next - 1));
-            ++entries_;
+            files.push_back(line.substr(next + 1, fileEnd - next - 1));
         }
     }
+    entries_ = files.size();
+    files_ = NameSet(std::move(files));
 }
 
 bool ManDirectoryListing::listsExactly(const std::vector<std::string_view>& files) const {
     if (!complete_ || entries_ != files_.size() || files.size() != files_.size()) return false;
     return std::all_of(files.begin(), files.end(),
-                       [&](std::string_view f) { return files_.count(f) > 0; });
+                       [&](std::string_view f) { return files_.contains(f); });
 }
 
 std::string sectionName(const std::string& section) {
@@ -96,7 +98,7 @@ std::string sectionName(const std::string& section) {
     return {};
 }
 
-bool saveManDirectory(const std::string& library, const FolderListing& present,
+bool saveManDirectory(const std::string& library, const FolderNames& present,
                       const std::set<std::string>& whole, const std::vector<ListedPage>& pages,
                       bool& written, std::string& reason) {
     written = false;

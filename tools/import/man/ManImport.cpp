@@ -50,7 +50,7 @@ struct Run {
     // Pages whose card files a link may name: --all links only to the
     // sections it imports and to pages already in the library.
     std::set<std::string> sections;  // empty: every installed page
-    FolderListing libraryFiles;
+    FolderNames libraryFiles;
 };
 
 struct PageResult {
@@ -271,7 +271,7 @@ int importAll(const Options& o, Run& run, std::ostream& out, std::ostream& err) 
     std::optional<ManDirectoryListing> listedBefore;  // what a run that imports nothing compares
     const std::function<void()> reads[] = {
         [&] { index.emplace(run.lookup->roots(), sections); },
-        [&] { run.libraryFiles = FolderListing(library); },
+        [&] { run.libraryFiles = FolderNames(library); },
         [&] { stamps.emplace(library); },
         [&] { listedBefore.emplace(library, run.sections); },
     };
@@ -289,12 +289,19 @@ int importAll(const Options& o, Run& run, std::ostream& out, std::ostream& err) 
     // is not opened: one stat a source, side by side.
     std::vector<std::string> cardFiles(pages.size());
     std::vector<char> inLibrary(pages.size()), upToDate(pages.size());
-    runParallel(pages.size(), defaultJobs(), [&](std::size_t i) {
-        cardFiles[i] = index->cardFile(pages[i]);
-        inLibrary[i] = run.libraryFiles.contains(cardFiles[i]);
-        struct stat st {};
-        upToDate[i] = inLibrary[i] && index->stat(pages[i], st) &&
-                      stamps->upToDate(cardFiles[i], run.stampTag, index->path(pages[i]), st);
+    constexpr std::size_t kPagesAJob = 256;
+    runParallel((pages.size() + kPagesAJob - 1) / kPagesAJob, defaultJobs(), [&](std::size_t job) {
+        std::string path;
+        for (std::size_t i = job * kPagesAJob; i < std::min(pages.size(), (job + 1) * kPagesAJob);
+             ++i) {
+            cardFiles[i] = index->cardFile(pages[i]);
+            inLibrary[i] = run.libraryFiles.contains(cardFiles[i]);
+            struct stat st {};
+            path.clear();
+            index->appendPath(path, pages[i]);
+            upToDate[i] = inLibrary[i] && index->stat(pages[i], st) &&
+                          stamps->upToDate(cardFiles[i], run.stampTag, path, st);
+        }
     });
     std::vector<std::size_t> changed;  // the pages to import, and what came of each
     for (std::size_t i = 0; i < pages.size(); ++i)

@@ -150,11 +150,14 @@ ManPage ManIndex::page(std::size_t n) const {
 }
 
 std::string ManIndex::path(std::size_t n) const {
-    const Entry& e = entries_[n];
-    const std::string& dir = folders_[e.folder].path;
     std::string out;
-    out.reserve(dir.size() + 1 + fileName(e).size());
-    return ((out += dir) += '/') += fileName(e);
+    appendPath(out, n);
+    return out;
+}
+
+void ManIndex::appendPath(std::string& out, std::size_t n) const {
+    const Entry& e = entries_[n];
+    ((out += folders_[e.folder].path) += '/') += fileName(e);
 }
 
 std::string ManIndex::cardFile(std::size_t n) const {

@@ -7,11 +7,11 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "tools/import/common/FolderListing.h"
 #include "tools/import/common/MappedFile.h"
+#include "tools/import/common/NameSet.h"
 #include "tools/import/man/internal/ManPages.h"
 
 namespace lv::import::man {
@@ -42,9 +42,9 @@ public:
 
 private:
     MappedFile part_;
-    bool complete_ = false;                       // the part and dir.lvc are there
-    std::unordered_set<std::string_view> files_;  // in the part's text
-    std::size_t entries_ = 0;                     // with any listed twice
+    bool complete_ = false;    // the part and dir.lvc are there
+    NameSet files_;            // in the part's text
+    std::size_t entries_ = 0;  // with any listed twice
 };
 
 // Brings the part up to date: the sections in `whole` list the pages given of
@@ -54,7 +54,7 @@ private:
 // part and dir.lvc when the part changed (or dir.lvc is missing), and says so in
 // `written`; nothing else is read or written. Under the library's lock, which
 // the caller holds.
-bool saveManDirectory(const std::string& library, const FolderListing& present,
+bool saveManDirectory(const std::string& library, const FolderNames& present,
                       const std::set<std::string>& whole, const std::vector<ListedPage>& pages,
                       bool& written, std::string& reason);
 

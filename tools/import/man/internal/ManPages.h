@@ -64,6 +64,7 @@ public:
 
     ManPage page(std::size_t n) const;
     std::string path(std::size_t n) const;      // page(n).path
+    void appendPath(std::string& out, std::size_t n) const;
     std::string cardFile(std::size_t n) const;  // page(n).cardFile()
     // The page file as it is now; false when it cannot be stat'ed.
     bool stat(std::size_t n, struct stat& st) const;
