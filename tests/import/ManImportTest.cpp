@@ -213,6 +213,21 @@ TEST_F(ManImport, AllFindsWhatChangedSinceTheLastRun) {
     EXPECT_EQ(test::libraryFaults(library_.path()), std::vector<std::string>{});
 }
 
+// A tree of the manual path named from the current folder: the next run finds
+// every page as it was (the stamps name files by absolute paths).
+TEST_F(ManImport, ARelativeManualPathIsTakenFromTheCurrentFolder) {
+    const fs::path tree = tree_.root(), here = fs::current_path();
+    fs::current_path(tree.parent_path());
+    ::setenv("MANPATH", tree.filename().c_str(), 1);
+    const int first = run({"--all", "--into", library_.path()});
+    const std::string firstOut = out_.str();
+    const int second = run({"--all", "--into", library_.path()});
+    fs::current_path(here);
+    EXPECT_EQ(first, 0) << firstOut << err_.str();
+    EXPECT_EQ(second, 0) << err_.str();
+    EXPECT_NE(out_.str().find("4 pages, 0 imported, 4 unchanged"), std::string::npos) << out_.str();
+}
+
 // Page names with a tab, a blank or a comma: card files of their own, one entry
 // each in the record, and the directory's links lead to them.
 TEST_F(ManImport, OddPageNamesGetFilesTheDirectoryLinksTo) {

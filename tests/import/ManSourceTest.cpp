@@ -55,6 +55,8 @@ TEST(ManPath, FromTheEnvironment) {
     // An empty element stands for the default places.
     EXPECT_EQ(manPath("/a::/usr/share/man"),
               (std::vector<std::string>{"/a", "/usr/local/share/man", "/usr/share/man"}));
+    EXPECT_EQ(manPath("man:/b"),
+              (std::vector<std::string>{fs::current_path().string() + "/man", "/b"}));
 }
 
 // A page is found by name as man finds it; a listing of the sections of a run

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <set>
 #include <tuple>
 #include <utility>
@@ -63,6 +64,10 @@ std::vector<std::string> manPath(const char* manpathEnv) {
             all.substr(at, colon == std::string_view::npos ? std::string_view::npos : colon - at));
         if (part.empty()) {
             out.insert(out.end(), defaults.begin(), defaults.end());
+        } else if (char here[PATH_MAX]; !part.starts_with('/') && ::getcwd(here, sizeof here)) {
+            // Stamps name the files by absolute paths, which a later run, from any
+            // folder, must find the same.
+            out.push_back(std::string(here) + '/' + part);
         } else {
             out.push_back(part);
         }

@@ -36,7 +36,8 @@ struct ManPage {
 };
 
 // $MANPATH when set (colon-separated; an empty element stands for the
-// default), else /usr/local/share/man and /usr/share/man.
+// default, a relative one is taken against the current folder), else
+// /usr/local/share/man and /usr/share/man.
 std::vector<std::string> manPath(const char* manpathEnv);
 
 // The order sections are searched for a name given without one.
