@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "terminal/internal/Escapes.h"
@@ -35,8 +36,14 @@ std::size_t leastMoveBytes(int row) {
 
 }  // namespace
 
+// A row of the cells that the last update had too, where it was or a row up or
+// down (a line scrolled), takes that row's keys; the others are taken afresh.
 void ScreenWriter::takeKeys(const std::uint8_t* cells) {
     const auto rows = static_cast<std::size_t>(screenRows());
+    std::swap(newKeys_, lastKeys_);
+    std::swap(newHash_, lastHash_);
+    std::swap(newGlyphBytes_, lastGlyphBytes_);
+    std::swap(newRowBlank_, lastRowBlank_);
     newKeys_.resize(rows * static_cast<std::size_t>(screenCols()));
     newHash_.resize(rows);
     newGlyphBytes_.resize(rows);
@@ -45,10 +52,44 @@ void ScreenWriter::takeKeys(const std::uint8_t* cells) {
         term_.rowHash.assign(rows, 0);
         term_.rowHashStale.assign(rows, 1);
     }
+    const bool again = lastKeysValid_ && last_.cells.size() == newKeys_.size() * kCellBytes;
+    lastKeysValid_ = true;
     const int width = endCol() - firstCol();
+    const auto rowBytes = static_cast<std::size_t>(width) * kCellBytes;
     const Look& look = *look_;
+    int shift = 0;  // where the last row that came again was
     for (int y = firstRow(); y < endRow(); ++y) {
         const std::size_t row = cellIndex(y, firstCol());
+        const auto at = static_cast<std::size_t>(y);
+        if (term_.rowHashStale[at]) {
+            term_.rowHash[at] = hashKeys(term_.shown.data() + row, width);
+            term_.rowHashStale[at] = 0;
+        }
+        int cameFrom = -1;
+        const int tries[] = {shift, 0, 1, -1};
+        for (int i = 0; again && i < 4; ++i) {
+            const int d = tries[i];
+            const int from = y + d;
+            if ((i > 0 && d == shift) || from < firstRow() || from >= endRow()) continue;
+            if (std::memcmp(cells + row * kCellBytes,
+                            last_.cells.data() + cellIndex(from, firstCol()) * kCellBytes,
+                            rowBytes) == 0) {
+                cameFrom = from;
+                shift = d;
+                break;
+            }
+        }
+        if (cameFrom >= 0) {
+            const std::size_t lastRow = cellIndex(cameFrom, firstCol());
+            std::copy(lastKeys_.begin() + static_cast<std::ptrdiff_t>(lastRow),
+                      lastKeys_.begin() + static_cast<std::ptrdiff_t>(lastRow) + width,
+                      newKeys_.begin() + static_cast<std::ptrdiff_t>(row));
+            const auto lastAt = static_cast<std::size_t>(cameFrom);
+            newHash_[at] = lastHash_[lastAt];
+            newGlyphBytes_[at] = lastGlyphBytes_[lastAt];
+            newRowBlank_[at] = lastRowBlank_[lastAt];
+            continue;
+        }
         std::size_t glyphBytes = 0;
         for (std::size_t i = row; i < row + static_cast<std::size_t>(width); ++i) {
             // keyOf, without a branch on the blanks among the characters.
@@ -59,7 +100,6 @@ void ScreenWriter::takeKeys(const std::uint8_t* cells) {
             newKeys_[i] = blankChar(ch) ? blank : glyph;
             glyphBytes += look.leastGlyphBytes[ch];
         }
-        const auto at = static_cast<std::size_t>(y);
         newGlyphBytes_[at] = glyphBytes;
         // Blanks that all look alike, which the terminal can erase to.
         const CellKey first = newKeys_[row];
@@ -69,10 +109,6 @@ void ScreenWriter::takeKeys(const std::uint8_t* cells) {
                                        [first](CellKey key) { return key == first; }) &&
                            erasesTo(cells[row * kCellBytes + 1]);
         newHash_[at] = hashKeys(newKeys_.data() + row, width);
-        if (term_.rowHashStale[at]) {
-            term_.rowHash[at] = hashKeys(term_.shown.data() + row, width);
-            term_.rowHashStale[at] = 0;
-        }
     }
     classifyRows();
 }
@@ -182,43 +218,69 @@ int ScreenWriter::findScrolls(Scroll (&found)[kScrollTrials]) {
     // A scroll saves only rows that changed: with none (each wake-up while
     // waiting for a key, say) the search below cannot find one.
     if (!anyChanged) return 0;
+    // Each new row with the shown rows of its class elsewhere, by how far the shown
+    // row lies (y + d), in order of y for each d.
+    const int rows = screenRows();
+    shownOfClass_.assign(classes_.size(), -1);
+    nextShownOfClass_.resize(static_cast<std::size_t>(rows));
+    for (int y = vr - 1; y >= y0; --y) {
+        int& first =
+            shownOfClass_[static_cast<std::size_t>(shownClass_[static_cast<std::size_t>(y)])];
+        nextShownOfClass_[static_cast<std::size_t>(y)] = first;
+        first = y;
+    }
+    const auto bucket = [rows](int d) { return static_cast<std::size_t>(d + rows); };
+    pairsAt_.assign(bucket(rows) + 1, 0);
+    const auto eachPair = [&](auto take) {
+        for (int y = y0; y < vr; ++y)
+            for (int from = shownOfClass_[static_cast<std::size_t>(
+                     newClass_[static_cast<std::size_t>(y)])];
+                 from >= 0; from = nextShownOfClass_[static_cast<std::size_t>(from)])
+                if (from != y) take(from - y, y);
+    };
+    eachPair([&](int d, int) { ++pairsAt_[bucket(d) + 1]; });
+    for (std::size_t i = 1; i < pairsAt_.size(); ++i) pairsAt_[i] += pairsAt_[i - 1];
+    pairs_.resize(pairsAt_.back());
+    pairFill_.assign(pairsAt_.begin(), pairsAt_.end() - 1);
+    eachPair([&](int d, int y) { pairs_[pairFill_[bucket(d)]++] = y; });
+
     int nets[kScrollTrials] = {};
     int n = 0;
+    // A run of rows a..b of the new screen that the terminal holds k rows lower
+    // (dir 1) or higher (dir -1).
+    const auto run = [&](int a, int b, int k, int dir) {
+        int net = 0;
+        for (int r = a; r <= b; ++r) net += unchanged[static_cast<std::size_t>(r)] ? 0 : 1;
+        // Rows the scroll blanks: a loss where they were already right.
+        const int e0 = dir > 0 ? b + 1 : a - k;
+        for (int r = e0; r < e0 + k; ++r)
+            net -= (unchanged[static_cast<std::size_t>(r)] && !blank[static_cast<std::size_t>(r)])
+                       ? 1
+                       : 0;
+        const Scroll scroll = dir > 0 ? Scroll{a, b + k, k} : Scroll{a - k, b, -k};
+        if (net <= 0 || !scrollable(scroll.top, scroll.bottom)) return;
+        int at = n < kScrollTrials ? n++ : kScrollTrials;
+        while (at > 0 && nets[at - 1] < net) {
+            if (at < kScrollTrials) {
+                nets[at] = nets[at - 1];
+                found[at] = found[at - 1];
+            }
+            --at;
+        }
+        if (at < kScrollTrials) {
+            nets[at] = net;
+            found[at] = scroll;
+        }
+    };
     for (int k = 1; k < vr - y0; ++k) {
         for (int dir = 1; dir >= -1; dir -= 2) {
-            // Rows y of the new screen that the terminal holds at y + dir * k.
-            int runStart = -1;
-            for (int y = y0; y <= vr; ++y) {
-                const int from = y + dir * k;
-                const bool match = y < vr && from >= y0 && from < vr && rowMatches(y, from);
-                if (match) {
-                    if (runStart < 0) runStart = y;
-                    continue;
-                }
-                if (runStart < 0) continue;
-                const int a = runStart;
-                const int b = y - 1;
-                runStart = -1;
-                int net = 0;
-                for (int r = a; r <= b; ++r) net += unchanged[static_cast<std::size_t>(r)] ? 0 : 1;
-                // Rows the scroll blanks: a loss where they were already right.
-                const int e0 = dir > 0 ? b + 1 : a - k;
-                for (int r = e0; r < e0 + k; ++r)
-                    net -= (unchanged[static_cast<std::size_t>(r)] && !blank[static_cast<std::size_t>(r)]) ? 1 : 0;
-                const Scroll scroll = dir > 0 ? Scroll{a, b + k, k} : Scroll{a - k, b, -k};
-                if (net <= 0 || !scrollable(scroll.top, scroll.bottom)) continue;
-                int at = n < kScrollTrials ? n++ : kScrollTrials;
-                while (at > 0 && nets[at - 1] < net) {
-                    if (at < kScrollTrials) {
-                        nets[at] = nets[at - 1];
-                        found[at] = found[at - 1];
-                    }
-                    --at;
-                }
-                if (at < kScrollTrials) {
-                    nets[at] = net;
-                    found[at] = scroll;
-                }
+            const std::size_t first = pairsAt_[bucket(dir * k)];
+            const std::size_t last = pairsAt_[bucket(dir * k) + 1];
+            for (std::size_t i = first; i < last;) {
+                const int a = pairs_[i];
+                int b = a;
+                for (++i; i < last && pairs_[i] == b + 1; ++i) ++b;
+                run(a, b, k, dir);
             }
         }
     }
@@ -236,41 +298,87 @@ int ScreenWriter::sourceRow(const Plan& plan, int row) const {
 }
 
 // The fewest bytes a plan can take to draw row, which it has brought from row from
-// or blanked to erased (from -1), besides reaching the row: the bytes of each
-// character it leaves wrong; for each stretch between characters of the blanks it
-// leaves wrong, one a blank or an erase of at least kCsiBytes for them all; for
-// each run of right cells between wrong ones, one a cell sent again or a move
-// past them all, unless an erase may take it (blanks between blanks). And the
-// cursor position that reaches the first wrong cell.
+// or blanked to erased (from -1), besides reaching the row:
+// - the bytes of each character it leaves wrong, and a change of pen (an SGR)
+//   between two of them of other styles;
+// - for each run of blanks that look alike, a byte for each wrong one, or an erase
+//   of them: drawing erases at least kEraseMin cells from a wrong one to the end of
+//   the run, only blanks the terminal can erase to, with CSI K where the run ends
+//   the terminal's row, else with CSI n X (n from the first wrong blank on, or more
+//   than a byte after it);
+// - for each run of right cells between wrong ones, one a cell sent again or a move
+//   past them all, unless an erase may take it (blanks between blanks).
+// And the cursor position that reaches the first wrong cell.
 ScreenWriter::RowLeast ScreenWriter::leastRowBytes(int row, int from, CellKey erased) const {
-    constexpr std::size_t kCsiBytes = 3;   // CSI K, CSI C
+    constexpr std::size_t kCsiBytes = 3;  // CSI K, CSI C, CSI m
+    constexpr std::size_t kNoErase = std::string::npos;
     if (from >= 0 && rowMatches(row, from)) return {};
     const CellKey* want = newKeys_.data() + cellIndex(row, 0);
     const CellKey* has = from >= 0 ? term_.shown.data() + cellIndex(from, 0) : nullptr;
     const std::uint8_t* glyphBytes = look_->leastGlyphBytes;
+    const bool eraseAnyLook =
+        look_->options.backgroundErase && look_->options.colours != ColourDepth::mono;
+    const int end = endCol();
+    const bool endsTerminalRow = terminalCol(end) >= cols_;
     RowLeast least;
     std::size_t bytes = 0;
-    std::size_t blanks = 0;   // wrong, since the last character
     std::size_t right = 0;    // since the last wrong cell
     bool erasable = true;     // the last wrong cell and those right since are blanks
     int firstWrong = -1;
-    // Without branches on the cells (which of them are blanks, and right, follows
-    // the text): each step selects.
-    for (int x = firstCol(); x < endCol(); ++x) {
+    int x = firstCol();
+    while (x < end) {
         const CellKey key = want[x];
-        const bool glyph = isGlyph(key);
-        const bool same = key == (has ? has[x] : erased);
-        bytes += glyph ? std::min(blanks, kCsiBytes) : 0;
-        blanks = glyph ? 0 : blanks;
-        const bool gapCounts = !same && firstWrong >= 0 && !(erasable && !glyph);
-        bytes += gapCounts ? std::min(right, kCsiBytes) : 0;
-        bytes += !same && glyph ? glyphBytes[key >> 8 & 0xFF] : 0;
-        blanks += !same && !glyph ? 1 : 0;
-        firstWrong = !same && firstWrong < 0 ? x : firstWrong;
-        erasable = same ? erasable && !glyph : !glyph;
-        right = same ? right + 1 : 0;
+        if (isGlyph(key)) {
+            if (key == (has ? has[x] : erased)) {
+                ++right;
+                erasable = false;
+            } else {
+                if (firstWrong < 0) firstWrong = x;
+                else bytes += std::min(right, kCsiBytes);
+                right = 0;
+                erasable = false;
+                bytes += glyphBytes[key >> 8];
+                const int style = static_cast<int>(key & 0xFF);
+                if (least.lastStyle >= 0 && style != least.lastStyle) bytes += kCsiBytes;
+                if (least.firstStyle < 0) least.firstStyle = style;
+                least.lastStyle = style;
+            }
+            ++x;
+            continue;
+        }
+        // A run of blanks that look alike.
+        int runEnd = x;
+        while (runEnd < end && want[runEnd] == key) ++runEnd;
+        std::size_t wrong = 0;
+        int runFirstWrong = -1;
+        for (; x < runEnd; ++x) {
+            if (key == (has ? has[x] : erased)) {
+                ++right;
+                continue;
+            }
+            if (firstWrong < 0) firstWrong = x;
+            else if (!erasable) bytes += std::min(right, kCsiBytes);
+            right = 0;
+            erasable = true;
+            ++wrong;
+            if (runFirstWrong < 0) runFirstWrong = x;
+        }
+        if (wrong == 0) continue;
+        const int look = static_cast<int>(key & 0xFF);
+        const int fromFirstWrong = runEnd - runFirstWrong;
+        std::size_t erase = kNoErase;
+        if ((eraseAnyLook || look == look_->blank[kNormalAttr]) && fromFirstWrong >= kEraseMin) {
+            if (runEnd == end && endsTerminalRow) {
+                erase = kCsiBytes;
+            } else {
+                std::size_t digits = 0;
+                for (int v = fromFirstWrong; v > 0; v /= 10) ++digits;
+                erase = std::min(kCsiBytes + digits, kCsiBytes + 2);
+            }
+        }
+        bytes += std::min(wrong, erase);
     }
-    least.bytes = bytes + std::min(blanks, kCsiBytes);
+    least.bytes = bytes;
     if (firstWrong >= 0) {
         std::string move;
         escCursorTo(move, terminalCol(firstWrong), terminalRow(row));
@@ -335,25 +443,47 @@ const ScreenWriter::RowLeast& ScreenWriter::knownLeastRowBytes(int row, int from
     return memo.rows[y];
 }
 
-// No way of drawing plan sends fewer bytes than this; leastAfter[y] takes rows y
-// on. Each row drawn is reached by a cursor position, but for one that the cursor
-// may be on already; erasing the screen or scrolling it comes first.
-std::size_t ScreenWriter::leastBytes(const Plan& plan, std::size_t* leastAfter) {
+// No way of drawing plan sends fewer bytes than this, with the cursor to end at
+// (cursorCol, cursorRow); leastAfter[y] takes rows y on once a row above them is
+// drawn. Each row drawn is reached by a cursor position, but for the one the
+// cursor is on when drawing begins (where a scroll leaves it); erasing the screen
+// or scrolling it comes first. The pen changes between rows whose characters left
+// wrong are of other styles, and before the first of them where the pen has
+// another; and a cursor left on another row than its own is placed at the end.
+std::size_t ScreenWriter::leastBytes(const Plan& plan, int cursorCol, int cursorRow,
+                                     std::size_t* leastAfter) {
+    constexpr std::size_t kCsiBytes = 3;  // CSI m, CSI H, ESC 7 and ESC 8
     // What erased cells look like (prepareErase).
     const bool eraseInPen = look_->options.backgroundErase && look_->options.colours != ColourDepth::mono;
     const CellKey erased = keyOf(0x20, eraseInPen ? plan.fill : kNormalAttr);
+    int startRow = -1;  // the screen row of the cursor when drawing begins
+    if (plan.scroll.lines > 0) startRow = plan.scroll.bottom;
+    else if (plan.scroll.lines < 0) startRow = plan.scroll.top;
+    else if (term_.cursorKnown) startRow = term_.curRow - region_.rows.at + firstRow();
+    const bool cursorShown = cursorCol >= firstCol() && cursorCol < endCol() &&
+                             cursorRow >= firstRow() && cursorRow < endRow();
     std::size_t bytes = 0;
-    std::size_t moves = 0;
-    std::size_t longestMove = 0;
+    std::size_t startMove = 0;
+    int nextStyle = -1;  // of the first character left wrong below
+    int lastDrawn = -1;
     leastAfter[endRow()] = 0;
     for (int y = endRow() - 1; y >= firstRow(); --y) {
         const RowLeast& row = knownLeastRowBytes(y, sourceRow(plan, y), erased);
-        bytes += row.bytes;
-        moves += row.move;
-        longestMove = std::max(longestMove, row.move);
-        leastAfter[y] = bytes + moves - longestMove;
+        bytes += row.bytes + row.move;
+        if (y == startRow) startMove = row.move;
+        if (row.move > 0 && lastDrawn < 0) {
+            lastDrawn = y;
+            if (cursorShown && y != cursorRow) bytes += kCsiBytes;
+        }
+        if (row.firstStyle >= 0) {
+            if (nextStyle >= 0 && row.lastStyle != nextStyle) bytes += kCsiBytes;
+            nextStyle = row.firstStyle;
+        }
+        leastAfter[y] = bytes;
     }
-    return firstBytes(plan) + leastAfter[firstRow()];
+    const bool penChanges =
+        nextStyle >= 0 && (!term_.sgrKnown || look_->style[term_.sgrAttr] != nextStyle);
+    return firstBytes(plan) + leastAfter[firstRow()] - startMove + (penChanges ? kCsiBytes : 0);
 }
 
 std::string ScreenWriter::update(const std::uint8_t* cells, int cursorCol, int cursorRow) {
@@ -362,11 +492,11 @@ std::string ScreenWriter::update(const std::uint8_t* cells, int cursorCol, int c
     if (last_.valid && last_.cursorCol == cursorCol && last_.cursorRow == cursorRow &&
         std::equal(cells, cells + cellBytes, last_.cells.begin()))
         return {};
+    takeKeys(cells);  // before the last cells are let go: it takes keys from them
     last_.cells.assign(cells, cells + cellBytes);
     last_.cursorCol = cursorCol;
     last_.cursorRow = cursorRow;
     last_.valid = true;
-    takeKeys(cells);
     rowLeastMemoUsed_ = 0;
     Plan plans[kPlansMax];
     int n = 1;   // plans[0]: cells drawn over what is shown
@@ -438,7 +568,7 @@ std::string ScreenWriter::update(const std::uint8_t* cells, int cursorCol, int c
         if (afterTrial) term_ = before_;
         afterTrial = false;
         if (!t.exact) {
-            t.least = leastBytes(plans[next], leastAfter(next));
+            t.least = leastBytes(plans[next], cursorCol, cursorRow, leastAfter(next));
             t.exact = true;
             continue;
         }

@@ -10,8 +10,6 @@ namespace lv {
 
 namespace {
 
-// A run of blanks at least this long is erased (ECH) rather than written.
-constexpr int kEraseMin = 8;
 // Unchanged cells between two changes are rewritten rather than skipped when
 // there are at most this many of them.
 constexpr int kRewriteGap = 3;
@@ -61,6 +59,7 @@ void ScreenWriter::setSize(int cols, int rows, const ScreenRegion& region, bool 
     rows_ = std::max(rows, 1);
     region_ = region;
     ownsTerminal_ = ownsTerminal;
+    lastKeysValid_ = false;
     term_.shown.assign(static_cast<std::size_t>(screenCols()) * static_cast<std::size_t>(screenRows()), kUnknownCell);
     forget();
     term_.outsideDirty = ownsTerminal;

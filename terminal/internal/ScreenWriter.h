@@ -75,6 +75,8 @@ private:
     using CellKey = std::uint32_t;
     static constexpr CellKey kUnknownCell = 0x20000;
     static bool blankChar(std::uint8_t ch) { return ch == 0x20 || ch == 0x00; }
+    // A run of blanks at least this long is erased (ECH) rather than written.
+    static constexpr int kEraseMin = 8;
     struct Scroll {
         int top = 0;
         int bottom = 0;
@@ -153,12 +155,14 @@ private:
     struct RowLeast {
         std::size_t bytes = 0;
         std::size_t move = 0;
+        int firstStyle = -1;  // of the first character left wrong, and of the last
+        int lastStyle = -1;
     };
     RowLeast leastRowBytes(int row, int from, CellKey erased) const;
     const RowLeast& knownLeastRowBytes(int row, int from, CellKey erased);
     std::size_t firstBytes(const Plan& plan) const;
     std::size_t quickLeast(const Plan& plan) const;
-    std::size_t leastBytes(const Plan& plan, std::size_t* leastAfter);
+    std::size_t leastBytes(const Plan& plan, int cursorCol, int cursorRow, std::size_t* leastAfter);
 
     // Drawing (ScreenWriter.cpp). False, and out_ unfinished, once out_ cannot end
     // within budget: leastAfter (when given) tells what each row on costs at least.
@@ -219,10 +223,23 @@ private:
         const CellKey* keys;
     };
     std::vector<RowClass> classes_;
-    std::vector<int> classSlots_;             // an open-addressed table of classes_ by hash
-    std::vector<std::size_t> newGlyphBytes_;  // the bytes of a new row's characters
-    std::vector<char> newRowBlank_;           // a new row is blanks the terminal can erase to
-    std::vector<char> rowUnchanged_;          // the terminal shows a new row where it is
+    std::vector<int> classSlots_;              // an open-addressed table of classes_ by hash
+    std::vector<std::size_t> newGlyphBytes_;   // the bytes of a new row's characters
+    std::vector<char> newRowBlank_;            // a new row is blanks the terminal can erase to
+    // The same of the last update's cells (last_.cells), for rows that come again.
+    std::vector<CellKey> lastKeys_;
+    std::vector<std::uint64_t> lastHash_;
+    std::vector<std::size_t> lastGlyphBytes_;
+    std::vector<char> lastRowBlank_;
+    bool lastKeysValid_ = false;               // they are of last_.cells, in this region
+    std::vector<char> rowUnchanged_;           // the terminal shows a new row where it is
+    // findScrolls: the shown rows of each class (a list through nextShownOfClass_),
+    // and the new rows held elsewhere, by how far (pairsAt_ where each distance starts).
+    std::vector<int> shownOfClass_;
+    std::vector<int> nextShownOfClass_;
+    std::vector<std::size_t> pairsAt_;
+    std::vector<std::size_t> pairFill_;
+    std::vector<int> pairs_;
     BlankCount blanks_;
     // leastRowBytes of the rows for the plans so far, where many plans share them:
     // by the shift that brings a row from the shown one, or the look erased to.
