@@ -37,6 +37,11 @@ void guarded(Access access) {
 // Calls put(cell, i) for count cells from dst, stride bytes apart, each guarded.
 template <class Put>
 void eachCell(std::uint8_t* dst, std::uint16_t count, std::size_t stride, Put put) {
+    // snowCheck read once: every cell stored could be it, as far as the compiler knows.
+    if (!video.snowCheck) {
+        for (std::size_t i = 0; i < count; ++i) put(dst + i * stride, i);
+        return;
+    }
     for (std::size_t i = 0; i < count; ++i) {
         std::uint8_t* cell = dst + i * stride;
         guarded([&] { put(cell, i); });
