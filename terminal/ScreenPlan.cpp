@@ -500,33 +500,41 @@ std::string ScreenWriter::update(const std::uint8_t* cells, int cursorCol, int c
     rowLeastMemoUsed_ = 0;
     Plan plans[kPlansMax];
     int n = 1;   // plans[0]: cells drawn over what is shown
+    // The other plans come in pairs that erase or scroll alike, the first in the
+    // colour of most of the blanks erased or scrolled in, the second in the next
+    // most; the colours are found when either is first needed, and the second
+    // goes when it is no other colour.
+    struct Pair {
+        int first;  // plans[first], plans[first + 1]
+        int top;    // the rows whose blanks choose the colours
+        int bottom;
+        bool known = false;
+    };
+    Pair pairs[kPlansMax / 2];
+    int pairCount = 0;
+    int pairOf[kPlansMax];
+    pairOf[0] = -1;
+    const auto addPair = [&](const Plan& plan, int top, int bottom) {
+        pairs[pairCount] = Pair{n, top, bottom};
+        pairOf[n] = pairOf[n + 1] = pairCount++;
+        plans[n++] = plan;
+        plans[n++] = plan;
+    };
     Scroll scrolls[kScrollTrials];
     const int found = findScrolls(scrolls);
-    // Rows scrolled in take the colour of most of their blanks or the next most.
     for (int i = 0; i < found; ++i) {
         const Scroll& sc = scrolls[i];
         const int k = sc.lines > 0 ? sc.lines : -sc.lines;
         const int first = sc.lines > 0 ? sc.bottom - k + 1 : sc.top;
-        countBlanks(cells, first, first + k - 1, blanks_);
-        const std::uint8_t most = commonBlank(blanks_);
-        const std::uint8_t next = commonBlank(blanks_, most);
-        plans[n++] = Plan{sc, false, most};
-        if (look_->blank[next] != look_->blank[most]) plans[n++] = Plan{sc, false, next};
+        addPair(Plan{sc, false, 0}, first, first + k - 1);
     }
-    // Many rows changed: erasing the screen first in a colour of many of its
-    // blanks may be cheaper.
-    // Only on a terminal of the writer's own: erasing it all is the one way.
-    // Their colours are found when they are first needed.
+    // Many rows changed: erasing the screen first may be cheaper; only on a
+    // terminal of the writer's own, where erasing it all is the one way.
     int changed = 0;
     for (int y = firstRow(); y < endRow(); ++y)
         changed += rowUnchanged_[static_cast<std::size_t>(y)] ? 0 : 1;
-    int erasing = -1;   // the first of the two, in the colour of most blanks; the second in the next
-    bool erasingKnown = false;
-    if (ownsTerminal_ && changed * 2 >= region_.rows.count) {
-        erasing = n;
-        plans[n++] = Plan{{}, true, 0};
-        plans[n++] = Plan{{}, true, 0};
-    }
+    if (ownsTerminal_ && changed * 2 >= region_.rows.count)
+        addPair(Plan{{}, true, 0}, firstRow(), endRow() - 1);
     if (n == 1) {
         render(cells, plans[0], cursorCol, cursorRow, std::string::npos);
         return out_;
@@ -556,13 +564,15 @@ std::string ScreenWriter::update(const std::uint8_t* cells, int cursorCol, int c
         if (next < 0) break;
         Trial& t = trials[next];
         if (bestPlan >= 0 && (t.least > bestSize || (t.least == bestSize && next > bestPlan))) break;
-        if (erasing >= 0 && (next == erasing || next == erasing + 1) && !erasingKnown) {
-            countBlanks(cells, firstRow(), endRow() - 1, blanks_);
-            plans[erasing].fill = commonBlank(blanks_);
-            plans[erasing + 1].fill = commonBlank(blanks_, plans[erasing].fill);
-            erasingKnown = true;
-            // The next most is no other colour.
-            if (look_->blank[plans[erasing + 1].fill] == look_->blank[plans[erasing].fill]) trials[erasing + 1].tried = true;
+        if (pairOf[next] >= 0 && !pairs[pairOf[next]].known) {
+            Pair& pair = pairs[pairOf[next]];
+            countBlanks(cells, pair.top, pair.bottom, blanks_);
+            const std::uint8_t most = commonBlank(blanks_);
+            plans[pair.first].fill = most;
+            plans[pair.first + 1].fill = commonBlank(blanks_, most);
+            pair.known = true;
+            if (look_->blank[plans[pair.first + 1].fill] == look_->blank[most])
+                trials[pair.first + 1].tried = true;
             continue;
         }
         if (afterTrial) term_ = before_;
