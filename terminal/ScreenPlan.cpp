@@ -26,13 +26,43 @@ std::uint64_t hashKeys(const std::uint32_t* keys, int count) {
     return h;
 }
 
-// The fewest bytes of a cursor position on terminal row row: to its first column.
-std::size_t leastMoveBytes(int row) {
+// Between two characters drawn over blanks, a stretch of blanks costs a byte
+// whatever colour they are drawn over; where they look alike, as many as the
+// blanks up to three: they are all wrong (a byte each, or an erase of at least
+// CSI X) or all right (sent again, or a cursor move of at least CSI C).
+std::size_t stretchBytes(const std::uint32_t* keys, int count) {
+    constexpr std::size_t kCsiBytes = 3;
+    std::size_t bytes = 0;
+    int lastGlyph = -1;
+    for (int x = 0; x < count; ++x) {
+        if (!isGlyph(keys[x])) continue;
+        const int blanks = x - lastGlyph - 1;
+        if (lastGlyph >= 0 && blanks > 0) {
+            const bool alike = std::all_of(keys + lastGlyph + 1, keys + x,
+                                           [&](std::uint32_t key) { return key == keys[x - 1]; });
+            bytes += alike ? std::min(static_cast<std::size_t>(blanks), kCsiBytes) : 1;
+        }
+        lastGlyph = x;
+    }
+    return bytes;
+}
+
+std::size_t digits(int n) {
+    std::size_t count = 1;
+    for (; n >= 10; n /= 10) ++count;
+    return count;
+}
+
+// The length of escCursorTo's sequence for terminal cell (col, row), counted.
+std::size_t cursorToBytes(int col, int row) {
     std::size_t n = 3;  // CSI H
-    if (row > 0)
-        for (int v = row + 1; v > 0; v /= 10) ++n;
+    if (row != 0 || col != 0) n += digits(row + 1);
+    if (col != 0) n += 1 + digits(col + 1);
     return n;
 }
+
+// The fewest bytes of a cursor position on terminal row row: to its first column.
+std::size_t leastMoveBytes(int row) { return cursorToBytes(0, row); }
 
 }  // namespace
 
@@ -42,11 +72,11 @@ void ScreenWriter::takeKeys(const std::uint8_t* cells) {
     const auto rows = static_cast<std::size_t>(screenRows());
     std::swap(newKeys_, lastKeys_);
     std::swap(newHash_, lastHash_);
-    std::swap(newGlyphBytes_, lastGlyphBytes_);
+    std::swap(newBlankedBytes_, lastBlankedBytes_);
     std::swap(newRowBlank_, lastRowBlank_);
     newKeys_.resize(rows * static_cast<std::size_t>(screenCols()));
     newHash_.resize(rows);
-    newGlyphBytes_.resize(rows);
+    newBlankedBytes_.resize(rows);
     newRowBlank_.resize(rows);
     if (term_.rowHash.size() != rows) {
         term_.rowHash.assign(rows, 0);
@@ -86,7 +116,7 @@ void ScreenWriter::takeKeys(const std::uint8_t* cells) {
                       newKeys_.begin() + static_cast<std::ptrdiff_t>(row));
             const auto lastAt = static_cast<std::size_t>(cameFrom);
             newHash_[at] = lastHash_[lastAt];
-            newGlyphBytes_[at] = lastGlyphBytes_[lastAt];
+            newBlankedBytes_[at] = lastBlankedBytes_[lastAt];
             newRowBlank_[at] = lastRowBlank_[lastAt];
             continue;
         }
@@ -100,7 +130,7 @@ void ScreenWriter::takeKeys(const std::uint8_t* cells) {
             newKeys_[i] = blankChar(ch) ? blank : glyph;
             glyphBytes += look.leastGlyphBytes[ch];
         }
-        newGlyphBytes_[at] = glyphBytes;
+        newBlankedBytes_[at] = glyphBytes + stretchBytes(newKeys_.data() + row, width);
         // Blanks that all look alike, which the terminal can erase to.
         const CellKey first = newKeys_[row];
         newRowBlank_[at] = !isGlyph(first) &&
@@ -371,19 +401,13 @@ ScreenWriter::RowLeast ScreenWriter::leastRowBytes(int row, int from, CellKey er
             if (runEnd == end && endsTerminalRow) {
                 erase = kCsiBytes;
             } else {
-                std::size_t digits = 0;
-                for (int v = fromFirstWrong; v > 0; v /= 10) ++digits;
-                erase = std::min(kCsiBytes + digits, kCsiBytes + 2);
+                erase = std::min(kCsiBytes + digits(fromFirstWrong), kCsiBytes + 2);
             }
         }
         bytes += std::min(wrong, erase);
     }
     least.bytes = bytes;
-    if (firstWrong >= 0) {
-        std::string move;
-        escCursorTo(move, terminalCol(firstWrong), terminalRow(row));
-        least.move = move.size();
-    }
+    if (firstWrong >= 0) least.move = cursorToBytes(terminalCol(firstWrong), terminalRow(row));
     return least;
 }
 
@@ -400,19 +424,19 @@ std::size_t ScreenWriter::firstBytes(const Plan& plan) const {
 }
 
 // Fewer bytes than plan can take, found from whole rows: a row it blanks takes
-// every character of the new row, another that is wrong at least a byte; and each
-// of those rows but one a cursor position.
+// its characters and the stretches of blanks between them, another that is wrong
+// at least a byte; and each of those rows but one a cursor position.
 std::size_t ScreenWriter::quickLeast(const Plan& plan) const {
     std::size_t least = firstBytes(plan);
     std::size_t moves = 0;
     std::size_t longestMove = 0;
     for (int y = firstRow(); y < endRow(); ++y) {
         const int from = sourceRow(plan, y);
-        const std::size_t glyphs = newGlyphBytes_[static_cast<std::size_t>(y)];
-        if (from < 0) least += glyphs;
+        const std::size_t blanked = newBlankedBytes_[static_cast<std::size_t>(y)];
+        if (from < 0) least += blanked;
         else if (!rowMatches(y, from)) ++least;
         else continue;
-        if (from < 0 && glyphs == 0) continue;  // it may be right as blanked
+        if (from < 0 && blanked == 0) continue;  // it may be right as blanked
         const std::size_t move = leastMoveBytes(terminalRow(y));
         moves += move;
         longestMove = std::max(longestMove, move);
