@@ -202,11 +202,26 @@ std::int16_t drawLine(Viewer& v, std::int16_t x, std::int16_t y, std::int16_t sk
     std::uint8_t attr = colour(v, kColText);
     int col = x;
     int n = 0;
+    // The characters shown go to the screen a run of one colour at a time.
+    char run[128];
+    int runCol = 0;
+    std::uint16_t runLength = 0;
+    std::uint8_t runAttr = attr;
+    const auto putRun = [&] {
+        if (runLength > 0) vidPutText(vidCell(runCol, y), run, runAttr, runLength);
+        runLength = 0;
+    };
     for (;;) {
         const std::int16_t s = decodeNext(decoder);
-        if (s < 0 || s == format::kSymLineEnd) return s;
+        if (s < 0 || s == format::kSymLineEnd) {
+            putRun();
+            return s;
+        }
         if (s == format::kSymLinkStart) {
-            if (readLinkHead(decoder) < 0) return -1;
+            if (readLinkHead(decoder) < 0) {
+                putRun();
+                return -1;
+            }
             attr = colour(v, kColLink);
         } else if (s == format::kSymLinkEnd) {
             attr = colour(v, kColText);
@@ -217,7 +232,14 @@ std::int16_t drawLine(Viewer& v, std::int16_t x, std::int16_t y, std::int16_t sk
             }
             if (n >= skip && col <= in.right) {
                 if (rowInside && col >= in.left && (only < 0 || col == only)) {
-                    vidFill(vidCell(col, y), static_cast<std::uint8_t>(s), attr, 1);
+                    if (runLength > 0 &&
+                        (attr != runAttr || col != runCol + runLength || runLength == sizeof run))
+                        putRun();
+                    if (runLength == 0) {
+                        runCol = col;
+                        runAttr = attr;
+                    }
+                    run[runLength++] = static_cast<char>(s);
                 }
                 ++col;
             }
