@@ -33,16 +33,20 @@ std::uint64_t hashKeys(const std::uint32_t* keys, int count) {
 std::size_t stretchBytes(const std::uint32_t* keys, int count) {
     constexpr std::size_t kCsiBytes = 3;
     std::size_t bytes = 0;
-    int lastGlyph = -1;
+    bool afterGlyph = false;
+    std::size_t blanks = 0;  // since the last character
+    bool alike = true;
     for (int x = 0; x < count; ++x) {
-        if (!isGlyph(keys[x])) continue;
-        const int blanks = x - lastGlyph - 1;
-        if (lastGlyph >= 0 && blanks > 0) {
-            const bool alike = std::all_of(keys + lastGlyph + 1, keys + x,
-                                           [&](std::uint32_t key) { return key == keys[x - 1]; });
-            bytes += alike ? std::min(static_cast<std::size_t>(blanks), kCsiBytes) : 1;
+        const std::uint32_t key = keys[x];
+        if (isGlyph(key)) {
+            if (afterGlyph && blanks > 0) bytes += alike ? std::min(blanks, kCsiBytes) : 1;
+            afterGlyph = true;
+            blanks = 0;
+            alike = true;
+            continue;
         }
-        lastGlyph = x;
+        if (blanks > 0 && key != keys[x - 1]) alike = false;
+        ++blanks;
     }
     return bytes;
 }
