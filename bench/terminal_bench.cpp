@@ -126,18 +126,12 @@ void BM_LineScroll(benchmark::State& state) { scroll(state, 1, 2); }
 BENCHMARK(BM_LineScroll);
 
 // A text row as wide as the window scrolled in, the first time (the scroll
-// region is set) and the next; the peer's figure for a one-line scroll (69
-// bytes, from the measurement in docs/performance.md).
-void BM_LineScrollFullRow(benchmark::State& state) {
-    scroll(state, 1, 2, true);
-    state.counters["peer_bytes"] = 69;
-}
+// region is set) and the next. The peers' bytes for a line are measured beside
+// lv's on the same text by bench/keys.py.
+void BM_LineScrollFullRow(benchmark::State& state) { scroll(state, 1, 2, true); }
 BENCHMARK(BM_LineScrollFullRow);
 
-void BM_NextLineScrollFullRow(benchmark::State& state) {
-    scroll(state, 2, 3, true);
-    state.counters["peer_bytes"] = 69;
-}
+void BM_NextLineScrollFullRow(benchmark::State& state) { scroll(state, 2, 3, true); }
 BENCHMARK(BM_NextLineScrollFullRow);
 
 void BM_Page(benchmark::State& state) { scroll(state, 1, 21); }
