@@ -223,18 +223,18 @@ private:
         const CellKey* keys;
     };
     std::vector<RowClass> classes_;
-    std::vector<int> classSlots_;              // an open-addressed table of classes_ by hash
+    std::vector<int> classSlots_;  // an open-addressed table of classes_ by hash
     // The fewest bytes of a new row drawn over blanks of any one colour: its
     // characters, and each stretch of blanks between two of them.
     std::vector<std::size_t> newBlankedBytes_;
-    std::vector<char> newRowBlank_;            // a new row is blanks the terminal can erase to
+    std::vector<char> newRowBlank_;  // a new row is blanks the terminal can erase to
     // The same of the last update's cells (last_.cells), for rows that come again.
     std::vector<CellKey> lastKeys_;
     std::vector<std::uint64_t> lastHash_;
     std::vector<std::size_t> lastBlankedBytes_;
     std::vector<char> lastRowBlank_;
-    bool lastKeysValid_ = false;               // they are of last_.cells, in this region
-    std::vector<char> rowUnchanged_;           // the terminal shows a new row where it is
+    bool lastKeysValid_ = false;      // they are of last_.cells, in this region
+    std::vector<char> rowUnchanged_;  // the terminal shows a new row where it is
     // findScrolls: the shown rows of each class (a list through nextShownOfClass_),
     // and the new rows held elsewhere, by how far (pairsAt_ where each distance starts).
     std::vector<int> shownOfClass_;
