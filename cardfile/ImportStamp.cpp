@@ -2,11 +2,10 @@
 
 #include <charconv>
 
-#include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "cardfile/MappedFile.h"
 #include "pc/PcFiles.h"
 
 namespace lv {
@@ -137,16 +136,9 @@ SourcesNow sourcesNow(std::string_view stamp) {
 }
 
 std::string recordedStamp(const std::string& library, std::string_view cardFile) {
-    const std::string path = library + '/' + kImportStampsName;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {};
-    struct stat st {};
-    void* map = MAP_FAILED;
-    if (::fstat(fd, &st) == 0 && st.st_size > 0)
-        map = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    ::close(fd);
-    if (map == MAP_FAILED) return {};
-    const std::string_view text(static_cast<const char*>(map), static_cast<std::size_t>(st.st_size));
+    const MappedFile record(library + '/' + kImportStampsName);
+    const std::string_view text = record.text();
+    if (text.empty()) return {};
     const std::string key = stampField(cardFile);
     std::string found;
     // The lines are sorted by name: a binary search touches a few pages of it.
@@ -167,7 +159,6 @@ std::string recordedStamp(const std::string& library, std::string_view cardFile)
         if (order < 0) lo = end + 1;
         else hi = start;
     }
-    ::munmap(map, static_cast<std::size_t>(st.st_size));
     return found;
 }
 

@@ -5,12 +5,6 @@
 #include <numeric>
 
 #include "cardfile/ByteOrder.h"
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 
 namespace lv {
 
@@ -189,37 +183,8 @@ bool viewAt(const std::uint8_t* block, std::size_t size, std::size_t offset, std
 
 }  // namespace
 
-IndexMapping::~IndexMapping() { unmap(); }
-
-void IndexMapping::unmap() {
-    if (base_) ::munmap(base_, size_);
-    base_ = nullptr;
-    size_ = 0;
-}
-
-bool IndexMapping::map(const std::string& path, bool& missing) {
-    unmap();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    missing = fd < 0 && errno == ENOENT;
-    if (fd < 0) return false;
-    struct stat st {};
-    bool mapped = false;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= kSizeMax * 2) {
-        // Mapped whole and at once: a lookup reads most of it, and faulting it in a
-        // page at a time would cost more than the lookup.
-        void* base = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-        if (base != MAP_FAILED) {
-            base_ = base;
-            size_ = static_cast<std::size_t>(st.st_size);
-            mapped = true;
-        }
-    }
-    ::close(fd);
-    return mapped;
-}
-
 bool LibraryIndex::fail() {
-    map_.unmap();
+    map_ = MappedFile{};
     files_ = {};
     entries_ = {};
     fileCount_ = 0;
@@ -232,9 +197,12 @@ LibraryIndex::State LibraryIndex::open(const std::string& path) {
     entries_ = {};
     fileCount_ = 0;
     entriesRead_ = false;
-    bool missing = false;
-    if (!map_.map(path, missing)) {
-        state_ = missing ? State::missing : State::damaged;
+    // Mapped whole and at once: a lookup reads most of it, and faulting it in a page
+    // at a time would cost more than the lookup.
+    map_ = MappedFile(path, true);
+    if (!map_.opened() || map_.size() == 0 || map_.size() > kSizeMax * 2) {
+        state_ = map_.missing() ? State::missing : State::damaged;
+        map_ = MappedFile{};
         return state_;
     }
     state_ = State::damaged;

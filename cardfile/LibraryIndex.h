@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cardfile/MappedFile.h"
+
 namespace lv {
 
 inline constexpr const char* kLibraryIndexName = ".library-index";
@@ -64,24 +66,6 @@ struct Bytes {
     std::size_t size = 0;
 };
 
-// The index file mapped read-only, unmapped with the object.
-class IndexMapping {
-public:
-    IndexMapping() = default;
-    ~IndexMapping();
-    IndexMapping(const IndexMapping&) = delete;
-    IndexMapping& operator=(const IndexMapping&) = delete;
-    // False when the file cannot be opened or mapped; missing when it is not there.
-    bool map(const std::string& path, bool& missing);
-    void unmap();
-    const std::uint8_t* data() const { return static_cast<const std::uint8_t*>(base_); }
-    std::size_t size() const { return size_; }
-
-private:
-    void* base_ = nullptr;
-    std::size_t size_ = 0;
-};
-
 // A library index read from its file, which is mapped whole: a lookup reads the
 // pages it needs straight from the page cache, with nothing copied or allocated
 // for them. Every read is bounded by what the file holds and what its header
@@ -128,7 +112,7 @@ private:
     bool fail();
 
     State state_ = State::missing;
-    IndexMapping map_;
+    MappedFile map_;
     Bytes files_;                         // the file table and its strings
     std::uint32_t fileCount_ = 0;
     std::uint32_t entryCount_ = 0;

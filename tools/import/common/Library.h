@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "cardfile/ImportStamp.h"
+#include "cardfile/MappedFile.h"
 #include "tools/common/FileLock.h"
-#include "tools/import/common/MappedFile.h"
 #include "tools/import/common/NameSet.h"
 
 namespace lv::import {

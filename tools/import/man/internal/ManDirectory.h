@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cardfile/MappedFile.h"
 #include "tools/import/common/FolderListing.h"
-#include "tools/import/common/MappedFile.h"
 #include "tools/import/common/NameSet.h"
 #include "tools/import/man/internal/ManPages.h"
 
