@@ -161,14 +161,24 @@ endfunction()
 
 # Gives target what the sources of each layer given see: the layer, what it links
 # PRIVATE, and its internal/ folder. For the tests of a layer and for the benchmarks
-# and fuzz harnesses that drive a layer from inside; programs never.
+# and fuzz harnesses that drive a layer from inside; programs never. COPIES prefix: the
+# copies of the project's libraries named so (the fuzz build's fuzz_<library>) are
+# linked in their place.
 function(lv_inside_of target)
-  foreach(layer ${ARGN})
-    target_link_libraries(${target} PRIVATE ${layer})
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "COPIES" "")
+  get_property(libraries GLOBAL PROPERTY LV_LIBRARIES)
+  foreach(layer ${arg_UNPARSED_ARGUMENTS})
     get_target_property(private_links ${layer} LV_PRIVATE_LINKS)
-    if(private_links)
-      target_link_libraries(${target} PRIVATE ${private_links})
+    if(NOT private_links)
+      set(private_links)
     endif()
+    foreach(link ${layer} ${private_links})
+      if(arg_COPIES AND link IN_LIST libraries)
+        target_link_libraries(${target} PRIVATE ${arg_COPIES}${link})
+      else()
+        target_link_libraries(${target} PRIVATE ${link})
+      endif()
+    endforeach()
     get_target_property(own ${layer} LV_OWN_INCLUDE)
     if(own)
       target_include_directories(${target} PRIVATE ${own})
