@@ -1,6 +1,5 @@
 #include "tools/import/internal/SystemLibrary.h"
 
-#include <dirent.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/resource.h>
@@ -16,6 +15,7 @@
 #include "library/HelpFolders.h"
 #include "tools/common/FileLock.h"
 #include "tools/common/MessageText.h"
+#include "tools/import/common/FolderListing.h"
 #include "tools/import/common/Library.h"
 #include "tools/import/info/InfoImport.h"
 #include "tools/import/man/ManImport.h"
@@ -55,13 +55,9 @@ bool becomeLibraryOwner(const std::string& library, std::string& reason) {
 // The sections with a folder manN under the tree, in order: 1, 2, ... 8, n.
 std::string sectionsUnder(const std::string& tree) {
     std::vector<std::string> sections;
-    if (DIR* d = ::opendir(tree.c_str())) {
-        while (const dirent* e = ::readdir(d)) {
-            const std::string name = e->d_name;
-            if (name.size() > 3 && name.starts_with("man")) sections.push_back(name.substr(3));
-        }
-        ::closedir(d);
-    }
+    listFolder(tree, [&](std::string_view name, unsigned char) {
+        if (name.size() > 3 && name.starts_with("man")) sections.emplace_back(name.substr(3));
+    });
     std::sort(sections.begin(), sections.end());
     std::string list;
     for (const auto& s : sections) list += (list.empty() ? "" : ",") + s;

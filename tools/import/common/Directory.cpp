@@ -1,11 +1,10 @@
 #include "tools/import/common/Directory.h"
 
-#include <dirent.h>
-
 #include <algorithm>
 
 #include "tools/common/FileIo.h"
 #include "tools/import/common/CardFileOut.h"
+#include "tools/import/common/FolderListing.h"
 #include "tools/import/common/LibraryIndexUpdate.h"
 #include "tools/import/common/LineFit.h"
 
@@ -158,15 +157,11 @@ bool dirPartHolds(const std::string& library, const std::string& name, const Dir
 
 std::vector<DirPart> loadDirParts(const std::string& library) {
     std::vector<std::string> names;
-    if (DIR* d = ::opendir(library.c_str())) {
-        while (const dirent* e = ::readdir(d)) {
-            const std::string n = e->d_name;
-            // Not the copies of parts being written, nor left by killed runs.
-            if (n.rfind(kPartPrefix, 0) == 0 && n.find('.', 1) == std::string::npos)
-                names.push_back(n);
-        }
-        ::closedir(d);
-    }
+    listFolder(library, [&](std::string_view n, unsigned char) {
+        // Not the copies of parts being written, nor left by killed runs.
+        if (n.starts_with(kPartPrefix) && n.find('.', 1) == std::string_view::npos)
+            names.emplace_back(n);
+    });
     std::sort(names.begin(), names.end());
     std::vector<DirPart> parts;
     for (const auto& n : names) {

@@ -1,6 +1,5 @@
 #include "tools/import/common/LibraryIndexUpdate.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include "tools/common/FileIo.h"
 #include "tools/common/FileLock.h"
 #include "tools/import/common/Directory.h"
+#include "tools/import/common/FolderListing.h"
 #include "tools/import/common/LayoutText.h"
 #include "tools/import/common/Library.h"
 #include "viewer/FileLoad.h"
@@ -27,16 +27,12 @@ constexpr const char* kDirectoryFile = "dir";
 // The card files of the library, without extension, sorted; the directory aside.
 std::vector<std::string> cardFiles(const std::string& library) {
     std::vector<std::string> out;
-    if (DIR* d = ::opendir(library.c_str())) {
-        while (const dirent* e = ::readdir(d)) {
-            const std::string n = e->d_name;
-            if (n.size() > kExt.size() && n[0] != '.' && n.ends_with(kExt)) {
-                std::string name = n.substr(0, n.size() - kExt.size());
-                if (name != kDirectoryFile) out.push_back(std::move(name));
-            }
+    listFolder(library, [&](std::string_view n, unsigned char) {
+        if (n.size() > kExt.size() && n[0] != '.' && n.ends_with(kExt)) {
+            const std::string_view name = n.substr(0, n.size() - kExt.size());
+            if (name != kDirectoryFile) out.emplace_back(name);
         }
-        ::closedir(d);
-    }
+    });
     std::sort(out.begin(), out.end());
     return out;
 }

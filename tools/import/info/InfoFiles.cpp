@@ -1,6 +1,5 @@
 #include "tools/import/info/InfoFiles.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <set>
 
 #include "tools/common/FileIo.h"
+#include "tools/import/common/FolderListing.h"
 
 namespace lv::import::info {
 namespace {
@@ -81,17 +81,14 @@ std::vector<std::string> manualFiles(const std::string& mainFile) {
     const std::string base =
         dropEnd(slash == std::string::npos ? mainFile : mainFile.substr(slash + 1), ".gz");
     std::vector<std::pair<long, std::string>> parts;
-    if (DIR* d = ::opendir(folder.c_str())) {
-        while (const dirent* e = ::readdir(d)) {
-            const std::string n = e->d_name;
-            const std::string stem = dropEnd(n, ".gz");
-            if (stem.size() > base.size() + 1 &&
-                stem.compare(0, base.size() + 1, base + "-") == 0 && isSubfile(n))
-                parts.push_back(
-                    {std::atol(stem.c_str() + base.size() + 1), tool::besideFile(mainFile, n)});
-        }
-        ::closedir(d);
-    }
+    listFolder(folder, [&](std::string_view name, unsigned char) {
+        const std::string n(name);
+        const std::string stem = dropEnd(n, ".gz");
+        if (stem.size() > base.size() + 1 && stem.compare(0, base.size() + 1, base + "-") == 0 &&
+            isSubfile(n))
+            parts.push_back(
+                {std::atol(stem.c_str() + base.size() + 1), tool::besideFile(mainFile, n)});
+    });
     std::sort(parts.begin(), parts.end());
     std::vector<std::string> out{mainFile};
     for (auto& p : parts) out.push_back(std::move(p.second));
@@ -109,11 +106,9 @@ std::vector<std::string> listManuals(const std::vector<std::string>& folders) {
     std::vector<std::string> out;
     std::set<std::string> names;
     for (const auto& folder : folders) {
-        DIR* d = ::opendir(folder.c_str());
-        if (!d) continue;
         std::vector<std::string> files;
-        while (const dirent* e = ::readdir(d)) files.push_back(e->d_name);
-        ::closedir(d);
+        if (!listFolder(folder, [&](std::string_view f, unsigned char) { files.emplace_back(f); }))
+            continue;
         std::sort(files.begin(), files.end());
         for (const auto& f : files) {
             if (!(endsWith(f, ".info") || endsWith(f, ".info.gz")) || isSubfile(f)) continue;
